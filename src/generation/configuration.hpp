@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/features.hpp"
+#include "base/dates.hpp"
+
+namespace dezamar {
+
+inline constexpr std::string_view MODE_FREE = "Livre";
+inline constexpr std::string_view MODE_EXACT = "Quantidade exata";
+inline constexpr std::string_view MODE_COMPLETE = "Quadrante completo";
+inline constexpr std::array<std::string_view, 3> QUADRANT_MODES = {MODE_FREE, MODE_EXACT,
+                                                                   MODE_COMPLETE};
+
+inline constexpr std::array<std::string_view, 6> RULE_OPTIONS = {
+    "Livre", "11 e 22 juntos", "Somente 11", "Somente 22", "Pelo menos um", "Nenhum dos dois"};
+
+inline constexpr std::string_view LUNAR_OFF = "Desativada";
+inline constexpr std::string_view LUNAR_AUTOMATIC = "Automática pela data futura";
+inline constexpr std::array<std::string_view, 6> LUNAR_SELECTIONS = {
+    LUNAR_OFF, LUNAR_AUTOMATIC, "Lua Nova", "Lua Crescente", "Lua Cheia", "Lua Minguante"};
+inline constexpr std::string_view LUNAR_SCORE_ONLY = "Apenas pontuar";
+inline constexpr std::string_view LUNAR_FILTER = "Filtrar obrigatoriamente";
+inline constexpr std::array<std::string_view, 2> LUNAR_MODES = {LUNAR_SCORE_ONLY, LUNAR_FILTER};
+
+struct QuadrantRule {
+  std::string mode;
+  int value = 0;
+  friend bool operator==(const QuadrantRule&, const QuadrantRule&) = default;
+};
+
+struct ActiveSteps {
+  bool first = true;
+  bool second = true;
+  bool third = true;
+  friend bool operator==(const ActiveSteps&, const ActiveSteps&) = default;
+};
+
+// The configuration of one run; a value owned by the run.
+struct Configuration {
+  std::int64_t event_number = 0;
+  Date event_date{};
+  int result_quantity = 50;
+  std::int64_t exact_odd = 7;
+  std::int64_t exact_repeated = 9;
+  // One rule per quadrant, in QUADRANTS order, keyed by the quadrant's name.
+  std::vector<std::pair<std::string, QuadrantRule>> quadrants;
+  std::string rule_11_22 = "Livre";
+  std::set<int> accepted_forces;
+  ActiveSteps active_steps;
+  bool lunar_enabled = true;
+  std::string lunar_phase;
+  std::string lunar_mode = std::string(LUNAR_SCORE_ONLY);
+  double lunar_minimum = 50.0;
+};
+
+// The raw texts and choices that the configuration tab holds, as typed.
+struct ConfigurationTexts {
+  std::string future_number;
+  std::string future_date;
+  std::string result_quantity = "50";
+  std::string exact_odd = "7";
+  std::string exact_repeat = "9";
+  std::array<std::string, 5> quadrant_modes = {"Livre", "Livre", "Livre", "Livre", "Livre"};
+  std::array<std::string, 5> quadrant_values = {"3", "3", "3", "3", "3"};
+  std::string lunar_selection = std::string(LUNAR_AUTOMATIC);
+  std::string lunar_mode = std::string(LUNAR_SCORE_ONLY);
+  std::string lunar_minimum = "50.0";
+  std::string rule_11_22 = "Livre";
+  bool step_1 = true;
+  bool step_2 = true;
+  bool step_3 = true;
+  std::vector<int> ticked_forces;  // the forces whose check is on
+};
+
+// Reads and validates the texts in the fixed order; throws Error with the message to show.
+Configuration read_configuration(const ConfigurationTexts& texts);
+
+bool quadrant_matches(std::span<const int> numbers,
+                      const std::vector<std::pair<std::string, QuadrantRule>>& quadrants);
+bool rule_11_22_matches(std::span<const int> numbers, std::string_view selected_rule);
+
+}  // namespace dezamar

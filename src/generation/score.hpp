@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/stats.hpp"
+#include "base/event.hpp"
+#include "generation/configuration.hpp"
+
+namespace dezamar {
+
+inline constexpr std::array<std::string_view, 8> DETAIL_LABELS = {
+    "Força de entrada",       "Permanências",      "Substituições",
+    "Pressão de saída",       "Atraso de entrada", "Frequência das repetidas",
+    "Distribuição dos quadrantes", "Compatibilidade lunar"};
+
+// The scores of one game; fields in the system's order.
+struct ScoreRecord {
+  Combination numbers{};
+  double final_index = 0;
+  double lunar_score = 0;
+  double lunar_occurrence = 0;
+  double first_step = 0;
+  double second_step = 0;
+  double third_step = 0;
+  int odd_quantity = 0;
+  int repeated_quantity = 0;
+  std::string rule_11_22;
+  int force = 0;
+  double force_percentage = 0;
+  int group_sum = 0;
+  std::array<int, 5> quadrants{};  // in QUADRANTS order
+  std::vector<int> stayed;
+  std::vector<int> exited;
+  std::vector<int> entered;
+  std::string phase;
+  std::string sidereal_name;
+  double sidereal_hour = 0;
+  std::array<double, 8> details{};  // in DETAIL_LABELS order
+
+  friend bool operator==(const ScoreRecord&, const ScoreRecord&) = default;
+};
+
+double clamp(double value);
+double normalized_occurrence(double rate, double floor = 0.09, double ceiling = 0.4);
+double streak_score(double current, double maximum);
+
+// The exact arithmetic mean of the values, converted once to the nearest double (the mean of
+// 0.1, 0.2 and 0.3 is 0.2); 0 for no values. Independent of the order of the values.
+double exact_mean(std::span<const double> values);
+
+// Scores one game against the run's configuration and statistics snapshot.
+ScoreRecord score_game(const Combination& game, const Configuration& configuration,
+                       const Stats& stats);
+
+}  // namespace dezamar
