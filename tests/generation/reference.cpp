@@ -1,10 +1,12 @@
 #include "reference.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -15,8 +17,48 @@ namespace {
 
 using namespace dezamar;
 
-// Non-negative big integers, base 2^32, least significant first, no leading zero words.
-using Big = std::vector<std::uint32_t>;
+// Non-negative big integers, base 2^32, least significant first, no leading zero words. The
+// words live in the object (every sum of doubles fits in 2200 bits), so the reference scorer
+// allocates nothing per mean.
+class Big {
+ public:
+  static constexpr std::size_t CAPACITY = 96;
+  Big() = default;
+  Big(std::size_t count, std::uint32_t value) : size_(count) {
+    if (count > CAPACITY)
+      throw std::length_error("reference big integer too long");
+    std::fill_n(words_.begin(), count, value);
+  }
+  Big(std::initializer_list<std::uint32_t> words) : size_(words.size()) {
+    std::copy(words.begin(), words.end(), words_.begin());
+  }
+  // Copies move only the words in use.
+  Big(const Big& other) : size_(other.size_) {
+    std::copy_n(other.words_.begin(), size_, words_.begin());
+  }
+  Big& operator=(const Big& other) {
+    size_ = other.size_;
+    std::copy_n(other.words_.begin(), size_, words_.begin());
+    return *this;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint32_t back() const { return words_[size_ - 1]; }
+  void pop_back() { --size_; }
+  void push_back(std::uint32_t word) {
+    if (size_ == CAPACITY)
+      throw std::length_error("reference big integer too long");
+    words_[size_++] = word;
+  }
+  std::uint32_t& operator[](std::size_t i) { return words_[i]; }
+  std::uint32_t operator[](std::size_t i) const { return words_[i]; }
+  const std::uint32_t* begin() const { return words_.data(); }
+  const std::uint32_t* end() const { return words_.data() + size_; }
+
+ private:
+  std::array<std::uint32_t, CAPACITY> words_;
+  std::size_t size_ = 0;
+};
 
 void trim(Big& a) {
   while (!a.empty() && a.back() == 0)
@@ -75,42 +117,71 @@ Big times(const Big& a, std::uint64_t factor) {
   return out;
 }
 
-// |value| × 2^1074, an integer for every finite double.
-Big scaled(double value) {
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);  // value = f × 2^e, f in [.5,1)
-  if (fraction == 0.0)
-    return {};
-  // f × 2^53 is an integer below 2^53; the value is that integer × 2^(e - 53).
-  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  int shift = exponent - 53 + 1074;
-  while (shift < 0) {  // subnormals: the low bits are zero
-    mantissa >>= 1;
-    ++shift;
+Big shifted(const Big& a, int bits) {
+  if (a.empty())
+    return a;
+  Big out(a.size() + static_cast<std::size_t>(bits / 32) + 1, 0);
+  const int words = bits / 32;
+  const int rest = bits % 32;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::uint64_t wide = static_cast<std::uint64_t>(a[i]) << rest;
+    out[i + words] |= static_cast<std::uint32_t>(wide);
+    out[i + words + 1] |= static_cast<std::uint32_t>(wide >> 32);
   }
-  Big out(static_cast<std::size_t>(shift / 32) + 3, 0);
-  const unsigned __int128 wide = static_cast<unsigned __int128>(mantissa) << (shift % 32);
-  for (int i = 0; i < 3; ++i)
-    out[shift / 32 + i] = static_cast<std::uint32_t>(wide >> (32 * i));
   trim(out);
   return out;
 }
 
-bool fits(std::uint64_t bits, const Big& target, std::uint64_t count) {
-  return compare(times(scaled(std::bit_cast<double>(bits)), count), target) <= 0;
+// A non-negative value as integer × 2^exponent.
+struct Scaled {
+  Big integer;
+  int exponent = 0;
+};
+
+Scaled decompose(double value) {
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1) × 2^exponent
+  if (fraction == 0.0)
+    return {};
+  // fraction × 2^53 is a whole number for every finite double, subnormals included.
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  Big integer = {static_cast<std::uint32_t>(mantissa), static_cast<std::uint32_t>(mantissa >> 32)};
+  trim(integer);
+  return {integer, exponent - 53};
 }
 
-// The largest non-negative double c with c × count × 2^1074 <= target, by bisection over the
-// ordered bit patterns of the non-negative doubles; `guess` only narrows the first bracket, which
-// is checked before it is used.
-double floor_quotient(const Big& target, std::uint64_t count, double guess) {
+// The two values brought to the finer of their two units.
+std::pair<Big, Big> aligned(const Scaled& a, const Scaled& b) {
+  const int base = std::min(a.exponent, b.exponent);
+  Big x = shifted(a.integer, a.exponent - base);
+  Big y = shifted(b.integer, b.exponent - base);
+  trim(x);
+  trim(y);
+  return {x, y};
+}
+
+Scaled times(Scaled a, std::uint64_t factor) {
+  a.integer = times(a.integer, factor);
+  return a;
+}
+
+// Whether the double with these bits, times count, stays at or below the target sum.
+bool fits(std::uint64_t bits, const Scaled& target, std::uint64_t count) {
+  const auto [left, right] = aligned(times(decompose(std::bit_cast<double>(bits)), count), target);
+  return compare(left, right) <= 0;
+}
+
+// The largest non-negative double c with c × count <= target, by bisection over the ordered bit
+// patterns of the non-negative doubles; `guess` only narrows the first bracket, which is checked
+// before it is used.
+double floor_quotient(const Scaled& target, std::uint64_t count, double guess) {
   const std::uint64_t top = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::max()) + 1;
   std::uint64_t low = 0;  // 0.0 always fits
   std::uint64_t high = top;
   if (std::isfinite(guess)) {
     const std::uint64_t g = std::bit_cast<std::uint64_t>(std::fabs(guess));
-    const std::uint64_t near_low = g > 16 ? g - 16 : 0;
-    const std::uint64_t near_high = std::min(g + 16, top);
+    const std::uint64_t near_low = g > 4 ? g - 4 : 0;
+    const std::uint64_t near_high = std::min(g + 4, top);
     if (fits(near_low, target, count) && (near_high == top || !fits(near_high, target, count))) {
       low = near_low;
       high = near_high;
@@ -131,26 +202,44 @@ double floor_quotient(const Big& target, std::uint64_t count, double guess) {
 double exact_mean(std::span<const double> values) {
   if (values.empty())
     return 0.0;
-  Big positive, negative;
+  // The exact sum, in units of the finest last bit among the values.
+  int unit = std::numeric_limits<int>::max();
+  std::vector<Scaled> parts;
   for (double v : values) {
     if (!std::isfinite(v))
       throw std::invalid_argument("finite values only");
-    (std::signbit(v) ? negative : positive) = add(std::signbit(v) ? negative : positive, scaled(v));
+    parts.push_back(decompose(v));
+    if (!parts.back().integer.empty())
+      unit = std::min(unit, parts.back().exponent);
+  }
+  if (unit == std::numeric_limits<int>::max())
+    return 0.0;
+  Big positive, negative;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (parts[i].integer.empty())
+      continue;
+    Big& side = std::signbit(values[i]) ? negative : positive;
+    side = add(side, shifted(parts[i].integer, parts[i].exponent - unit));
   }
   const bool is_negative = compare(negative, positive) > 0;
-  const Big sum = is_negative ? subtract(negative, positive) : subtract(positive, negative);
+  const Scaled sum{is_negative ? subtract(negative, positive) : subtract(positive, negative), unit};
   const std::uint64_t count = values.size();
   long double rough = 0;
   for (double v : values)
     rough += v;
   const double below = floor_quotient(sum, count, static_cast<double>(rough / count));
   const double above = std::nextafter(below, std::numeric_limits<double>::infinity());
-  // Compare the two distances to the exact mean, in units of 2^-1074 / count.
-  const Big below_scaled = times(scaled(below), count);
+  // Compare the distances of the two neighbours to the exact mean, times count.
+  const auto [below_times, sum_for_below] = aligned(times(decompose(below), count), sum);
   double nearest = below;
-  if (compare(below_scaled, sum) != 0) {
-    const Big above_scaled = times(scaled(above), count);
-    const int order = compare(subtract(sum, below_scaled), subtract(above_scaled, sum));
+  if (compare(below_times, sum_for_below) != 0) {
+    const auto [above_times, sum_for_above] = aligned(times(decompose(above), count), sum);
+    const Scaled under{subtract(sum_for_below, below_times),
+                       std::min(decompose(below).exponent, unit)};
+    const Scaled over{subtract(above_times, sum_for_above),
+                      std::min(decompose(above).exponent, unit)};
+    const auto [u, o] = aligned(under, over);
+    const int order = compare(u, o);
     const bool below_even = (std::bit_cast<std::uint64_t>(below) & 1) == 0;
     nearest = order < 0 || (order == 0 && below_even) ? below : above;
   }
