@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace dezamar::ui {
+
+class ActionHost;
+
+// The tab "Conferir evento": a typed game against every draw of the base as it is on disk.
+class CheckTab : public QWidget {
+  Q_OBJECT
+ public:
+  CheckTab(ActionHost& host, QWidget* parent = nullptr);
+
+  // The command of "CONFERIR NA BASE".
+  void check_event();
+
+  QLineEdit* numbers_entry() const { return numbers_; }
+  QPushButton* check_button() const { return button_; }
+  QLabel* summary_label() const { return summary_; }
+  QTableWidget* table() const { return table_; }
+
+ private:
+  ActionHost& host_;
+  QLineEdit* numbers_;
+  QPushButton* button_;
+  QLabel* summary_;
+  QTableWidget* table_;
+};
+
+}  // namespace dezamar::ui

@@ -1,0 +1,30 @@
+#include "ui/details_window.hpp"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace dezamar::ui {
+
+DetailsWindow::DetailsWindow(const QString& text, QWidget* owner)
+    : QWidget(owner, Qt::Window), view_(new QPlainTextEdit) {
+  // Owned by the main window, so it closes with it, but a window of its own.
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName("details_window");
+  setWindowTitle(QStringLiteral("Detalhes do evento gerado"));
+  resize(780, 650);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  view_->setObjectName("details_text");
+  view_->setFrameShape(QFrame::NoFrame);
+  view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  view_->setFont(QFont(QStringLiteral("Consolas"), 11));
+  view_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #FFFFFF; color: #241329; }"));
+  view_->document()->setDocumentMargin(16);
+  view_->setPlainText(text);
+  view_->setReadOnly(true);
+  layout->addWidget(view_);
+}
+
+}  // namespace dezamar::ui
