@@ -1,0 +1,77 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QTest>
+#include <QTextBlock>
+
+#include "actions_support.hpp"
+#include "ui/manual_tab.hpp"
+#include "ui/update_form.hpp"
+
+using namespace dezamar::ui;
+using namespace dezamar::ui::testing;
+
+class ManualTabTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void the_manual_is_the_whole_text_from_first_to_last_character() {
+    FakeHost host;
+    ManualTab tab(host);
+    const QString text = tab.manual_view()->toPlainText();
+    QCOMPARE(text.front(), QChar(u'Í'));
+    QCOMPARE(text.back(), QChar(u'.'));
+    QVERIFY(text.endsWith("mostra também número e data do concurso."));
+    const QStringList lines = text.split('\n');
+    QCOMPARE(lines.size(), 56);
+    QCOMPARE(lines.count(QString()), 10);
+    QCOMPARE(lines[3], QString("1ª ETAPA — FORÇA DE ENTRADA, PERMANÊNCIAS E SUBSTITUIÇÕES"));
+    QCOMPARE(lines[37], QString("REGRA 11–22"));
+    for (const QString& line : lines)
+      QCOMPARE(line, line.trimmed());
+  }
+
+  void typing_or_pasting_into_the_manual_changes_nothing() {
+    FakeHost host;
+    ManualTab tab(host);
+    tab.resize(1400, 900);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    ManualView* view = tab.manual_view();
+    const QString before = view->toPlainText();
+    QVERIFY(view->isReadOnly());
+    view->setFocus();
+    QTest::keyClicks(view, "abc");
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Return);
+    QApplication::clipboard()->setText("colado");
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    view->paste();
+    QCOMPARE(view->toPlainText(), before);
+  }
+
+  void the_view_is_38_lines_high_beside_the_update_form() {
+    FakeHost host;
+    ManualTab tab(host);
+    tab.resize(1400, 900);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    ManualView* view = tab.manual_view();
+    QVERIFY(view->height() >= view->fontMetrics().lineSpacing() * 38);
+    QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    auto* manual_box = qobject_cast<QGroupBox*>(view->parentWidget());
+    QVERIFY(manual_box);
+    QCOMPARE(manual_box->title(), QString("Manual dos filtros"));
+    UpdateForm* form = tab.update_form();
+    QCOMPARE(form->title(), QString("Incluir o evento real e atualizar a base"));
+    // Side by side, equally high, the manual wider (3 : 2).
+    QCOMPARE(manual_box->y(), form->y());
+    QCOMPARE(manual_box->height(), form->height());
+    QVERIFY(manual_box->x() < form->x());
+    QVERIFY(manual_box->width() > form->width());
+  }
+};
+
+QTEST_MAIN(ManualTabTest)
+#include "manual_tab_test.moc"
