@@ -23,8 +23,8 @@ std::optional<Phase> phase_from_name(std::string_view text);
 
 // 11–22 categories.
 enum class Category : std::uint8_t { both, only_11, only_22, neither };
-inline constexpr std::array<std::string_view, 4> CATEGORY_NAMES = {
-    "11 e 22 juntos", "Somente 11", "Somente 22", "Nenhum dos dois"};
+inline constexpr std::array<std::string_view, 4> CATEGORY_NAMES = {"11 e 22 juntos", "Somente 11",
+                                                                   "Somente 22", "Nenhum dos dois"};
 inline constexpr std::string_view category_name(Category category) {
   return CATEGORY_NAMES[static_cast<int>(category)];
 }
@@ -41,7 +41,9 @@ inline constexpr std::array<Quadrant, 5> QUADRANTS = {{{"Quadrante 1", 1, 5},
                                                        {"Quadrante 4", 16, 20},
                                                        {"Quadrante 5", 21, 25}}};
 // Index 0..4 of the quadrant that holds number n (1..25).
-inline constexpr int quadrant_of(int n) { return (n - 1) / 5; }
+inline constexpr int quadrant_of(int n) {
+  return (n - 1) / 5;
+}
 
 // Sunday 1 … Saturday 7, indexed by std::chrono::weekday::c_encoding() (Sunday = 0).
 inline constexpr std::array<int, 7> WEEKDAY_VALUE = {1, 2, 3, 4, 5, 6, 7};

@@ -17,7 +17,7 @@ std::string reloaded_status_text(const Stats& stats);
 struct ForceEntry {
   int force = 0;
   int count = 0;
-  std::string text;  // "Força {force}: {percentage}% ({count} eventos)"
+  std::string text;     // "Força {force}: {percentage}% ({count} eventos)"
   bool ticked = false;  // the default tick: share of at least 9%
 };
 // The forces that occur, ascending.

@@ -16,13 +16,13 @@ namespace dezamar {
 // "present" means a count above 0. Maps keyed by number are indexed 1..25 (index 0 unused).
 template <typename T>
 using NumberMap = std::array<T, HIGHEST_NUMBER + 1>;
-using RepeatCounts = std::array<int, GAME_SIZE + 1>;           // repeat or odd count 0..15
-using QuadrantCountMap = std::array<int, 6>;                   // quadrant count 0..5
-using QuadrantCounts = std::array<QuadrantCountMap, 5>;        // in QUADRANTS order
-using CategoryCounts = std::array<int, 4>;                     // in Category order
-using ForceCounts = std::array<int, 23>;                       // global force 0..22
+using RepeatCounts = std::array<int, GAME_SIZE + 1>;     // repeat or odd count 0..15
+using QuadrantCountMap = std::array<int, 6>;             // quadrant count 0..5
+using QuadrantCounts = std::array<QuadrantCountMap, 5>;  // in QUADRANTS order
+using CategoryCounts = std::array<int, 4>;               // in Category order
+using ForceCounts = std::array<int, 23>;                 // global force 0..22
 template <typename T>
-using PhaseMap = std::array<T, 4>;                             // in Phase order
+using PhaseMap = std::array<T, 4>;  // in Phase order
 
 // The statistics of the whole history. Built whole by build_stats and never changed afterwards:
 // readers share it as std::shared_ptr<const Stats>.

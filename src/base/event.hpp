@@ -63,6 +63,10 @@ inline constexpr std::string_view LINE_BREAK = "\r\n";
 inline constexpr std::string_view LINE_BREAK = "\n";
 #endif
 
+// The checks of a base file's path ("A base não foi encontrada:\n{path}", "Selecione o arquivo
+// TXT da base, não uma pasta."), then its bytes.
+std::string read_base_bytes(const std::filesystem::path& path);
+
 // Reads a whole file as bytes; fails with the operating system's description.
 std::string read_file_bytes(const std::filesystem::path& path);
 

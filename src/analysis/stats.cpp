@@ -1,0 +1,147 @@
+#include "analysis/stats.hpp"
+
+#include <algorithm>
+#include <bit>
+
+namespace dezamar {
+
+namespace {
+
+double quotient(int count, int divisor) {
+  return divisor == 0 ? 0.0 : static_cast<double>(count) / static_cast<double>(divisor);
+}
+
+bool holds(std::uint32_t mask, int n) {
+  return (mask >> (n - 1)) & 1u;
+}
+
+}  // namespace
+
+bool Stats::was_drawn(std::uint32_t mask) const {
+  return std::binary_search(drawn_masks.begin(), drawn_masks.end(), mask);
+}
+
+std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
+  auto stats = std::make_shared<Stats>();
+  Stats& s = *stats;
+
+  const std::size_t count = events.size();
+  std::vector<std::uint32_t> masks(count);
+  std::vector<Phase> phases(count);
+
+  // Step 2: per-draw pass.
+  NumberMap<int> current_presence{};
+  NumberMap<int> current_absence{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const EventRecord& event = events[i];
+    const Phase phase = moon_phase_4(event.event_date);
+    const int p = static_cast<int>(phase);
+    phases[i] = phase;
+    masks[i] = number_mask(event.numbers);
+
+    s.moon_phase_counts[p] += 1;
+    int odd = 0;
+    for (int n : event.numbers) {
+      s.moon_number_counts[p][n] += 1;
+      odd += n & 1;
+    }
+    s.moon_odd_counts[p][odd] += 1;
+    s.global_force_counts[global_force(event.event_number, event.event_date, event.numbers)] += 1;
+    const int category = static_cast<int>(rule_11_22_category(event.numbers));
+    s.rule_11_22_counts[category] += 1;
+    s.moon_rule_counts[p][category] += 1;
+    std::array<int, 5> in_quadrant{};
+    for (int n : event.numbers)
+      in_quadrant[quadrant_of(n)] += 1;
+    for (int q = 0; q < 5; ++q) {
+      s.quadrant_counts[q][in_quadrant[q]] += 1;
+      s.moon_quadrant_counts[p][q][in_quadrant[q]] += 1;
+    }
+    for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
+      if (holds(masks[i], n)) {
+        current_presence[n] += 1;
+        current_absence[n] = 0;
+        s.maximum_presence[n] = std::max(s.maximum_presence[n], current_presence[n]);
+      } else {
+        current_absence[n] += 1;
+        current_presence[n] = 0;
+        s.maximum_absence[n] = std::max(s.maximum_absence[n], current_absence[n]);
+      }
+    }
+  }
+
+  // Step 3: transition pass, each filed under the phase of its later draw.
+  NumberMap<int> present_opportunities{}, absent_opportunities{};
+  NumberMap<int> stayed_counts{}, exit_counts{}, entry_counts{};
+  NumberMap<NumberMap<int>> pair_counts{};
+  PhaseMap<NumberMap<int>> moon_present_opportunities{}, moon_absent_opportunities{};
+  PhaseMap<NumberMap<int>> moon_stayed_counts{}, moon_entry_counts{};
+  for (std::size_t i = 1; i < count; ++i) {
+    const std::uint32_t previous = masks[i - 1];
+    const std::uint32_t current = masks[i];
+    const int p = static_cast<int>(phases[i]);
+    const int repeat = std::popcount(previous & current);
+    s.repeat_counts[repeat] += 1;
+    s.moon_repeat_counts[p][repeat] += 1;
+    for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
+      if (holds(previous, n)) {
+        present_opportunities[n] += 1;
+        moon_present_opportunities[p][n] += 1;
+        if (holds(current, n)) {
+          stayed_counts[n] += 1;
+          moon_stayed_counts[p][n] += 1;
+        } else {
+          exit_counts[n] += 1;
+        }
+      } else {
+        absent_opportunities[n] += 1;
+        moon_absent_opportunities[p][n] += 1;
+        if (holds(current, n)) {
+          entry_counts[n] += 1;
+          moon_entry_counts[p][n] += 1;
+        }
+      }
+    }
+    for (std::uint32_t exited = previous & ~current; exited; exited &= exited - 1) {
+      const int x = std::countr_zero(exited) + 1;
+      for (std::uint32_t entered = current & ~previous; entered; entered &= entered - 1) {
+        pair_counts[x][std::countr_zero(entered) + 1] += 1;
+      }
+    }
+  }
+
+  // Step 4: the runs at the end of the history.
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
+    s.presence_streak[n] = current_presence[n];
+    s.absence_streak[n] = current_absence[n];
+  }
+
+  // Step 5: probabilities, true divisions of the counts (0 for a zero divisor).
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
+    s.stay_probability[n] = quotient(stayed_counts[n], present_opportunities[n]);
+    s.exit_probability[n] = quotient(exit_counts[n], present_opportunities[n]);
+    s.entry_probability[n] = quotient(entry_counts[n], absent_opportunities[n]);
+    for (int e = 1; e <= HIGHEST_NUMBER; ++e) {
+      if (e != n)
+        s.substitution_probability[n][e] = quotient(pair_counts[n][e], exit_counts[n]);
+    }
+    for (int p = 0; p < 4; ++p) {
+      s.moon_stay_probability[p][n] =
+          quotient(moon_stayed_counts[p][n], moon_present_opportunities[p][n]);
+      s.moon_entry_probability[p][n] =
+          quotient(moon_entry_counts[p][n], moon_absent_opportunities[p][n]);
+    }
+  }
+
+  // Step 6: the drawn combinations.
+  for (const EventRecord& event : events)
+    s.signatures.insert(signature(event.numbers));
+  s.drawn_masks = masks;
+  std::sort(s.drawn_masks.begin(), s.drawn_masks.end());
+  s.drawn_masks.erase(std::unique(s.drawn_masks.begin(), s.drawn_masks.end()), s.drawn_masks.end());
+
+  s.events = std::move(events);
+  return stats;
+}
+
+}  // namespace dezamar

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace dezamar {
+
+// Length in bytes of the whitespace character that starts at `at` in UTF-8 text (0 when none).
+// Whitespace is the Unicode White_Space property: tab to carriage return, space, U+0085,
+// U+00A0, U+1680, U+2000–U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
+std::size_t whitespace_length_at(std::string_view text, std::size_t at);
+
+// Length in bytes of the whitespace character that ends just before `end` (0 when none).
+std::size_t whitespace_length_before(std::string_view text, std::size_t end);
+
+}  // namespace dezamar
