@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "generation/configuration.hpp"
+
 namespace dezamar {
 namespace {
 
@@ -140,9 +142,10 @@ TEST(RuleList, SixOptionsWithTheirShares) {
   stats.rule_11_22_counts = {3, 2, 1, 2};  // both, only 11, only 22, neither
   const auto list = rule_list(stats);
   ASSERT_EQ(list.size(), 6u);
-  const char* texts[] = {"Livre: 100.00% (8 eventos)",        "11 e 22 juntos: 37.50% (3 eventos)",
-                         "Somente 11: 25.00% (2 eventos)",    "Somente 22: 12.50% (1 eventos)",
-                         "Pelo menos um: 75.00% (6 eventos)", "Nenhum dos dois: 25.00% (2 eventos)"};
+  const char* texts[] = {
+      "Livre: 100.00% (8 eventos)",        "11 e 22 juntos: 37.50% (3 eventos)",
+      "Somente 11: 25.00% (2 eventos)",    "Somente 22: 12.50% (1 eventos)",
+      "Pelo menos um: 75.00% (6 eventos)", "Nenhum dos dois: 25.00% (2 eventos)"};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(list[i].option, RULE_OPTIONS[i]);
     EXPECT_EQ(list[i].text, texts[i]);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -55,8 +58,8 @@ class AppendTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static RealEvent event3() {
-    return {3, Date{year{2024}, month{1}, day{5}},
-            {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
+    return {
+        3, Date{year{2024}, month{1}, day{5}}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
   }
 
   fs::path dir_;
@@ -98,24 +101,28 @@ TEST(ValidateRealEvent, ChecksAndMessagesInOrder) {
       EXPECT_NE(message, "(no error)");
     }
   }
-  EXPECT_NE(error_of([&] { validate_real_event("3", "05/01/2024", NEW_NUMBERS, *stats); })
-                .find("05/01/2024"),
+  EXPECT_NE(error_of([&] {
+              validate_real_event("3", "05/01/2024", NEW_NUMBERS, *stats);
+            }).find("05/01/2024"),
             std::string::npos);
-  EXPECT_NE(error_of([&] { validate_real_event("três", "2024-01-05", NEW_NUMBERS, *stats); })
-                .find("três"),
+  EXPECT_NE(error_of([&] {
+              validate_real_event("três", "2024-01-05", NEW_NUMBERS, *stats);
+            }).find("três"),
             std::string::npos);
 }
 
 TEST(ValidateRealEvent, AcceptedForms) {
   const auto stats = build_stats(parse_event_text(BASE));
-  const RealEvent a = validate_real_event(" 3001.0 ", " 20240105 ", "1,2,3,4,5,6,7,8,9,10,11,12,"
-                                          "13,14,15", *stats);
+  const RealEvent a = validate_real_event(" 3001.0 ", " 20240105 ",
+                                          "1,2,3,4,5,6,7,8,9,10,11,12,"
+                                          "13,14,15",
+                                          *stats);
   EXPECT_EQ(a.event_number, 3001);
   EXPECT_EQ(a.event_date, (Date{year{2024}, month{1}, day{5}}));
   EXPECT_EQ(a.numbers, (Combination{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
   // A missing old draw below the last number, and a week date.
-  const RealEvent b = validate_real_event("0", "2024-W01-5", "15 14 13 12 11 10 9 8 7 6 5 4 3 2 1",
-                                          *stats);
+  const RealEvent b =
+      validate_real_event("0", "2024-W01-5", "15 14 13 12 11 10 9 8 7 6 5 4 3 2 1", *stats);
   EXPECT_EQ(b.event_number, 0);
   EXPECT_EQ(b.event_date, (Date{year{2024}, month{1}, day{5}}));
 }
@@ -163,7 +170,8 @@ TEST_F(AppendTest, AMissingFileOrAFolderIsNotAvailable) {
 }
 
 TEST_F(AppendTest, AReadOnlyFileFailsWithTheSystemsText) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root writes through permissions";
   write(BASE);
   fs::permissions(path_, fs::perms::owner_read);
   const std::string message = error_of([&] { append_real_event(path_, event3()); });

@@ -19,7 +19,8 @@ EventRecord draw(std::int64_t number, int hits, int day_of_month = 1) {
   EventRecord e;
   e.event_number = number;
   e.event_date = Date{year{2024}, month{3}, day{static_cast<unsigned>(day_of_month)}};
-  for (int i = 0; i < 15; ++i) e.numbers[i] = i < hits ? i + 1 : 16 + (i - hits);
+  for (int i = 0; i < 15; ++i)
+    e.numbers[i] = i < hits ? i + 1 : 16 + (i - hits);
   std::sort(e.numbers.begin(), e.numbers.end());
   return e;
 }
@@ -27,8 +28,10 @@ EventRecord draw(std::int64_t number, int hits, int day_of_month = 1) {
 TEST(CheckGame, NoDrawWithElevenHitsGivesFiveZeroRows) {
   const std::vector<EventRecord> events = {draw(1, 10), draw(2, 5), draw(3, 7)};
   const CheckResult result = check_game(GAME, events, 3);
-  const std::vector<Row> expected = {{"11", "0", "", "", ""}, {"12", "0", "", "", ""},
-                                     {"13", "0", "", "", ""}, {"14", "0", "", "", ""},
+  const std::vector<Row> expected = {{"11", "0", "", "", ""},
+                                     {"12", "0", "", "", ""},
+                                     {"13", "0", "", "", ""},
+                                     {"14", "0", "", "", ""},
                                      {"15", "0", "", "", ""}};
   EXPECT_EQ(result.rows, expected);
   EXPECT_EQ(result.summary,

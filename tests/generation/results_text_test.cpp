@@ -44,9 +44,8 @@ TEST(NumberTexts, TwoDecimalsRoundsTheBinaryValueTiesToEven) {
     double value;
     const char* text;
   } cases[] = {
-      {0.0, "0.00"},     {100.0, "100.00"}, {2.0625, "2.06"},  {0.125, "0.12"},
-      {0.375, "0.38"},   {1.005, "1.00"},   {33.335, "33.34"}, {9.999, "10.00"},
-      {12.345, "12.35"}, {71.234567, "71.23"},
+      {0.0, "0.00"},   {100.0, "100.00"}, {2.0625, "2.06"}, {0.125, "0.12"},   {0.375, "0.38"},
+      {1.005, "1.00"}, {33.335, "33.34"}, {9.999, "10.00"}, {12.345, "12.35"}, {71.234567, "71.23"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -59,8 +58,12 @@ TEST(NumberTexts, GroupedSeparatesThousandsWithADot) {
     std::int64_t value;
     const char* text;
   } cases[] = {
-      {0, "0"},          {999, "999"},         {1000, "1.000"},
-      {289575, "289.575"}, {1051050, "1.051.050"}, {-1234567, "-1.234.567"},
+      {0, "0"},
+      {999, "999"},
+      {1000, "1.000"},
+      {289575, "289.575"},
+      {1051050, "1.051.050"},
+      {-1234567, "-1.234.567"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -85,9 +88,11 @@ TEST(NumberTexts, NumbersTextWritesTwoDigitsEach) {
 TEST(ResultCells, OneRowOfTheTable) {
   const auto cells = result_cells(sample_record(), 1);
   const std::array<std::string, 15> expected = {
-      "1",     "71.23", "0.12", "Lua Cheia", "0.00%", "80.00", "100.00",
-      "2.06",  "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25",
-      "8",     "9",     "11 e 22 juntos",    "7",     "189",   "5-0-5-0-5"};
+      "1",         "71.23", "0.12",
+      "Lua Cheia", "0.00%", "80.00",
+      "100.00",    "2.06",  "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25",
+      "8",         "9",     "11 e 22 juntos",
+      "7",         "189",   "5-0-5-0-5"};
   EXPECT_EQ(cells, expected);
   EXPECT_EQ(result_cells(sample_record(), 5000)[0], "5000");
 }
@@ -97,7 +102,8 @@ TEST(DetailsText, ThirtyTwoLinesInTheirOrder) {
   ASSERT_NE(text.back(), '\n');
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
   const std::vector<std::string> expected = {
       "EVENTO GERADO",
       "",
