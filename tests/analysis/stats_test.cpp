@@ -1,0 +1,138 @@
+#include "analysis/stats.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <numeric>
+
+#include "base/event.hpp"
+
+namespace dezamar {
+namespace {
+
+using namespace std::chrono;
+
+constexpr int MINGUANTE = static_cast<int>(Phase::minguante);
+constexpr int CHEIA = static_cast<int>(Phase::cheia);
+
+// Three draws: 1 to 15 ("Lua Cheia"), then 1–10 and 16–20, then 1–5 and 11–20 (both
+// "Lua Minguante").
+std::shared_ptr<const Stats> three_draws() {
+  return build_stats({
+      {1, 2025y / March / 17, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {2, 2025y / March / 18, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 18, 19, 20}},
+      {3, 2025y / March / 19, {1, 2, 3, 4, 5, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+  });
+}
+
+template <typename Map>
+std::vector<std::pair<int, int>> present(const Map& map) {
+  std::vector<std::pair<int, int>> entries;
+  for (std::size_t key = 0; key < map.size(); ++key) {
+    if (map[key] > 0)
+      entries.emplace_back(static_cast<int>(key), map[key]);
+  }
+  return entries;
+}
+
+using Entries = std::vector<std::pair<int, int>>;
+
+TEST(BuildStats, ThreeDrawWorkedExampleCounts) {
+  const auto stats = three_draws();
+  const Stats& s = *stats;
+  EXPECT_EQ(present(s.repeat_counts), (Entries{{10, 2}}));
+  EXPECT_EQ(present(s.moon_repeat_counts[MINGUANTE]), (Entries{{10, 2}}));
+  for (int p : {0, 1, 2})
+    EXPECT_TRUE(present(s.moon_repeat_counts[p]).empty());
+  EXPECT_EQ(present(s.moon_phase_counts), (Entries{{CHEIA, 1}, {MINGUANTE, 2}}));
+  EXPECT_EQ(present(s.global_force_counts), (Entries{{1, 1}, {8, 1}, {9, 1}}));
+  EXPECT_EQ(present(s.rule_11_22_counts), (Entries{{static_cast<int>(Category::only_11), 2},
+                                                   {static_cast<int>(Category::neither), 1}}));
+  EXPECT_EQ(present(s.moon_odd_counts[MINGUANTE]), (Entries{{7, 1}, {8, 1}}));
+  EXPECT_EQ(present(s.quadrant_counts[1]), (Entries{{0, 1}, {5, 2}}));
+  EXPECT_EQ(present(s.quadrant_counts[4]), (Entries{{0, 3}}));
+  EXPECT_EQ(s.signatures.size(), 3u);
+}
+
+TEST(BuildStats, ThreeDrawWorkedExampleNumbers) {
+  const auto stats = three_draws();
+  const Stats& s = *stats;
+  struct Row {
+    int n;
+    double stay, exit, entry;
+    int presence, absence, max_presence, max_absence;
+  };
+  const Row rows[] = {
+      {1, 1.0, 0.0, 0.0, 3, 0, 3, 0},  {6, 0.5, 0.5, 0.0, 0, 1, 2, 1},
+      {11, 0.0, 1.0, 1.0, 1, 0, 1, 1}, {16, 1.0, 0.0, 1.0, 2, 0, 2, 1},
+      {21, 0.0, 0.0, 0.0, 0, 3, 0, 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.n);
+    EXPECT_EQ(s.stay_probability[r.n], r.stay);
+    EXPECT_EQ(s.exit_probability[r.n], r.exit);
+    EXPECT_EQ(s.entry_probability[r.n], r.entry);
+    EXPECT_EQ(s.presence_streak[r.n], r.presence);
+    EXPECT_EQ(s.absence_streak[r.n], r.absence);
+    EXPECT_EQ(s.maximum_presence[r.n], r.max_presence);
+    EXPECT_EQ(s.maximum_absence[r.n], r.max_absence);
+  }
+  EXPECT_EQ(s.substitution_probability[11][16], 1.0);
+  EXPECT_EQ(s.substitution_probability[6][11], 1.0);
+  EXPECT_EQ(s.substitution_probability[11][21], 0.0);
+  for (int e = 2; e <= 25; ++e)
+    EXPECT_EQ(s.substitution_probability[1][e], 0.0);
+  EXPECT_EQ(s.moon_stay_probability[MINGUANTE][6], 0.5);
+  EXPECT_EQ(s.moon_entry_probability[MINGUANTE][11], 1.0);
+  for (int n = 1; n <= 25; ++n)
+    EXPECT_EQ(s.moon_stay_probability[CHEIA][n], 0.0);
+}
+
+TEST(BuildStats, SingleDrawAndRepeatedDraws) {
+  const Combination numbers{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const auto single = build_stats({{5, 2025y / March / 17, numbers}});
+  EXPECT_TRUE(present(single->repeat_counts).empty());
+  for (int n = 1; n <= 25; ++n) {
+    const bool drawn = n <= 15;
+    EXPECT_EQ(single->presence_streak[n], drawn ? 1 : 0);
+    EXPECT_EQ(single->maximum_presence[n], drawn ? 1 : 0);
+    EXPECT_EQ(single->absence_streak[n], drawn ? 0 : 1);
+    EXPECT_EQ(single->maximum_absence[n], drawn ? 0 : 1);
+    EXPECT_EQ(single->stay_probability[n] + single->entry_probability[n], 0.0);
+  }
+  const auto twice =
+      build_stats({{1, 2025y / March / 17, numbers}, {2, 2025y / March / 18, numbers}});
+  EXPECT_EQ(twice->signatures.size(), 1u);
+  EXPECT_EQ(present(twice->repeat_counts), (Entries{{15, 1}}));
+  EXPECT_TRUE(twice->was_drawn(number_mask(numbers)));
+}
+
+TEST(BuildStats, SampleBaseInvariants) {
+  const auto stats = build_stats(load_events(DEZAMAR_SAMPLE_BASE));
+  const Stats& s = *stats;
+  const int n = static_cast<int>(s.events.size());
+  const auto total = [](const auto& map) { return std::accumulate(map.begin(), map.end(), 0); };
+  EXPECT_EQ(total(s.repeat_counts), n - 1);
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ(s.repeat_counts[k], 0);
+  EXPECT_EQ(total(s.moon_phase_counts), n);
+  EXPECT_EQ(total(s.global_force_counts), n);
+  EXPECT_EQ(total(s.rule_11_22_counts), n);
+  for (const auto& q : s.quadrant_counts)
+    EXPECT_EQ(total(q), n);
+  const int first_phase = static_cast<int>(moon_phase_4(s.events.front().event_date));
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(total(s.moon_repeat_counts[p]), s.moon_phase_counts[p] - (p == first_phase ? 1 : 0));
+  }
+  for (int k = 1; k <= 25; ++k) {
+    EXPECT_NE(s.presence_streak[k] == 0, s.absence_streak[k] == 0);
+    EXPECT_LE(s.presence_streak[k], s.maximum_presence[k]);
+    EXPECT_LE(s.absence_streak[k], s.maximum_absence[k]);
+    EXPECT_EQ(s.stay_probability[k] + s.exit_probability[k], 1.0);
+  }
+  EXPECT_EQ(s.signatures.size(), 3822u);
+  EXPECT_EQ(s.drawn_masks.size(), 3822u);
+}
+
+}  // namespace
+}  // namespace dezamar
