@@ -1,7 +1,6 @@
 #include "ui/check_tab.hpp"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,9 @@
 #include "base/event.hpp"
 #include "checking/check.hpp"
 #include "ui/action_host.hpp"
+#include "ui/holders.hpp"
+#include "ui/labelled_frame.hpp"
+#include "ui/theme.hpp"
 
 namespace dezamar::ui {
 
@@ -27,12 +29,17 @@ constexpr int LEFT_ALIGNED_COLUMN = 4;  // the draw's numbers
 
 }  // namespace
 
-CheckTab::CheckTab(ActionHost& host, QWidget* parent)
+CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var, QWidget* parent)
     : QWidget(parent),
       host_(host),
+      numbers_var_(numbers_var ? numbers_var : new TextVar({}, this)),
+      summary_var_(
+          summary_var
+              ? summary_var
+              : new TextVar(QStringLiteral("Aguardando um evento para conferência."), this)),
       numbers_(new QLineEdit),
       button_(new QPushButton(QStringLiteral("CONFERIR NA BASE"))),
-      summary_(new QLabel(QStringLiteral("Aguardando um evento para conferência."))),
+      summary_(new QLabel),
       table_(new QTableWidget(0, static_cast<int>(CHECK_HEADINGS.size()))) {
   setObjectName("check_frame");
   setProperty("plain_frame", true);
@@ -41,35 +48,38 @@ CheckTab::CheckTab(ActionHost& host, QWidget* parent)
   layout->setHorizontalSpacing(0);
   layout->setVerticalSpacing(0);
 
-  auto* box = new QGroupBox(QStringLiteral("Evento para conferência"));
+  auto* box = new LabelledFrame(QStringLiteral("Evento para conferência"), 12);
   box->setObjectName("check_box");
-  auto* row = new QGridLayout(box);
-  row->setContentsMargins(12, 12, 12, 12);
+  auto* row = new QGridLayout(box->body());
+  row->setContentsMargins(0, 0, 0, 0);
   row->setHorizontalSpacing(0);
   auto* label = new QLabel(QStringLiteral("Informe 15 dezenas"));
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   row->addWidget(label, 0, 0);
   numbers_->setObjectName("check_numbers");
+  bind(numbers_, numbers_var_);
   row->addItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1);
   row->addWidget(numbers_, 0, 2);
   row->addItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 3);
   button_->setObjectName("check_button");
-  button_->setProperty("accent", true);
+  set_accent(button_);
   row->addWidget(button_, 0, 4);
   row->setColumnStretch(2, 1);
   layout->addWidget(box, 0, 0);
 
   summary_->setObjectName("check_summary");
-  summary_->setProperty("muted", true);
-  summary_->setContentsMargins(0, 8, 0, 8);
-  layout->addWidget(summary_, 1, 0);
+  set_muted(summary_);
+  bind(summary_, summary_var_);
+  layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
+  layout->addWidget(summary_, 2, 0);
+  layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
 
   table_->setObjectName("check_tree");
   QStringList headings;
   for (std::string_view heading : CHECK_HEADINGS)
     headings.append(q(heading));
   table_->setHorizontalHeaderLabels(headings);
-  table_->setFont(QFont(QStringLiteral("Consolas"), 10));
+  table_->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 10));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setShowGrid(false);
@@ -86,8 +96,8 @@ CheckTab::CheckTab(ActionHost& host, QWidget* parent)
   for (std::size_t i = 0; i < CHECK_WIDTHS.size(); ++i) {
     header->resizeSection(static_cast<int>(i), CHECK_WIDTHS[i]);
   }
-  layout->addWidget(table_, 2, 0);
-  layout->setRowStretch(2, 1);
+  layout->addWidget(table_, 4, 0);
+  layout->setRowStretch(4, 1);
   layout->setColumnStretch(0, 1);
 
   connect(button_, &QPushButton::clicked, this, &CheckTab::check_event);
@@ -104,7 +114,7 @@ void CheckTab::check_event() {
 
   Combination game{};
   try {
-    game = parse_numbers(numbers_->text().toStdString());
+    game = parse_numbers(numbers_var_->get().toStdString());
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Conferir evento"), QString::fromUtf8(error.what()));
     return;
@@ -125,7 +135,7 @@ void CheckTab::check_event() {
       table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
     }
   }
-  summary_->setText(q(result.summary));
+  summary_var_->set(q(result.summary));
 }
 
 }  // namespace dezamar::ui

@@ -10,12 +10,16 @@ class QTableWidget;
 namespace dezamar::ui {
 
 class ActionHost;
+class TextVar;
 
 // The tab "Conferir evento": a typed game against every draw of the base as it is on disk.
 class CheckTab : public QWidget {
   Q_OBJECT
  public:
-  CheckTab(ActionHost& host, QWidget* parent = nullptr);
+  // The typed game and the summary line live in the window's holders; without them the tab
+  // keeps its own.
+  CheckTab(ActionHost& host, TextVar* numbers_var = nullptr, TextVar* summary_var = nullptr,
+           QWidget* parent = nullptr);
 
   // The command of "CONFERIR NA BASE".
   void check_event();
@@ -27,6 +31,8 @@ class CheckTab : public QWidget {
 
  private:
   ActionHost& host_;
+  TextVar* numbers_var_;
+  TextVar* summary_var_;
   QLineEdit* numbers_;
   QPushButton* button_;
   QLabel* summary_;

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "ui/theme.hpp"
+
 namespace dezamar::ui {
 
 DetailsWindow::DetailsWindow(const QString& text, QWidget* owner)
@@ -19,8 +21,9 @@ DetailsWindow::DetailsWindow(const QString& text, QWidget* owner)
   view_->setFrameShape(QFrame::NoFrame);
   view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  view_->setFont(QFont(QStringLiteral("Consolas"), 11));
-  view_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #FFFFFF; color: #241329; }"));
+  view_->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 11));
+  view_->setStyleSheet(
+      QStringLiteral("QPlainTextEdit { background: %1; color: %2; }").arg(WHITE, TEXT));
   view_->document()->setDocumentMargin(16);
   view_->setPlainText(text);
   view_->setReadOnly(true);

@@ -1,10 +1,11 @@
 #include "ui/manual_tab.hpp"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "ui/labelled_frame.hpp"
+#include "ui/theme.hpp"
 #include "ui/update_form.hpp"
 
 namespace dezamar::ui {
@@ -90,8 +91,8 @@ constexpr int MARGIN = 10;
 
 ManualView::ManualView(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName("manual_text");
-  setFont(QFont(QStringLiteral("Segoe UI"), 10));
-  setStyleSheet(QStringLiteral("QPlainTextEdit { background: #FFFFFF; color: #241329; }"));
+  setFont(QFont(QString::fromUtf8(UI_FAMILY), 10));
+  setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; }").arg(WHITE, TEXT));
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WordWrap);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -117,8 +118,8 @@ QSize ManualView::minimumSizeHint() const {
   return {QPlainTextEdit::minimumSizeHint().width(), lines_height()};
 }
 
-ManualTab::ManualTab(ActionHost& host, QWidget* parent)
-    : QWidget(parent), view_(new ManualView), form_(new UpdateForm(host)) {
+ManualTab::ManualTab(ActionHost& host, UpdateVars vars, QWidget* parent)
+    : QWidget(parent), view_(new ManualView), form_(new UpdateForm(host, vars)) {
   setObjectName("manual_content");
   setProperty("plain_frame", true);
   auto* grid = new QGridLayout(this);
@@ -126,10 +127,10 @@ ManualTab::ManualTab(ActionHost& host, QWidget* parent)
   grid->setContentsMargins(5, 5, 5, 5);
   grid->setSpacing(10);
 
-  auto* box = new QGroupBox(QStringLiteral("Manual dos filtros"));
+  auto* box = new LabelledFrame(QStringLiteral("Manual dos filtros"), 12);
   box->setObjectName("manual_box");
-  auto* inner = new QVBoxLayout(box);
-  inner->setContentsMargins(12, 12, 12, 12);
+  auto* inner = new QVBoxLayout(box->body());
+  inner->setContentsMargins(0, 0, 0, 0);
   inner->addWidget(view_);
 
   grid->addWidget(box, 0, 0);

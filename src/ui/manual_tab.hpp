@@ -3,12 +3,11 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
-class QGroupBox;
+#include "ui/update_form.hpp"
 
 namespace dezamar::ui {
 
 class ActionHost;
-class UpdateForm;
 
 // The manual of the filters: 56 lines, never changed while the program runs.
 extern const char* const MANUAL_TEXT;
@@ -32,7 +31,7 @@ class ManualView : public QPlainTextEdit {
 class ManualTab : public QWidget {
   Q_OBJECT
  public:
-  ManualTab(ActionHost& host, QWidget* parent = nullptr);
+  ManualTab(ActionHost& host, UpdateVars vars = {}, QWidget* parent = nullptr);
 
   ManualView* manual_view() const { return view_; }
   UpdateForm* update_form() const { return form_; }

@@ -11,6 +11,8 @@
 #include "generation/results_text.hpp"
 #include "ui/action_host.hpp"
 #include "ui/details_window.hpp"
+#include "ui/holders.hpp"
+#include "ui/theme.hpp"
 
 namespace dezamar::ui {
 
@@ -84,10 +86,12 @@ void ResultsTable::mouseDoubleClickEvent(QMouseEvent* event) {
     emit left_double_clicked();
 }
 
-ResultsTab::ResultsTab(ActionHost& host, QWidget* parent)
+ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
     : QWidget(parent),
       host_(host),
-      summary_(new QLabel(QStringLiteral("Nenhum evento foi gerado."))),
+      summary_var_(summary_var ? summary_var
+                               : new TextVar(QStringLiteral("Nenhum evento foi gerado."), this)),
+      summary_(new QLabel),
       table_(new ResultsTable),
       model_(new ResultsModel(this)) {
   setObjectName("results_frame");
@@ -97,12 +101,13 @@ ResultsTab::ResultsTab(ActionHost& host, QWidget* parent)
   layout->setSpacing(6);
 
   summary_->setObjectName("results_summary");
-  summary_->setProperty("muted", true);
+  set_muted(summary_);
+  bind(summary_, summary_var_);
   layout->addWidget(summary_);
 
   table_->setObjectName("results_tree");
   table_->setModel(model_);
-  table_->setFont(QFont(QStringLiteral("Consolas"), 10));
+  table_->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 10));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -130,7 +135,7 @@ ResultsTab::ResultsTab(ActionHost& host, QWidget* parent)
 
 void ResultsTab::show_results(Results records, const QString& summary) {
   model_->set_results(std::move(records));
-  summary_->setText(summary);
+  summary_var_->set(summary);
 }
 
 void ResultsTab::show_result_details() {

@@ -14,6 +14,7 @@ class QLabel;
 namespace dezamar::ui {
 
 class ActionHost;
+class TextVar;
 
 using Results = std::shared_ptr<const std::vector<ScoreRecord>>;
 
@@ -60,7 +61,8 @@ class ResultsTable : public QTableView {
 class ResultsTab : public QWidget {
   Q_OBJECT
  public:
-  ResultsTab(ActionHost& host, QWidget* parent = nullptr);
+  // The summary lives in the window's holder; without one the tab keeps its own.
+  ResultsTab(ActionHost& host, TextVar* summary_var = nullptr, QWidget* parent = nullptr);
 
   // The games of a successful run and its summary text.
   void show_results(Results records, const QString& summary);
@@ -76,6 +78,7 @@ class ResultsTab : public QWidget {
 
  private:
   ActionHost& host_;
+  TextVar* summary_var_;
   QLabel* summary_;
   ResultsTable* table_;
   ResultsModel* model_;

@@ -10,6 +10,8 @@
 #include "base/dates.hpp"
 #include "base/error.hpp"
 #include "ui/action_host.hpp"
+#include "ui/holders.hpp"
+#include "ui/theme.hpp"
 
 namespace dezamar::ui {
 
@@ -25,17 +27,27 @@ void add_space(QGridLayout* grid, int row, int height) {
 
 }  // namespace
 
-UpdateForm::UpdateForm(ActionHost& host, QWidget* parent)
-    : QGroupBox(QStringLiteral("Incluir o evento real e atualizar a base"), parent),
+UpdateForm::UpdateForm(ActionHost& host, UpdateVars vars, QWidget* parent)
+    : LabelledFrame(QStringLiteral("Incluir o evento real e atualizar a base"), 12, parent),
       host_(host),
-      number_(new QLineEdit(QStringLiteral("0"))),
-      date_(new QLineEdit(q(iso_text(today_local())))),
+      vars_(vars),
+      number_(new QLineEdit),
+      date_(new QLineEdit),
       numbers_(new QLineEdit),
       button_(new QPushButton(QStringLiteral("VALIDAR E INCLUIR NA BASE"))),
       status_(new QLabel) {
   setObjectName("update_form");
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(12, 12, 12, 12);
+  if (!vars_.number)
+    vars_.number = new TextVar(QStringLiteral("0"), this);
+  if (!vars_.date)
+    vars_.date = new TextVar(q(iso_text(today_local())), this);
+  if (!vars_.numbers)
+    vars_.numbers = new TextVar({}, this);
+  if (!vars_.status)
+    vars_.status = new TextVar({}, this);
+
+  auto* grid = new QGridLayout(body());
+  grid->setContentsMargins(0, 0, 0, 0);
   grid->setVerticalSpacing(0);
   grid->setHorizontalSpacing(8);
 
@@ -43,31 +55,33 @@ UpdateForm::UpdateForm(ActionHost& host, QWidget* parent)
   add_space(grid, 0, 4);
   grid->addWidget(new QLabel(QStringLiteral("Número do concurso")), 1, 0, Qt::AlignLeft);
   number_->setObjectName("update_number");
+  bind(number_, vars_.number);
   grid->addWidget(number_, 1, 1);
-  add_space(grid, 2, 8);
+  add_space(grid, 2, 4 + 4);
   grid->addWidget(new QLabel(QStringLiteral("Data (AAAA-MM-DD)")), 3, 0, Qt::AlignLeft);
   date_->setObjectName("update_date");
+  bind(date_, vars_.date);
   grid->addWidget(date_, 3, 1);
-  add_space(grid, 4, 8);
+  add_space(grid, 4, 4 + 4);
   grid->addWidget(new QLabel(QStringLiteral("15 dezenas")), 5, 0, Qt::AlignLeft | Qt::AlignTop);
   numbers_->setObjectName("update_numbers");
+  bind(numbers_, vars_.numbers);
   grid->addWidget(numbers_, 5, 1);
   add_space(grid, 6, 4 + 2);
-  auto* example =
-      new QLabel(QStringLiteral("Exemplo: 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15"));
+  auto* example = new WrapLabel(380);
+  example->setText(QStringLiteral("Exemplo: 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15"));
   example->setObjectName("update_example");
-  example->setProperty("muted", true);
-  example->setWordWrap(true);
-  example->setMaximumWidth(380);
+  set_muted(example);
   grid->addWidget(example, 7, 0, 1, 2, Qt::AlignLeft);
   add_space(grid, 8, 8 + 8);
   button_->setObjectName("update_button");
-  button_->setProperty("accent", true);
+  set_accent(button_);
   grid->addWidget(button_, 9, 0, 1, 2);
   add_space(grid, 10, 8);
   status_->setObjectName("update_status");
-  status_->setProperty("muted", true);
+  set_muted(status_);
   status_->setWordWrap(true);
+  bind(status_, vars_.status);
   grid->addWidget(status_, 11, 0, 1, 2);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(12, 1);
@@ -84,9 +98,9 @@ void UpdateForm::add_real_event() {
     return;
   }
 
-  const std::string number_text = number_->text().toStdString();
-  const std::string date_text = date_->text().toStdString();
-  const std::string numbers_text = numbers_->text().toStdString();
+  const std::string number_text = vars_.number->get().toStdString();
+  const std::string date_text = vars_.date->get().toStdString();
+  const std::string numbers_text = vars_.numbers->get().toStdString();
 
   // Steps 3 to 10: checked against the re-read base, then appended; any failure ends here.
   RealEvent event;
@@ -101,10 +115,10 @@ void UpdateForm::add_real_event() {
     return;
   }
 
-  status_->setText(q(added_status_text(event.event_number)));
+  vars_.status->set(q(added_status_text(event.event_number)));
   // The reload reports its own failure; the line is written either way.
   host_.load_base();
-  numbers_->clear();
+  vars_.numbers->set({});
   host_.show_information(QStringLiteral("Base atualizada"),
                          q(added_message_text(event.event_number)));
 }

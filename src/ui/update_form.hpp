@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QGroupBox>
+#include "ui/labelled_frame.hpp"
 
 class QLabel;
 class QLineEdit;
@@ -9,13 +9,22 @@ class QPushButton;
 namespace dezamar::ui {
 
 class ActionHost;
+class TextVar;
+
+// The window's holders that the form is bound to; any left null the form makes its own.
+struct UpdateVars {
+  TextVar* number = nullptr;  // read by the integer rule
+  TextVar* date = nullptr;
+  TextVar* numbers = nullptr;
+  TextVar* status = nullptr;
+};
 
 // "Incluir o evento real e atualizar a base": a real draw, checked against the base as it is on
 // disk, appended to the base file and loaded.
-class UpdateForm : public QGroupBox {
+class UpdateForm : public LabelledFrame {
   Q_OBJECT
  public:
-  UpdateForm(ActionHost& host, QWidget* parent = nullptr);
+  UpdateForm(ActionHost& host, UpdateVars vars = {}, QWidget* parent = nullptr);
 
   // The command of "VALIDAR E INCLUIR NA BASE".
   void add_real_event();
@@ -28,6 +37,7 @@ class UpdateForm : public QGroupBox {
 
  private:
   ActionHost& host_;
+  UpdateVars vars_;
   QLineEdit* number_;
   QLineEdit* date_;
   QLineEdit* numbers_;

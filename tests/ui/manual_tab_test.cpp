@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QGroupBox>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 
@@ -60,11 +60,12 @@ class ManualTabTest : public QObject {
     ManualView* view = tab.manual_view();
     QVERIFY(view->height() >= view->fontMetrics().lineSpacing() * 38);
     QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    auto* manual_box = qobject_cast<QGroupBox*>(view->parentWidget());
+    auto* manual_box = tab.findChild<LabelledFrame*>("manual_box");
     QVERIFY(manual_box);
-    QCOMPARE(manual_box->title(), QString("Manual dos filtros"));
+    QVERIFY(manual_box->isAncestorOf(view));
+    QCOMPARE(manual_box->title_label()->text(), QString("Manual dos filtros"));
     UpdateForm* form = tab.update_form();
-    QCOMPARE(form->title(), QString("Incluir o evento real e atualizar a base"));
+    QCOMPARE(form->title_label()->text(), QString("Incluir o evento real e atualizar a base"));
     // Side by side, equally high, the manual wider (3 : 2).
     QCOMPARE(manual_box->y(), form->y());
     QCOMPARE(manual_box->height(), form->height());
