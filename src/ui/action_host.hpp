@@ -7,6 +7,7 @@
 
 #include "analysis/stats.hpp"
 #include "generation/configuration.hpp"
+#include "generation/score.hpp"
 
 namespace dezamar::ui {
 
@@ -32,6 +33,10 @@ class ActionHost {
   // Generate button disabled and progress bar moving while a run is under way.
   virtual void set_generation_running(bool running) = 0;
   virtual void set_save_enabled(bool enabled) = 0;
+  // The games of a successful run become the window's results.
+  virtual void store_results(std::shared_ptr<const std::vector<ScoreRecord>> results) {
+    (void)results;
+  }
   virtual void show_results_page() = 0;
 
   virtual void show_error(const QString& title, const QString& text) = 0;

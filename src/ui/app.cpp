@@ -20,6 +20,7 @@
 #include "base/base_file.hpp"
 #include "base/dates.hpp"
 #include "base/error.hpp"
+#include "ui/app_actions.hpp"
 #include "ui/scrollable.hpp"
 #include "ui/theme.hpp"
 
@@ -156,7 +157,11 @@ void App::_build_interface() {
   notebook->addTab(check_tab, "Conferir evento");
   notebook->setCurrentIndex(0);
 
+  actions_ = new AppActions(*this);
   _build_configuration_tab();
+  _build_results_tab();
+  _build_manual_tab();
+  _build_check_tab();
 
   _build_bottom_bar(central);
   column->addWidget(bottom_bar);
@@ -199,12 +204,14 @@ void App::_build_bottom_bar(QWidget* parent) {
   save_button = new QPushButton("SALVAR JOGOS");
   save_button->setObjectName("save_button");
   save_button->setEnabled(false);
+  connect(save_button, &QPushButton::clicked, this, &App::save_generated_games);
   row->addWidget(save_button);
   row->addSpacing(8 + 8);
 
   generate_button = new QPushButton("GERAR TODOS OS EVENTOS COMPATÍVEIS");
   generate_button->setObjectName("generate_button");
   set_accent(generate_button);
+  connect(generate_button, &QPushButton::clicked, this, &App::start_generation);
   row->addWidget(generate_button);
   row->addSpacing(8 + 8);
 

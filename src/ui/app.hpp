@@ -14,6 +14,7 @@
 
 #include "analysis/stats.hpp"
 #include "generation/configuration.hpp"
+#include "generation/run.hpp"
 #include "generation/score.hpp"
 #include "ui/base_session.hpp"
 #include "ui/dialogs.hpp"
@@ -26,12 +27,20 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTableView;
+class QTableWidget;
 class QTabWidget;
 
 namespace dezamar::ui {
 
+class AppActions;
+class CheckTab;
 class FreeSpinBox;
+class GenerationRunner;
+class ManualTab;
+class ResultsTab;
 class ScrollableArea;
+class UpdateForm;
 
 inline constexpr int START_LOAD_DELAY_MS = 250;
 inline constexpr int FIRST_WATCH_DELAY_MS = 3500;
@@ -108,8 +117,20 @@ class App : public QMainWindow {
   // Throws Error with the message of the first unusable value.
   Configuration read_configuration() const;
 
+  // --- Generating, the results, checking a game and adding a real draw (app_actions.cpp).
+  void start_generation();
+  void finish_generation(std::shared_ptr<const std::vector<ScoreRecord>> results,
+                         const GenerationMetadata& metadata, const QString& error);
+  void show_result_details();
+  void save_generated_games();
+  void check_event();
+  void add_real_event();
+
   // --- Window state.
-  std::vector<ScoreRecord> results;
+  // The games of the last successful run, best first; shared with the table, so a run replaces
+  // the pointer and never the list that a save or a details window is reading.
+  std::shared_ptr<const std::vector<ScoreRecord>> results =
+      std::make_shared<const std::vector<ScoreRecord>>();
 
   QTabWidget* notebook = nullptr;
   QWidget* configuration_tab = nullptr;
@@ -123,6 +144,16 @@ class App : public QMainWindow {
   QPushButton* generate_button = nullptr;
   QProgressBar* progress = nullptr;
   ScrollableArea* configuration_area = nullptr;
+  ScrollableArea* manual_area = nullptr;
+
+  // The other tabs' views (app_actions.cpp).
+  ResultsTab* results_view = nullptr;
+  QTableView* results_tree = nullptr;
+  ManualTab* manual_view = nullptr;
+  UpdateForm* update_form = nullptr;
+  CheckTab* check_view = nullptr;
+  QTableWidget* check_tree = nullptr;
+  GenerationRunner* generation_runner = nullptr;
 
   // Configuration tab widgets.
   QLineEdit* base_path_entry = nullptr;
@@ -185,6 +216,9 @@ class App : public QMainWindow {
   void _build_header();
   void _build_bottom_bar(QWidget* parent);
   void _build_configuration_tab();
+  void _build_results_tab();
+  void _build_manual_tab();
+  void _build_check_tab();
   QWidget* _build_base_box();
   QWidget* _build_future_box();
   QWidget* _build_choice_box(const QString& title, const QString& note, IntVar* var,
@@ -201,6 +235,7 @@ class App : public QMainWindow {
   void _flush_redraws();
 
   std::shared_ptr<Dialogs> dialogs_;
+  AppActions* actions_ = nullptr;
   BaseSession session_;
   bool timers_;
 };

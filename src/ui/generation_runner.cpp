@@ -113,6 +113,7 @@ void GenerationRunner::finish_generation(std::shared_ptr<const std::vector<Score
   }
 
   // Steps 3 to 5.
+  host_.store_results(results);
   host_.set_save_enabled(!results->empty());
   const QString summary = QString::fromStdString(summary_text(metadata, results->size()));
   results_tab_.show_results(std::move(results), summary);

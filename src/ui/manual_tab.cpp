@@ -1,6 +1,8 @@
 #include "ui/manual_tab.hpp"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -104,6 +106,24 @@ ManualView::ManualView(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
   // Read-only but still selectable and scrollable with the keyboard.
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Application filters run newest first, so this one sees the wheel before the scrollable
+  // area that holds the manual takes it.
+  qApp->installEventFilter(this);
+}
+
+ManualView::~ManualView() { qApp->removeEventFilter(this); }
+
+bool ManualView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Wheel || (watched != this && watched != viewport())) {
+    return QPlainTextEdit::eventFilter(watched, event);
+  }
+  const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+  QScrollBar* bar = verticalScrollBar();
+  const bool more = delta > 0 ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
+  if (delta == 0 || !more) return false;
+  const int lines = delta / 120 * QApplication::wheelScrollLines();
+  bar->setValue(bar->value() - (lines != 0 ? lines : (delta > 0 ? 1 : -1)));
+  return true;
 }
 
 int ManualView::lines_height() const {

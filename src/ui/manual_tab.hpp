@@ -18,9 +18,15 @@ class ManualView : public QPlainTextEdit {
  public:
   static constexpr int VISIBLE_LINES = 38;
   explicit ManualView(QWidget* parent = nullptr);
+  ~ManualView() override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+
+ protected:
+  // The wheel over the manual scrolls the manual while it has more text that way, and the
+  // surrounding area after that.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int lines_height() const;
