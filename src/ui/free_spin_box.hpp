@@ -16,8 +16,7 @@ class FreeSpinBox : public QAbstractSpinBox {
   void stepBy(int steps) override;
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
-
- protected:
+  // Public so that the arrows' state can be checked.
   StepEnabled stepEnabled() const override;
 
  private:

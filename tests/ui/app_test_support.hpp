@@ -92,8 +92,7 @@ struct Fixture {
   }
 
   void write_settings(const QString& base_path) const {
-    write_all(settings_file(),
-              QByteArray("{\n  \"base_path\": \"") + base_path.toUtf8() + "\"\n}");
+    write_all(settings_file(), QByteArray("{\n  \"base_path\": \"") + base_path.toUtf8() + "\"\n}");
   }
 
   std::unique_ptr<App> make_app(bool timers = false) const {

@@ -1,10 +1,10 @@
 // The widget-free part of the base's life: path checks, reload, watch test and settings file.
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 #include "app_test_support.hpp"
 #include "base/error.hpp"
@@ -50,15 +50,28 @@ void BaseSessionTest::path_checks_data() {
   QTest::addColumn<QString>("error");  // empty: loads
 
   const QString wrong_extension = "A base precisa ser um arquivo com extensão .txt.";
-  QTest::newRow("upper-case extension") << "base.TXT" << "%1/base.TXT" << "";
-  QTest::newRow("surrounding spaces") << "base.txt" << "  %1/base.txt \t" << "";
-  QTest::newRow("backup") << "base.txt.bak" << "%1/base.txt.bak" << wrong_extension;
-  QTest::newRow("only .txt") << ".txt" << "%1/.txt" << wrong_extension;
-  QTest::newRow("only ..txt") << "..txt" << "%1/..txt" << wrong_extension;
-  QTest::newRow("no extension") << "base" << "%1/base" << wrong_extension;
-  QTest::newRow("folder") << "" << "%1" << "Selecione diretamente o arquivo TXT da base.";
-  QTest::newRow("empty entry") << "" << "" << "Selecione diretamente o arquivo TXT da base.";
-  QTest::newRow("missing") << "" << "%1/nada.txt"
+  QTest::newRow("upper-case extension") << "base.TXT"
+                                        << "%1/base.TXT"
+                                        << "";
+  QTest::newRow("surrounding spaces") << "base.txt"
+                                      << "  %1/base.txt \t"
+                                      << "";
+  QTest::newRow("backup") << "base.txt.bak"
+                          << "%1/base.txt.bak" << wrong_extension;
+  QTest::newRow("only .txt") << ".txt"
+                             << "%1/.txt" << wrong_extension;
+  QTest::newRow("only ..txt") << "..txt"
+                              << "%1/..txt" << wrong_extension;
+  QTest::newRow("no extension") << "base"
+                                << "%1/base" << wrong_extension;
+  QTest::newRow("folder") << ""
+                          << "%1"
+                          << "Selecione diretamente o arquivo TXT da base.";
+  QTest::newRow("empty entry") << ""
+                               << ""
+                               << "Selecione diretamente o arquivo TXT da base.";
+  QTest::newRow("missing") << ""
+                           << "%1/nada.txt"
                            << "A base TXT não foi encontrada:\n%1/nada.txt";
 }
 
