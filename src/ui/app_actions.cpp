@@ -21,17 +21,29 @@ namespace dezamar::ui {
 
 AppActions::AppActions(App& app) : QObject(&app), app_(app) {}
 
-std::int64_t AppActions::reread_base_before_action() { return app_.reload_base_from_disk(true); }
+std::int64_t AppActions::reread_base_before_action() {
+  return app_.reload_base_from_disk(true);
+}
 
-void AppActions::load_base() { app_.load_base(); }
+void AppActions::load_base() {
+  app_.load_base();
+}
 
-std::shared_ptr<const Stats> AppActions::current_stats() const { return app_.stats(); }
+std::shared_ptr<const Stats> AppActions::current_stats() const {
+  return app_.stats();
+}
 
-std::filesystem::path AppActions::current_base_path() const { return to_path(app_.base_path()); }
+std::filesystem::path AppActions::current_base_path() const {
+  return to_path(app_.base_path());
+}
 
-Configuration AppActions::read_run_configuration() { return app_.read_configuration(); }
+Configuration AppActions::read_run_configuration() {
+  return app_.read_configuration();
+}
 
-void AppActions::set_status(const QString& text) { app_.set_status(text); }
+void AppActions::set_status(const QString& text) {
+  app_.set_status(text);
+}
 
 void AppActions::set_generation_running(bool running) {
   app_.generate_button->setEnabled(!running);
@@ -42,13 +54,17 @@ void AppActions::set_generation_running(bool running) {
   }
 }
 
-void AppActions::set_save_enabled(bool enabled) { app_.save_button->setEnabled(enabled); }
+void AppActions::set_save_enabled(bool enabled) {
+  app_.save_button->setEnabled(enabled);
+}
 
 void AppActions::store_results(std::shared_ptr<const std::vector<ScoreRecord>> results) {
   app_.results = std::move(results);
 }
 
-void AppActions::show_results_page() { app_.notebook->setCurrentWidget(app_.results_tab); }
+void AppActions::show_results_page() {
+  app_.notebook->setCurrentWidget(app_.results_tab);
+}
 
 void AppActions::show_error(const QString& title, const QString& text) {
   app_.dialogs().error(&app_, title, text);
@@ -91,19 +107,29 @@ void App::_build_check_tab() {
   check_tree = check_view->table();
 }
 
-void App::start_generation() { generation_runner->start_generation(); }
+void App::start_generation() {
+  generation_runner->start_generation();
+}
 
 void App::finish_generation(std::shared_ptr<const std::vector<ScoreRecord>> results,
                             const GenerationMetadata& metadata, const QString& error) {
   generation_runner->finish_generation(std::move(results), metadata, error);
 }
 
-void App::show_result_details() { results_view->show_result_details(); }
+void App::show_result_details() {
+  results_view->show_result_details();
+}
 
-void App::save_generated_games() { results_view->save_generated_games(); }
+void App::save_generated_games() {
+  results_view->save_generated_games();
+}
 
-void App::check_event() { check_view->check_event(); }
+void App::check_event() {
+  check_view->check_event();
+}
 
-void App::add_real_event() { update_form->add_real_event(); }
+void App::add_real_event() {
+  update_form->add_real_event();
+}
 
 }  // namespace dezamar::ui

@@ -76,8 +76,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
 
   table_->setObjectName("check_tree");
   QStringList headings;
-  for (std::string_view heading : CHECK_HEADINGS)
-    headings.append(q(heading));
+  for (std::string_view heading : CHECK_HEADINGS) headings.append(q(heading));
   table_->setHorizontalHeaderLabels(headings);
   table_->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 10));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

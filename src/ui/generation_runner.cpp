@@ -26,8 +26,7 @@ GenerationRunner::~GenerationRunner() {
 }
 
 void GenerationRunner::start_generation() {
-  if (running_)
-    return;
+  if (running_) return;
 
   // Step 1: the base as it is on disk now.
   try {
@@ -73,8 +72,7 @@ void GenerationRunner::_generation_worker(Configuration configuration,
   GenerationMetadata metadata;
   QString error;
   try {
-    if (!stats)
-      throw Error("A base real de eventos não está carregada.");
+    if (!stats) throw Error("A base real de eventos não está carregada.");
     GenerationResult outcome = engine(configuration, *stats);
     results = std::make_shared<const std::vector<ScoreRecord>>(std::move(outcome.records));
     metadata = outcome.metadata;
@@ -88,8 +86,7 @@ void GenerationRunner::_generation_worker(Configuration configuration,
 
   std::lock_guard lock(mailbox->mutex);
   GenerationRunner* runner = mailbox->runner;
-  if (!runner)
-    return;  // the window is gone: the outcome is dropped
+  if (!runner) return;  // the window is gone: the outcome is dropped
   QMetaObject::invokeMethod(
       runner,
       [runner, results = std::move(results), metadata, error = std::move(error)]() {

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QWheelEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "ui/labelled_frame.hpp"
 #include "ui/theme.hpp"
@@ -111,7 +111,9 @@ ManualView::ManualView(QWidget* parent) : QPlainTextEdit(parent) {
   qApp->installEventFilter(this);
 }
 
-ManualView::~ManualView() { qApp->removeEventFilter(this); }
+ManualView::~ManualView() {
+  qApp->removeEventFilter(this);
+}
 
 bool ManualView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Wheel || (watched != this && watched != viewport())) {

@@ -49,15 +49,13 @@ const QStringList& ResultsModel::cells(int row) const {
   if (cached.isEmpty()) {
     const auto texts =
         result_cells((*records_)[static_cast<std::size_t>(row)], static_cast<std::size_t>(row) + 1);
-    for (const std::string& text : texts)
-      cached.append(q(text));
+    for (const std::string& text : texts) cached.append(q(text));
   }
   return cached;
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount())
-    return {};
+  if (!index.isValid() || index.row() >= rowCount()) return {};
   switch (role) {
     case Qt::DisplayRole:
       return cells(index.row()).at(index.column());
@@ -73,17 +71,14 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-    return {};
-  if (section < 0 || section >= columnCount())
-    return {};
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (section < 0 || section >= columnCount()) return {};
   return q(RESULT_COLUMNS[static_cast<std::size_t>(section)].heading);
 }
 
 void ResultsTable::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton)
-    emit left_double_clicked();
+  if (event->button() == Qt::LeftButton) emit left_double_clicked();
 }
 
 ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
@@ -140,15 +135,12 @@ void ResultsTab::show_results(Results records, const QString& summary) {
 
 void ResultsTab::show_result_details() {
   const QModelIndexList rows = table_->selectionModel()->selectedRows();
-  if (rows.isEmpty())
-    return;
+  if (rows.isEmpty()) return;
   int first = rows.front().row();
-  for (const QModelIndex& index : rows)
-    first = std::min(first, index.row());
+  for (const QModelIndex& index : rows) first = std::min(first, index.row());
   const std::size_t id = model_->index(first, 0).data(ResultsModel::IdentifierRole).toULongLong();
   const std::vector<ScoreRecord>& records = *model_->results();
-  if (id >= records.size())
-    return;
+  if (id >= records.size()) return;
   auto* window = new DetailsWindow(q(details_text(records[id])), this->window());
   window->show();
 }
@@ -156,12 +148,10 @@ void ResultsTab::show_result_details() {
 void ResultsTab::save_generated_games() {
   QString name = host_.ask_save_file_name(
       QStringLiteral("Salvar jogos gerados"),
-      QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*.*)"), QStringLiteral("txt"));
-  if (name.isEmpty())
-    return;
+      QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*)"), QStringLiteral("txt"));
+  if (name.isEmpty()) return;
   // The default extension, whatever dialog answered.
-  if (QFileInfo(name).suffix().isEmpty())
-    name += QStringLiteral(".txt");
+  if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".txt");
   try {
     // The records are held by the shared list, so a run finishing meanwhile changes nothing.
     const Results records = model_->results();

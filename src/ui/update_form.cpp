@@ -37,14 +37,10 @@ UpdateForm::UpdateForm(ActionHost& host, UpdateVars vars, QWidget* parent)
       button_(new QPushButton(QStringLiteral("VALIDAR E INCLUIR NA BASE"))),
       status_(new QLabel) {
   setObjectName("update_form");
-  if (!vars_.number)
-    vars_.number = new TextVar(QStringLiteral("0"), this);
-  if (!vars_.date)
-    vars_.date = new TextVar(q(iso_text(today_local())), this);
-  if (!vars_.numbers)
-    vars_.numbers = new TextVar({}, this);
-  if (!vars_.status)
-    vars_.status = new TextVar({}, this);
+  if (!vars_.number) vars_.number = new TextVar(QStringLiteral("0"), this);
+  if (!vars_.date) vars_.date = new TextVar(q(iso_text(today_local())), this);
+  if (!vars_.numbers) vars_.numbers = new TextVar({}, this);
+  if (!vars_.status) vars_.status = new TextVar({}, this);
 
   auto* grid = new QGridLayout(body());
   grid->setContentsMargins(0, 0, 0, 0);
@@ -106,8 +102,7 @@ void UpdateForm::add_real_event() {
   RealEvent event;
   try {
     const std::shared_ptr<const Stats> stats = host_.current_stats();
-    if (!stats)
-      throw Error("O arquivo TXT da base não está disponível.");
+    if (!stats) throw Error("O arquivo TXT da base não está disponível.");
     event = validate_real_event(number_text, date_text, numbers_text, *stats);
     append_real_event(host_.current_base_path(), event);
   } catch (const std::exception& error) {

@@ -25,15 +25,12 @@ struct Engine {
     calls += 1;
     seen_quantity = configuration.result_quantity;
     seen_last_number = stats.events.back().event_number;
-    if (hold)
-      release.get_future().wait();
-    if (!failure.empty())
-      throw Error(failure);
+    if (hold) release.get_future().wait();
+    if (!failure.empty()) throw Error(failure);
     GenerationResult result;
     for (int i = 0; i < games; ++i) {
       ScoreRecord record;
-      for (int n = 0; n < 15; ++n)
-        record.numbers[n] = n + 1 + i;
+      for (int n = 0; n < 15; ++n) record.numbers[n] = n + 1 + i;
       record.final_index = 80.0 - i;
       result.records.push_back(record);
     }

@@ -67,8 +67,7 @@ class FakeHost : public ActionHost {
   std::filesystem::path current_base_path() const override { return loaded_path; }
 
   Configuration read_run_configuration() override {
-    if (!configuration_error.isEmpty())
-      throw Error(configuration_error.toStdString());
+    if (!configuration_error.isEmpty()) throw Error(configuration_error.toStdString());
     Configuration configuration = make_configuration ? make_configuration() : Configuration{};
     return configuration;
   }

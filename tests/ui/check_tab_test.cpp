@@ -17,8 +17,7 @@ QList<QStringList> table_rows(const QTableWidget* table) {
   QList<QStringList> rows;
   for (int r = 0; r < table->rowCount(); ++r) {
     QStringList row;
-    for (int c = 0; c < table->columnCount(); ++c)
-      row << table->item(r, c)->text();
+    for (int c = 0; c < table->columnCount(); ++c) row << table->item(r, c)->text();
     rows << row;
   }
   return rows;

@@ -27,8 +27,7 @@ class ManualTabTest : public QObject {
     QCOMPARE(lines.count(QString()), 10);
     QCOMPARE(lines[3], QString("1ª ETAPA — FORÇA DE ENTRADA, PERMANÊNCIAS E SUBSTITUIÇÕES"));
     QCOMPARE(lines[37], QString("REGRA 11–22"));
-    for (const QString& line : lines)
-      QCOMPARE(line, line.trimmed());
+    for (const QString& line : lines) QCOMPARE(line, line.trimmed());
   }
 
   void typing_or_pasting_into_the_manual_changes_nothing() {

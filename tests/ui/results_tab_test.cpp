@@ -16,8 +16,7 @@ namespace {
 
 ScoreRecord make_record(int seed) {
   ScoreRecord record;
-  for (int i = 0; i < 15; ++i)
-    record.numbers[i] = i + 1 + seed % 11;
+  for (int i = 0; i < 15; ++i) record.numbers[i] = i + 1 + seed % 11;
   record.final_index = 90.0 - seed * 0.5;
   record.lunar_score = 40.125;
   record.lunar_occurrence = 0.0;
@@ -42,8 +41,7 @@ ScoreRecord make_record(int seed) {
 
 Results make_results(int count) {
   auto records = std::make_shared<std::vector<ScoreRecord>>();
-  for (int i = 0; i < count; ++i)
-    records->push_back(make_record(i));
+  for (int i = 0; i < count; ++i) records->push_back(make_record(i));
   return records;
 }
 
@@ -51,8 +49,7 @@ QList<DetailsWindow*> details_windows() {
   QList<DetailsWindow*> found;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (auto* window = qobject_cast<DetailsWindow*>(widget)) {
-      if (window->isVisible())
-        found.append(window);
+      if (window->isVisible()) found.append(window);
     }
   }
   return found;
@@ -72,8 +69,7 @@ class ResultsTabTest : public QObject {
 
  private slots:
   void cleanup() {
-    for (DetailsWindow* window : details_windows())
-      delete window;
+    for (DetailsWindow* window : details_windows()) delete window;
   }
 
   void starts_empty_with_the_columns_of_the_results() {
@@ -162,7 +158,7 @@ class ResultsTabTest : public QObject {
     tab.save_generated_games();
     QCOMPARE(host.save_dialogs,
              QStringList{"Salvar jogos gerados|Arquivo de texto (*.txt);;Todos os arquivos "
-                         "(*.*)|txt"});
+                         "(*)|txt"});
     QVERIFY(host.boxes.isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
 
