@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <exception>
 
 #include "base/error.hpp"
@@ -92,8 +93,10 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   QHeaderView* header = table_->horizontalHeader();
   header->setStretchLastSection(false);
   header->setHighlightSections(false);
+  // As in the results table, a heading wider than its column in a fallback family widens it.
   for (std::size_t i = 0; i < CHECK_WIDTHS.size(); ++i) {
-    header->resizeSection(static_cast<int>(i), CHECK_WIDTHS[i]);
+    const int section = static_cast<int>(i);
+    header->resizeSection(section, std::max(CHECK_WIDTHS[i], header->sectionSizeHint(section)));
   }
   layout->addWidget(table_, 4, 0);
   layout->setRowStretch(4, 1);

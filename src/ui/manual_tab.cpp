@@ -104,8 +104,8 @@ ManualView::ManualView(QWidget* parent) : QPlainTextEdit(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setPlainText(QString::fromUtf8(MANUAL_TEXT));
   setReadOnly(true);
-  // Read-only but still selectable and scrollable with the keyboard.
-  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Read-only: the text can be selected and copied, and no caret is shown.
+  setTextInteractionFlags(Qt::TextSelectableByMouse);
   // Application filters run newest first, so this one sees the wheel before the scrollable
   // area that holds the manual takes it.
   qApp->installEventFilter(this);

@@ -120,8 +120,12 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   header->setStretchLastSection(false);
   header->setHighlightSections(false);
   header->setMinimumSectionSize(20);
+  // The widths were drawn for "Segoe UI"; where a fallback family writes a heading wider, the
+  // column grows so that no heading is cut off.
   for (std::size_t i = 0; i < RESULT_COLUMNS.size(); ++i) {
-    header->resizeSection(static_cast<int>(i), RESULT_COLUMNS[i].width);
+    const int section = static_cast<int>(i);
+    header->resizeSection(section,
+                          std::max(RESULT_COLUMNS[i].width, header->sectionSizeHint(section)));
   }
   layout->addWidget(table_, 1);
 

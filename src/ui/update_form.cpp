@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 
 #include "base/append.hpp"
@@ -64,10 +65,16 @@ UpdateForm::UpdateForm(ActionHost& host, UpdateVars vars, QWidget* parent)
   bind(numbers_, vars_.numbers);
   grid->addWidget(numbers_, 5, 1);
   add_space(grid, 6, 4 + 2);
-  auto* example = new WrapLabel(380);
-  example->setText(QStringLiteral("Exemplo: 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15"));
+  auto* example =
+      new QLabel(QStringLiteral("Exemplo: 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15"));
   example->setObjectName("update_example");
   set_muted(example);
+  // Wrapped at 380 px; narrower than that it takes the width of its one line.
+  example->setWordWrap(true);
+  example->ensurePolished();
+  example->setMinimumWidth(
+      std::min(380, example->fontMetrics().horizontalAdvance(example->text()) + 2));
+  example->setMaximumWidth(380);
   grid->addWidget(example, 7, 0, 1, 2, Qt::AlignLeft);
   add_space(grid, 8, 8 + 8);
   button_->setObjectName("update_button");

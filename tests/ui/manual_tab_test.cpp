@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 #include "actions_support.hpp"
 #include "ui/manual_tab.hpp"
@@ -70,6 +72,33 @@ class ManualTabTest : public QObject {
     QCOMPARE(manual_box->height(), form->height());
     QVERIFY(manual_box->x() < form->x());
     QVERIFY(manual_box->width() > form->width());
+  }
+
+  void the_wheel_scrolls_the_manual_until_its_end() {
+    FakeHost host;
+    ManualTab tab(host);
+    tab.resize(900, 900);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    ManualView* view = tab.manual_view();
+    QScrollBar* bar = view->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);  // more text than 38 lines
+    const auto wheel = [view](int delta) {
+      QWidget* target = view->viewport();
+      const QPointF at(target->width() / 2.0, target->height() / 2.0);
+      QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(target, &event);
+      return event.isAccepted();
+    };
+    wheel(-120);
+    QCOMPARE(bar->value(), QApplication::wheelScrollLines());
+    wheel(120);
+    QCOMPARE(bar->value(), 0);
+    const QString before = view->toPlainText();
+    for (int i = 0; i < 100; ++i) wheel(-120);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(view->toPlainText(), before);
   }
 };
 
