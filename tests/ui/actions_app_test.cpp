@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
+#include <atomic>
 #include <future>
 
 #include "app_test_support.hpp"
@@ -40,12 +41,13 @@ struct Window {
 
   // Presses the button and waits for the run's completion; gives the milliseconds between.
   qint64 generate() {
+    QSignalSpy finished(app->generation_runner, &GenerationRunner::generation_finished);
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(app->generate_button, Qt::LeftButton);
     if (!app->generation_runner->running()) return -1;
     if (app->generate_button->isEnabled()) return -2;
-    if (!QTest::qWaitFor([&] { return app->generate_button->isEnabled(); }, 60000)) return -3;
+    if (!finished.wait(60000)) return -3;
     return timer.elapsed();
   }
 
@@ -249,6 +251,32 @@ class ActionsAppTest : public QObject {
              QString("Esse conjunto de 15 dezenas já existe na base."));
     QCOMPARE(read_all(w.base), text);
     QCOMPARE(form->numbers_entry()->text(), QString("16 14 13 12 11 10 9 8 7 6 5 4 3 2 1"));
+  }
+
+  void closing_during_a_run_ends_the_loop_at_once() {
+    Window w;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    w.app->generation_runner->set_engine(
+        [released, returned](const Configuration& c, const Stats& s) {
+          released.wait();
+          GenerationResult result = run_generation(c, s);
+          *returned = true;
+          return result;
+        });
+    QTest::mouseClick(w.app->generate_button, Qt::LeftButton);
+    QVERIFY(w.app->generation_runner->running());
+
+    QTimer::singleShot(0, w.app.get(), [&w] { w.app->close(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    // The window goes while its run is still under way; the run's outcome is dropped.
+    w.app.reset();
+    release.set_value();
+    QTRY_VERIFY_WITH_TIMEOUT(returned->load(), 60000);
+    QTest::qWait(50);
+    QVERIFY(w.fixture.dialogs->calls.isEmpty());
   }
 
   void the_manual_page() {
