@@ -1,7 +1,7 @@
 // Runs the built dezamar-cli as a user would, on fixture bases, and reads what it prints.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +15,9 @@
 #include "analysis/base_snapshot.hpp"
 #include "analysis/history_texts.hpp"
 #include "checking/check.hpp"
+#include "generation/configuration.hpp"
 #include "generation/results_text.hpp"
+#include "generation/run.hpp"
 
 extern char** environ;
 
@@ -358,6 +360,213 @@ TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
   }
   EXPECT_EQ(read_file(base), before);
+}
+
+TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
+  const std::string saved = (dir_ / "jogos.txt").string();
+  const Outcome table = run({"generate", BASE, "--repeated", "9", "--save", saved});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.err, "");
+  const std::vector<std::string> lines = lines_of(table.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("1.051.050 combinações analisadas integralmente • ", 0), 0u) << lines[0];
+  const std::size_t games = lines.size() - 1;
+  EXPECT_LE(games, 50u);
+  EXPECT_NE(lines[0].find(" • " + std::to_string(games) + " apresentadas"), std::string::npos);
+
+  // The saved file: one 45-byte line per row, in the order of the table.
+  const std::string file = read_file(saved);
+  ASSERT_EQ(file.size(), games * 45);
+  for (std::size_t i = 0; i < games; ++i) {
+    const std::vector<std::string> cells = split(lines[i + 1], '\t');
+    ASSERT_EQ(cells.size(), 15u) << lines[i + 1];
+    EXPECT_EQ(cells[0], std::to_string(i + 1));
+    EXPECT_EQ(file.substr(i * 45, 45), cells[8] + "\n");
+  }
+
+  const Outcome json = run({"generate", BASE, "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json doc = Json::parse(json.out);
+  EXPECT_EQ(doc["summary"], lines[0]);
+  EXPECT_EQ(doc["metadata"]["examined"], 1051050);
+  std::int64_t sum = 0;
+  for (const auto& item : doc["metadata"].items()) {
+    if (item.key() != "examined")
+      sum += item.value().get<std::int64_t>();
+  }
+  EXPECT_EQ(sum, 1051050);
+  ASSERT_EQ(doc["games"].size(), games);
+  const std::vector<std::string> record_keys = {
+      "numbers",           "final_index", "lunar_score",   "lunar_occurrence",
+      "first_step",        "second_step", "third_step",    "odd_quantity",
+      "repeated_quantity", "rule_11_22",  "force",         "force_percentage",
+      "group_sum",         "quadrants",   "stayed",        "exited",
+      "entered",           "phase",       "sidereal_name", "sidereal_hour",
+      "details",           "cells"};
+  for (std::size_t i = 0; i < games; ++i) {
+    const Json& game = doc["games"][i];
+    std::vector<std::string> keys;
+    for (const auto& item : game.items())
+      keys.push_back(item.key());
+    ASSERT_EQ(keys, record_keys);
+    EXPECT_EQ(game["cells"].get<std::vector<std::string>>(), split(lines[i + 1], '\t'));
+    EXPECT_EQ(two_decimals(game["final_index"].get<double>()), game["cells"][1]);
+    EXPECT_EQ(game["details"].begin().key(), "Força de entrada");
+    EXPECT_EQ(game["quadrants"].size(), 5u);
+  }
+
+  // The suggested next event, and the default ticks of the force list.
+  const Json& configuration = doc["configuration"];
+  EXPECT_EQ(configuration["event_number"], 31);
+  EXPECT_EQ(configuration["event_date"], "2004-04-20");
+  EXPECT_EQ(configuration["result_quantity"], 50);
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  std::vector<int> ticked;
+  for (const ForceEntry& f : force_list(*snapshot.stats)) {
+    if (f.ticked)
+      ticked.push_back(f.force);
+  }
+  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(), ticked);
+
+  const Outcome details = run({"generate", BASE, "--details", "1"});
+  ASSERT_EQ(details.status, 0) << details.err;
+  const std::vector<std::string> detail_lines = lines_of(details.out);
+  ASSERT_EQ(detail_lines.size(), 32u);
+  EXPECT_EQ(detail_lines[0], "EVENTO GERADO");
+  EXPECT_EQ(detail_lines[2], split(lines[1], '\t')[8]);
+  EXPECT_EQ(detail_lines[4], "Índice final: " + split(lines[1], '\t')[1]);
+}
+
+TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
+  const Outcome o = run({"generate", BASE, "--json", "--quantity", "5"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const Json doc = Json::parse(o.out);
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  ConfigurationTexts texts;
+  texts.future_number = "31";
+  texts.future_date = "2004-04-20";
+  texts.result_quantity = "5";
+  for (const ForceEntry& f : force_list(*snapshot.stats)) {
+    if (f.ticked)
+      texts.ticked_forces.push_back(f.force);
+  }
+  const GenerationResult result = run_generation(read_configuration(texts), *snapshot.stats);
+  ASSERT_EQ(doc["games"].size(), result.records.size());
+  for (std::size_t i = 0; i < result.records.size(); ++i) {
+    const ScoreRecord& r = result.records[i];
+    const Json& g = doc["games"][i];
+    EXPECT_EQ(g["numbers"].get<std::vector<int>>(),
+              std::vector<int>(r.numbers.begin(), r.numbers.end()));
+    EXPECT_EQ(g["final_index"].get<double>(), r.final_index);
+    EXPECT_EQ(g["lunar_score"].get<double>(), r.lunar_score);
+    EXPECT_EQ(g["lunar_occurrence"].get<double>(), r.lunar_occurrence);
+    EXPECT_EQ(g["third_step"].get<double>(), r.third_step);
+    EXPECT_EQ(g["force_percentage"].get<double>(), r.force_percentage);
+    EXPECT_EQ(g["sidereal_hour"].get<double>(), r.sidereal_hour);
+    for (std::size_t d = 0; d < DETAIL_LABELS.size(); ++d) {
+      EXPECT_EQ(g["details"][std::string(DETAIL_LABELS[d])].get<double>(), r.details[d]);
+    }
+  }
+}
+
+TEST_F(Cli, GenerateOptionsReachTheConfiguration) {
+  const Outcome o = run({"generate",
+                         BASE,
+                         "--json",
+                         "--number",
+                         "100",
+                         "--date",
+                         "20240105",
+                         "--quantity",
+                         "7000",
+                         "--odd",
+                         "8",
+                         "--repeated",
+                         "10",
+                         "--quadrant",
+                         "Quadrante 1=Quadrante completo",
+                         "--quadrant",
+                         "q3=exata:2",
+                         "--quadrant",
+                         "Quadrante 5=Quantidade exata",
+                         "--lunar",
+                         "cheia",
+                         "--lunar-mode",
+                         "Filtrar obrigatoriamente",
+                         "--lunar-minimum",
+                         "12.5",
+                         "--rule",
+                         "Somente 11",
+                         "--steps",
+                         "31",
+                         "--forces",
+                         "9, 1"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const Json c = Json::parse(o.out)["configuration"];
+  EXPECT_EQ(c["event_number"], 100);
+  EXPECT_EQ(c["event_date"], "2024-01-05");
+  EXPECT_EQ(c["result_quantity"], 5000);
+  EXPECT_EQ(c["exact_odd"], 8);
+  EXPECT_EQ(c["exact_repeated"], 10);
+  const Json quadrants = Json::parse(R"({
+      "Quadrante 1": {"mode": "Quadrante completo", "value": 0},
+      "Quadrante 2": {"mode": "Livre", "value": 0},
+      "Quadrante 3": {"mode": "Quantidade exata", "value": 2},
+      "Quadrante 4": {"mode": "Livre", "value": 0},
+      "Quadrante 5": {"mode": "Quantidade exata", "value": 3}})");
+  EXPECT_EQ(c["quadrants"], quadrants);
+  EXPECT_EQ(c["rule_11_22"], "Somente 11");
+  EXPECT_EQ(c["accepted_forces"], Json::parse("[1, 9]"));
+  EXPECT_EQ(c["active_steps"], Json::parse(R"({"first": true, "second": false, "third": true})"));
+  EXPECT_EQ(c["lunar_enabled"], true);
+  EXPECT_EQ(c["lunar_phase"], "Lua Cheia");
+  EXPECT_EQ(c["lunar_mode"], "Filtrar obrigatoriamente");
+  EXPECT_EQ(c["lunar_minimum"], 12.5);
+
+  const Outcome off = run({"generate", BASE, "--json", "--lunar", "Desativada", "--steps", ""});
+  ASSERT_EQ(off.status, 0) << off.err;
+  const Json d = Json::parse(off.out)["configuration"];
+  EXPECT_EQ(d["lunar_enabled"], false);
+  EXPECT_EQ(d["lunar_phase"], "Desativada");
+  EXPECT_EQ(d["active_steps"], Json::parse(R"({"first": false, "second": false, "third": false})"));
+}
+
+TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--date", "2024-13-01"}, "A data futura deve estar no formato AAAA-MM-DD.\n"},
+      {{"--quantity", "0"}, "A quantidade final deve ser maior que zero.\n"},
+      {{"--quantity", "0", "--forces", ""}, "A quantidade final deve ser maior que zero.\n"},
+      {{"--forces", ""}, "Selecione pelo menos uma força global.\n"},
+      {{"--quadrant", "Quadrante 2=Quantidade exata:6", "--quadrant", "Quadrante 4=exata:9"},
+       "A quantidade de Quadrante 2 deve estar entre 0 e 5.\n"},
+      {{"--lunar-minimum", "100.5", "--lunar", "off"},
+       "A nota lunar mínima deve estar entre 0 e 100.\n"},
+      {{"--quantity", "muitos"}, "Não foi possível ler \"muitos\""},
+      {{"--lunar", "Lua Cheya"}, "Valor desconhecido para a fase lunar: \"Lua Cheya\"."},
+      {{"--rule", "Só 11"}, "Valor desconhecido para a regra 11–22: \"Só 11\"."},
+      {{"--lunar-mode", "filtro"}, "Valor desconhecido para o modo lunar"},
+      {{"--quadrant", "Quadrante 6=livre"}, "Valor desconhecido para o quadrante"},
+      {{"--quadrant", "Quadrante 1"}, "Use --quadrant"},
+      {{"--odd", "5"}, "Valor desconhecido para ímpares: \"5\"."},
+      {{"--repeated", "11"}, "Valor desconhecido para repetidas: \"11\"."},
+      {{"--steps", "124"}, "Etapas inválidas: \"124\"."},
+      {{"--forces", "1,10"}, "A força global \"10\" não está na lista da base."},
+      {{"--details", "0"}, "O jogo 0 não existe"},
+      {{"--details", "1", "--json"}, "As opções --json e --details não podem ser usadas juntas."},
+      {{"--save", "/"}, "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"generate", BASE};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+  }
 }
 
 }  // namespace
