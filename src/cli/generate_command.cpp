@@ -169,6 +169,9 @@ int run_generate(const Arguments& arguments) {
     texts.step_2 = steps.second;
     texts.step_3 = steps.third;
   }
+  std::optional<std::int64_t> detail_number;
+  if (auto v = arguments.value("details"))
+    detail_number = read_integer(*v);
   if (auto v = arguments.value("quantity"))
     texts.result_quantity = *v;
   if (auto v = arguments.value("lunar-minimum"))
@@ -203,8 +206,8 @@ int run_generate(const Arguments& arguments) {
   const std::string summary = summary_text(result.metadata, records.size());
 
   std::optional<std::size_t> details;
-  if (auto v = arguments.value("details")) {
-    const std::int64_t k = read_integer(*v);
+  if (detail_number) {
+    const std::int64_t k = *detail_number;
     if (k < 1 || static_cast<std::size_t>(k) > records.size()) {
       throw UsageError("O jogo " + std::to_string(k) + " não existe: a geração apresentou " +
                        std::to_string(records.size()) + " jogos.");
