@@ -1,0 +1,169 @@
+// The whole generation on the sample base, against the floor: a bare loop that enumerates the
+// candidates of a run keeping 9 numbers and counts their odd numbers.
+//
+// Each benchmark prints the run's counters and a hash of its ranked list beside the timing, so
+// an optimisation that changes a result shows at once.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "analysis/stats.hpp"
+#include "base/dates.hpp"
+#include "base/event.hpp"
+#include "generation/configuration.hpp"
+#include "generation/run.hpp"
+
+namespace {
+
+using namespace dezamar;
+
+const Stats& sample_stats() {
+  static const std::shared_ptr<const Stats> stats = build_stats(load_events(DEZAMAR_SAMPLE_BASE));
+  return *stats;
+}
+
+// The configuration tab at its defaults right after a reload: the future draw is the next one,
+// the day after the last, and the forces with a share of at least 9% are ticked.
+Configuration default_configuration(int repeated, int quantity) {
+  const Stats& stats = sample_stats();
+  const EventRecord& last = stats.events.back();
+  ConfigurationTexts texts;
+  texts.future_number = std::to_string(last.event_number + 1);
+  texts.future_date = iso_text(*next_day(last.event_date));
+  texts.exact_repeat = std::to_string(repeated);
+  texts.result_quantity = std::to_string(quantity);
+  const double draws = static_cast<double>(stats.events.size());
+  for (int force = 0; force < static_cast<int>(stats.global_force_counts.size()); ++force)
+    if (stats.global_force_counts[force] > 0 && stats.global_force_counts[force] / draws * 100 >= 9)
+      texts.ticked_forces.push_back(force);
+  return read_configuration(texts);
+}
+
+// FNV-1a over every field of the ranked records that a change of result would touch.
+std::uint64_t result_hash(const GenerationResult& result) {
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+      hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  for (const ScoreRecord& r : result.records) {
+    mix(r.numbers.data(), sizeof(r.numbers));
+    for (double v : {r.final_index, r.lunar_score, r.lunar_occurrence, r.first_step, r.second_step,
+                     r.third_step, r.force_percentage})
+      mix(&v, sizeof v);
+    mix(r.details.data(), sizeof(r.details));
+    mix(&r.force, sizeof r.force);
+  }
+  return hash;
+}
+
+void report(benchmark::State& state, const GenerationResult& result) {
+  const GenerationMetadata& m = result.metadata;
+  state.counters["examined"] = static_cast<double>(m.examined);
+  state.counters["approved"] = static_cast<double>(m.approved);
+  state.counters["kept"] = static_cast<double>(result.records.size());
+  state.SetLabel("history " + std::to_string(m.eliminated_history) + " odd " +
+                 std::to_string(m.eliminated_odd) + " quadrants " +
+                 std::to_string(m.eliminated_quadrants) + " rule " +
+                 std::to_string(m.eliminated_rule) + " force " +
+                 std::to_string(m.eliminated_force) + " lunar " +
+                 std::to_string(m.eliminated_lunar) + " hash " + [&] {
+                   char text[17];
+                   std::snprintf(text, sizeof text, "%016llx",
+                                 static_cast<unsigned long long>(result_hash(result)));
+                   return std::string(text);
+                 }());
+}
+
+void BM_generation(benchmark::State& state) {
+  const Configuration configuration =
+      default_configuration(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const Stats& stats = sample_stats();
+  GenerationResult result;
+  for (auto _ : state) {
+    result = run_generation(configuration, stats);
+    benchmark::DoNotOptimize(result.records.data());
+  }
+  report(state, result);
+}
+BENCHMARK(BM_generation)
+    ->ArgNames({"repeated", "top"})
+    ->Args({9, 50})
+    ->Args({7, 50})
+    ->Args({8, 50})
+    ->Args({10, 50})
+    ->Args({9, 5000})
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: every candidate of a run keeping 9 numbers enumerated in the run's order, its 15
+// numbers held in an array that each step of the enumeration updates, and the odd ones counted.
+void BM_floor_enumeration(benchmark::State& state) {
+  const Combination last = sample_stats().events.back().numbers;
+  std::array<int, HIGHEST_NUMBER - GAME_SIZE> absent{};
+  for (int n = 1, at = 0; n <= HIGHEST_NUMBER; ++n)
+    if (std::find(last.begin(), last.end(), n) == last.end())
+      absent[at++] = n;
+  constexpr int r = 9;
+  constexpr int k = GAME_SIZE - r;
+  constexpr int a = HIGHEST_NUMBER - GAME_SIZE;
+  std::int64_t candidates = 0;
+  for (auto _ : state) {
+    std::int64_t odd_total = 0;
+    candidates = 0;
+    std::array<int, GAME_SIZE> game{};  // kept numbers first, then the absent ones taken in
+    std::array<int, r> s{};
+    for (int i = 0; i < r; ++i)
+      s[i] = i;
+    while (true) {
+      for (int i = 0; i < r; ++i)
+        game[i] = last[s[i]];
+      std::array<int, k> e{};
+      for (int i = 0; i < k; ++i) {
+        e[i] = i;
+        game[r + i] = absent[i];
+      }
+      while (true) {
+        int odd = 0;
+        for (int n : game)
+          odd += n & 1;
+        odd_total += odd;
+        ++candidates;
+        int i = k - 1;
+        while (i >= 0 && e[i] == a - k + i)
+          --i;
+        if (i < 0)
+          break;
+        ++e[i];
+        game[r + i] = absent[e[i]];
+        for (int j = i + 1; j < k; ++j) {
+          e[j] = e[j - 1] + 1;
+          game[r + j] = absent[e[j]];
+        }
+      }
+      int i = r - 1;
+      while (i >= 0 && s[i] == GAME_SIZE - r + i)
+        --i;
+      if (i < 0)
+        break;
+      ++s[i];
+      for (int j = i + 1; j < r; ++j)
+        s[j] = s[j - 1] + 1;
+    }
+    benchmark::DoNotOptimize(odd_total);
+  }
+  state.counters["examined"] = static_cast<double>(candidates);
+}
+BENCHMARK(BM_floor_enumeration)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "analysis/features.hpp"
+#include "generation/configuration.hpp"
+
+namespace dezamar {
+
+// The quadrant filter over a game's five quadrant counts, in QUADRANTS order.
+bool quadrant_counts_match(const std::array<int, 5>& counts,
+                           const std::vector<std::pair<std::string, QuadrantRule>>& quadrants);
+
+// The 11–22 filter over a game's category.
+bool category_matches(Category category, std::string_view selected_rule);
+
+}  // namespace dezamar
