@@ -556,7 +556,7 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
       {{"--forces", "1,10"}, "A força global \"10\" não está na lista da base."},
       {{"--details", "0"}, "O jogo 0 não existe"},
       {{"--details", "1", "--json"}, "As opções --json e --details não podem ser usadas juntas."},
-      {{"--save", "/"}, "/"},
+      {{"--save", "/"}, "Is a directory: /\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
