@@ -1,6 +1,10 @@
 #include "cli/json_output.hpp"
 
+#include <charconv>
+#include <cstring>
+
 #include "base/dates.hpp"
+#include "generation/results_text.hpp"
 
 namespace dezamar::cli {
 
@@ -11,8 +15,7 @@ template <typename Map>
 Json count_map(const Map& map) {
   Json out = Json::object();
   for (std::size_t key = 0; key < map.size(); ++key) {
-    if (map[key] > 0)
-      out[std::to_string(key)] = map[key];
+    if (map[key] > 0) out[std::to_string(key)] = map[key];
   }
   return out;
 }
@@ -21,8 +24,7 @@ template <typename Map>
 Json category_count_map(const Map& map) {
   Json out = Json::object();
   for (std::size_t c = 0; c < CATEGORY_NAMES.size(); ++c) {
-    if (map[c] > 0)
-      out[std::string(CATEGORY_NAMES[c])] = map[c];
+    if (map[c] > 0) out[std::string(CATEGORY_NAMES[c])] = map[c];
   }
   return out;
 }
@@ -31,8 +33,7 @@ Json category_count_map(const Map& map) {
 template <typename Map>
 Json number_map(const Map& map) {
   Json out = Json::object();
-  for (int n = 1; n <= HIGHEST_NUMBER; ++n)
-    out[std::to_string(n)] = map[n];
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n) out[std::to_string(n)] = map[n];
   return out;
 }
 
@@ -55,8 +56,7 @@ Json phase_map(const PerPhase& map, Convert convert) {
 
 Json numbers_json(std::span<const int> numbers) {
   Json out = Json::array();
-  for (int n : numbers)
-    out.push_back(n);
+  for (int n : numbers) out.push_back(n);
   return out;
 }
 
@@ -81,8 +81,7 @@ Json stats_json(const Stats& stats) {
   for (int x = 1; x <= HIGHEST_NUMBER; ++x) {
     Json row = Json::object();
     for (int e = 1; e <= HIGHEST_NUMBER; ++e) {
-      if (e != x)
-        row[std::to_string(e)] = stats.substitution_probability[x][e];
+      if (e != x) row[std::to_string(e)] = stats.substitution_probability[x][e];
     }
     substitution[std::to_string(x)] = std::move(row);
   }
@@ -103,8 +102,7 @@ Json stats_json(const Stats& stats) {
   out["moon_number_counts"] = phase_map(stats.moon_number_counts, [](const NumberMap<int>& m) {
     Json counts = Json::object();
     for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
-      if (m[n] > 0)
-        counts[std::to_string(n)] = m[n];
+      if (m[n] > 0) counts[std::to_string(n)] = m[n];
     }
     return counts;
   });
@@ -129,8 +127,7 @@ Json configuration_json(const Configuration& c) {
     quadrants[name] = Json{{"mode", rule.mode}, {"value", rule.value}};
   }
   Json forces = Json::array();
-  for (int force : c.accepted_forces)
-    forces.push_back(force);  // a std::set: ascending
+  for (int force : c.accepted_forces) forces.push_back(force);  // a std::set: ascending
   return Json{
       {"event_number", c.event_number},
       {"event_date", iso_text(c.event_date)},
@@ -198,7 +195,53 @@ Json score_json(const ScoreRecord& r) {
 }
 
 std::string json_text(const Json& document) {
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  // The library writes doubles that read back to the same bits, though not always in the
+  // shortest such form: each one is written again by to_chars, outside the strings.
+  const std::string dumped = document.dump(2, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  out.reserve(dumped.size() + 1);
+  bool in_string = false;
+  for (std::size_t i = 0; i < dumped.size();) {
+    const char c = dumped[i];
+    if (in_string) {
+      out.push_back(c);
+      if (c == '\\' && i + 1 < dumped.size()) {
+        out.push_back(dumped[i + 1]);
+        i += 2;
+        continue;
+      }
+      if (c == '"') in_string = false;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      std::size_t end = i;
+      bool is_double = false;
+      while (end < dumped.size() && std::strchr("+-0123456789.eE", dumped[end]) != nullptr) {
+        is_double = is_double || std::strchr(".eE", dumped[end]) != nullptr;
+        ++end;
+      }
+      double value = 0;
+      if (is_double &&
+          std::from_chars(dumped.data() + i, dumped.data() + end, value).ec == std::errc()) {
+        out += shortest_decimal(value);
+      } else {
+        out.append(dumped, i, end - i);
+      }
+      i = end;
+      continue;
+    }
+    out.push_back(c);
+    ++i;
+  }
+  out.push_back('\n');
+  return out;
 }
 
 }  // namespace dezamar::cli

@@ -19,8 +19,8 @@ Json configuration_json(const Configuration& configuration);
 Json metadata_json(const GenerationMetadata& metadata);
 Json score_json(const ScoreRecord& record);
 
-// The document and a final line feed. Doubles come out in a form that reads back to the same
-// bits; text that is not UTF-8 (a path, say) is replaced rather than refused.
+// The document and a final line feed. Doubles come out in their shortest form that reads back
+// to the same bits; text that is not UTF-8 (a path, say) is replaced rather than refused.
 std::string json_text(const Json& document);
 
 }  // namespace dezamar::cli

@@ -15,6 +15,7 @@
 #include "analysis/base_snapshot.hpp"
 #include "analysis/history_texts.hpp"
 #include "checking/check.hpp"
+#include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
@@ -44,8 +45,7 @@ std::string read_file(const fs::path& path) {
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
@@ -53,10 +53,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> pieces;
   std::string piece;
   std::istringstream in(text);
-  while (std::getline(in, piece, separator))
-    pieces.push_back(piece);
-  if (!text.empty() && text.back() == separator)
-    pieces.emplace_back();
+  while (std::getline(in, piece, separator)) pieces.push_back(piece);
+  if (!text.empty() && text.back() == separator) pieces.emplace_back();
   return pieces;
 }
 
@@ -85,8 +83,7 @@ class Cli : public ::testing::Test {
     std::vector<std::string> all = {DEZAMAR_CLI};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& a : all)
-      argv.push_back(a.data());
+    for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     Outcome outcome;
@@ -112,6 +109,21 @@ class Cli : public ::testing::Test {
   fs::path dir_;
 };
 
+TEST(JsonText, DoublesInTheirShortestRoundTripFormOutsideStrings) {
+  // Values that the library alone writes with a digit too many.
+  const cli::Json doc = {{"a", 45.45774504842176},
+                         {"b", 0.2771855010660981},
+                         {"c", 100.0},
+                         {"d", 1e-7},
+                         {"n", 42},
+                         {"s", "1.50000000000000000 e 0.1"},
+                         {"q", "aspas \" 2.50"}};
+  EXPECT_EQ(cli::json_text(doc),
+            "{\n  \"a\": 45.45774504842176,\n  \"b\": 0.2771855010660981,\n  \"c\": 100.0,\n"
+            "  \"d\": 1e-07,\n  \"n\": 42,\n  \"s\": \"1.50000000000000000 e 0.1\",\n"
+            "  \"q\": \"aspas \\\" 2.50\"\n}\n");
+}
+
 TEST_F(Cli, StatsPrintsTheTabsTextsForTheDefaultChoices) {
   const Outcome o = run({"stats", BASE});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -123,8 +135,7 @@ TEST_F(Cli, StatsPrintsTheTabsTextsForTheDefaultChoices) {
     expected += (f.ticked ? "[x] " : "[ ] ") + f.text + "\n";
   }
   expected += "\nRegra das dezenas 11 e 22\n";
-  for (const RuleEntry& r : rule_list(*snapshot.stats))
-    expected += r.text + "\n";
+  for (const RuleEntry& r : rule_list(*snapshot.stats)) expected += r.text + "\n";
   expected +=
       "\nAnálise pela fase da Lua\n" +
       lunar_summary(*snapshot.stats, "Automática pela data futura", "2004-04-20", 7, 9, "Livre") +
@@ -139,8 +150,7 @@ TEST_F(Cli, StatsJsonHoldsEveryFieldUnderItsOwnName) {
   ASSERT_EQ(o.status, 0) << o.err;
   const Json doc = Json::parse(o.out);
   std::vector<std::string> keys;
-  for (const auto& item : doc.items())
-    keys.push_back(item.key());
+  for (const auto& item : doc.items()) keys.push_back(item.key());
   const std::vector<std::string> expected_keys = {"events",
                                                   "signatures",
                                                   "repeat_counts",
@@ -182,8 +192,7 @@ TEST_F(Cli, StatsJsonHoldsEveryFieldUnderItsOwnName) {
     EXPECT_EQ(item.value().get<int>(), stats.repeat_counts[std::stoi(item.key())]);
   }
   int forces = 0;
-  for (int count : stats.global_force_counts)
-    forces += count > 0;
+  for (int count : stats.global_force_counts) forces += count > 0;
   EXPECT_EQ(doc["global_force_counts"].size(), static_cast<std::size_t>(forces));
   EXPECT_EQ(doc["force_list"].size(), static_cast<std::size_t>(forces));
   EXPECT_EQ(doc["quadrant_counts"].begin().key(), "Quadrante 1");
@@ -391,8 +400,7 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_EQ(doc["metadata"]["examined"], 1051050);
   std::int64_t sum = 0;
   for (const auto& item : doc["metadata"].items()) {
-    if (item.key() != "examined")
-      sum += item.value().get<std::int64_t>();
+    if (item.key() != "examined") sum += item.value().get<std::int64_t>();
   }
   EXPECT_EQ(sum, 1051050);
   ASSERT_EQ(doc["games"].size(), games);
@@ -406,8 +414,7 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   for (std::size_t i = 0; i < games; ++i) {
     const Json& game = doc["games"][i];
     std::vector<std::string> keys;
-    for (const auto& item : game.items())
-      keys.push_back(item.key());
+    for (const auto& item : game.items()) keys.push_back(item.key());
     ASSERT_EQ(keys, record_keys);
     EXPECT_EQ(game["cells"].get<std::vector<std::string>>(), split(lines[i + 1], '\t'));
     EXPECT_EQ(two_decimals(game["final_index"].get<double>()), game["cells"][1]);
@@ -423,8 +430,7 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
   std::vector<int> ticked;
   for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked)
-      ticked.push_back(f.force);
+    if (f.ticked) ticked.push_back(f.force);
   }
   EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(), ticked);
 
@@ -447,8 +453,7 @@ TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
   texts.future_date = "2004-04-20";
   texts.result_quantity = "5";
   for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked)
-      texts.ticked_forces.push_back(f.force);
+    if (f.ticked) texts.ticked_forces.push_back(f.force);
   }
   const GenerationResult result = run_generation(read_configuration(texts), *snapshot.stats);
   ASSERT_EQ(doc["games"].size(), result.records.size());
@@ -458,6 +463,11 @@ TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
     EXPECT_EQ(g["numbers"].get<std::vector<int>>(),
               std::vector<int>(r.numbers.begin(), r.numbers.end()));
     EXPECT_EQ(g["final_index"].get<double>(), r.final_index);
+    // Each double in its shortest round-trip form.
+    EXPECT_NE(o.out.find("\"final_index\": " + shortest_decimal(r.final_index) + ",\n"),
+              std::string::npos);
+    EXPECT_NE(o.out.find("\"third_step\": " + shortest_decimal(r.third_step) + ",\n"),
+              std::string::npos);
     EXPECT_EQ(g["lunar_score"].get<double>(), r.lunar_score);
     EXPECT_EQ(g["lunar_occurrence"].get<double>(), r.lunar_occurrence);
     EXPECT_EQ(g["third_step"].get<double>(), r.third_step);
