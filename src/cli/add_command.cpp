@@ -10,12 +10,10 @@ const std::vector<OptionSpec> ADD_OPTIONS = {};
 
 int run_add(const Arguments& arguments) {
   const auto& p = arguments.positional;
-  if (p.size() < 4)
-    throw UsageError("Uso: dezamar-cli add BASE NÚMERO DATA DEZENAS");
+  if (p.size() < 4) throw UsageError("Uso: dezamar-cli add BASE NÚMERO DATA DEZENAS");
   const BaseSnapshot before = read_base(p[0], true);
   std::string numbers;
-  for (std::size_t i = 3; i < p.size(); ++i)
-    numbers += (i > 3 ? " " : "") + p[i];
+  for (std::size_t i = 3; i < p.size(); ++i) numbers += (i > 3 ? " " : "") + p[i];
   const RealEvent event = validate_real_event(p[1], p[2], numbers, *before.stats);
   // The file that the re-read has just loaded.
   append_real_event(before.path_text, event);

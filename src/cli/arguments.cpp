@@ -7,8 +7,7 @@ namespace dezamar::cli {
 
 std::optional<std::string> Arguments::value(std::string_view name) const {
   const auto it = options.find(name);
-  if (it == options.end() || it->second.empty())
-    return std::nullopt;
+  if (it == options.end() || it->second.empty()) return std::nullopt;
   return it->second.back();
 }
 
@@ -39,8 +38,7 @@ Arguments parse_arguments(std::span<const std::string> args, std::span<const Opt
     }
     const auto spec = std::find_if(specs.begin(), specs.end(),
                                    [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end())
-      throw UsageError("Opção desconhecida: --" + std::string(name) + ".");
+    if (spec == specs.end()) throw UsageError("Opção desconhecida: --" + std::string(name) + ".");
     std::string value;
     if (spec->takes_value) {
       if (inline_value) {
@@ -64,20 +62,17 @@ Arguments parse_arguments(std::span<const std::string> args, std::span<const Opt
 
 std::string choose(std::string_view value, std::span<const Choice> choices, std::string_view what) {
   for (const Choice& choice : choices) {
-    if (value == choice.text)
-      return std::string(choice.text);
+    if (value == choice.text) return std::string(choice.text);
   }
   for (const Choice& choice : choices) {
     for (std::string_view alias : choice.aliases) {
-      if (value == alias)
-        return std::string(choice.text);
+      if (value == alias) return std::string(choice.text);
     }
   }
   std::string message =
       "Valor desconhecido para " + std::string(what) + ": \"" + std::string(value) + "\". Opções: ";
   for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (i > 0)
-      message += ", ";
+    if (i > 0) message += ", ";
     message += "\"" + std::string(choices[i].text) + "\"";
   }
   throw UsageError(message + ".");
@@ -87,8 +82,7 @@ BaseSnapshot read_base(std::string_view entry_text, bool before_action) {
   try {
     return read_base_snapshot(entry_text);
   } catch (const Error& error) {
-    if (!before_action)
-      throw;
+    if (!before_action) throw;
     throw Error(std::string("Não foi possível ler o arquivo TXT atualizado:\n") + error.what());
   }
 }

@@ -13,8 +13,7 @@ namespace {
 // The numbers may come as one argument or as several.
 std::string joined(std::span<const std::string> pieces) {
   std::string out;
-  for (const std::string& piece : pieces)
-    out += (out.empty() ? "" : " ") + piece;
+  for (const std::string& piece : pieces) out += (out.empty() ? "" : " ") + piece;
   return out;
 }
 
@@ -31,15 +30,13 @@ int run_check(const Arguments& arguments) {
 
   if (arguments.has("json")) {
     Json rows = Json::array();
-    for (const auto& row : result.rows)
-      rows.push_back(Json(row));
+    for (const auto& row : result.rows) rows.push_back(Json(row));
     print(json_text(Json{{"rows", std::move(rows)}, {"summary", result.summary}}));
     return 0;
   }
   std::string out;
   for (const auto& row : result.rows) {
-    for (std::size_t c = 0; c < row.size(); ++c)
-      out += (c > 0 ? "\t" : "") + row[c];
+    for (std::size_t c = 0; c < row.size(); ++c) out += (c > 0 ? "\t" : "") + row[c];
     out += "\n";
   }
   out += result.summary + "\n";

@@ -84,10 +84,8 @@ void apply_quadrant(std::string_view option, ConfigurationTexts& texts) {
       names.begin());
   texts.quadrant_modes[q] = mode;
   // Choosing the complete quadrant sets its value to 5, as the tab's mode list does.
-  if (mode == MODE_COMPLETE)
-    texts.quadrant_values[q] = "5";
-  if (value)
-    texts.quadrant_values[q] = std::string(*value);
+  if (mode == MODE_COMPLETE) texts.quadrant_values[q] = "5";
+  if (value) texts.quadrant_values[q] = std::string(*value);
 }
 
 ActiveSteps steps_of(std::string_view text) {
@@ -111,8 +109,7 @@ ActiveSteps steps_of(std::string_view text) {
 // Only the forces that the force list shows can be ticked.
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list) {
   std::vector<int> forces;
-  if (trim(text).empty())
-    return forces;  // "" ticks none
+  if (trim(text).empty()) return forces;  // "" ticks none
   std::string_view rest = text;
   for (;;) {
     const auto comma = rest.find(',');
@@ -129,8 +126,7 @@ std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>&
                        "\" não está na lista da base. Forças disponíveis: " + available + ".");
     }
     forces.push_back(entry->force);
-    if (comma == std::string_view::npos)
-      break;
+    if (comma == std::string_view::npos) break;
     rest = rest.substr(comma + 1);
   }
   return forces;
@@ -148,13 +144,11 @@ int run_generate(const Arguments& arguments) {
 
   // The choices of the lists first: a value the tab does not offer is refused before any read.
   ConfigurationTexts texts;
-  if (auto v = arguments.value("odd"))
-    texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
+  if (auto v = arguments.value("odd")) texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
   if (auto v = arguments.value("repeated")) {
     texts.exact_repeat = choose(trim(*v), REPEAT_CHOICES, "repetidas");
   }
-  for (const std::string& option : arguments.values("quadrant"))
-    apply_quadrant(option, texts);
+  for (const std::string& option : arguments.values("quadrant")) apply_quadrant(option, texts);
   if (auto v = arguments.value("lunar")) {
     texts.lunar_selection = choose(*v, LUNAR_SELECTION_CHOICES, "a fase lunar");
   }
@@ -170,12 +164,9 @@ int run_generate(const Arguments& arguments) {
     texts.step_3 = steps.third;
   }
   std::optional<std::int64_t> detail_number;
-  if (auto v = arguments.value("details"))
-    detail_number = read_integer(*v);
-  if (auto v = arguments.value("quantity"))
-    texts.result_quantity = *v;
-  if (auto v = arguments.value("lunar-minimum"))
-    texts.lunar_minimum = *v;
+  if (auto v = arguments.value("details")) detail_number = read_integer(*v);
+  if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
+  if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
 
   const BaseSnapshot snapshot = read_base(arguments.positional[0], true);
   const Stats& stats = *snapshot.stats;
@@ -185,18 +176,15 @@ int run_generate(const Arguments& arguments) {
   texts.future_number = std::to_string(last.event_number + 1);
   const std::optional<Date> next = next_day(last.event_date);
   texts.future_date = next ? iso_text(*next) : std::string();
-  if (auto v = arguments.value("number"))
-    texts.future_number = *v;
-  if (auto v = arguments.value("date"))
-    texts.future_date = *v;
+  if (auto v = arguments.value("number")) texts.future_number = *v;
+  if (auto v = arguments.value("date")) texts.future_date = *v;
 
   const std::vector<ForceEntry> list = force_list(stats);
   if (auto v = arguments.value("forces")) {
     texts.ticked_forces = forces_of(*v, list);
   } else {
     for (const ForceEntry& f : list) {
-      if (f.ticked)
-        texts.ticked_forces.push_back(f.force);
+      if (f.ticked) texts.ticked_forces.push_back(f.force);
     }
   }
 
@@ -214,16 +202,14 @@ int run_generate(const Arguments& arguments) {
     }
     details = static_cast<std::size_t>(k - 1);
   }
-  if (auto v = arguments.value("save"))
-    save_games(*v, records);
+  if (auto v = arguments.value("save")) save_games(*v, records);
 
   if (arguments.has("json")) {
     Json games = Json::array();
     for (std::size_t i = 0; i < records.size(); ++i) {
       Json game = score_json(records[i]);
       Json cells = Json::array();
-      for (std::string& cell : result_cells(records[i], i + 1))
-        cells.push_back(std::move(cell));
+      for (std::string& cell : result_cells(records[i], i + 1)) cells.push_back(std::move(cell));
       game["cells"] = std::move(cells);
       games.push_back(std::move(game));
     }
@@ -242,8 +228,7 @@ int run_generate(const Arguments& arguments) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto cells = result_cells(records[i], i + 1);
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (c > 0)
-        out.push_back('\t');
+      if (c > 0) out.push_back('\t');
       out += cells[c];
     }
     out.push_back('\n');

@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
   using namespace dezamar::cli;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args) {
-    if (arg == "--")
-      break;
+    if (arg == "--") break;
     if (arg == "--help" || arg == "-h" || arg == "--ajuda") {
       print(HELP);
       return 0;
@@ -93,8 +92,7 @@ int main(int argc, char** argv) {
                               {"add", &ADD_OPTIONS, run_add}};
   try {
     for (const Command& command : commands) {
-      if (args[0] != command.name)
-        continue;
+      if (args[0] != command.name) continue;
       const std::span<const std::string> rest = std::span(args).subspan(1);
       return command.run(parse_arguments(rest, *command.options));
     }

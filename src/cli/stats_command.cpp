@@ -39,8 +39,7 @@ int run_stats(const Arguments& arguments) {
     }
     document["force_list"] = std::move(force_entries);
     Json rule_texts = Json::array();
-    for (const RuleEntry& r : rules)
-      rule_texts.push_back(r.text);
+    for (const RuleEntry& r : rules) rule_texts.push_back(r.text);
     document["rule_list"] = std::move(rule_texts);
     document["lunar_summary"] = lunar;
     print(json_text(document));
@@ -48,11 +47,9 @@ int run_stats(const Arguments& arguments) {
   }
 
   std::string out = info + "\n\nForças globais do evento\n";
-  for (const ForceEntry& f : forces)
-    out += (f.ticked ? "[x] " : "[ ] ") + f.text + "\n";
+  for (const ForceEntry& f : forces) out += (f.ticked ? "[x] " : "[ ] ") + f.text + "\n";
   out += "\nRegra das dezenas 11 e 22\n";
-  for (const RuleEntry& r : rules)
-    out += r.text + "\n";
+  for (const RuleEntry& r : rules) out += r.text + "\n";
   out += "\nAnálise pela fase da Lua\n" + lunar + "\n";
   print(out);
   return 0;
