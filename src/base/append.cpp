@@ -112,6 +112,10 @@ void append_real_event(const fs::path& base_path, const RealEvent& event) {
       error = errno;
       break;
     }
+    if (n == 0) {  // no progress: give up rather than spin
+      error = EIO;
+      break;
+    }
     written += static_cast<std::size_t>(n);
   }
   if (error == 0 && ::fsync(file.fd) != 0) error = errno;
