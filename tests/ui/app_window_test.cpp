@@ -79,6 +79,7 @@ class AppWindowTest : public QObject {
   void file_dialog();
   void wheel_scrolls_the_area();
   void closing_ends_the_event_loop();
+  void reload_of_the_sample_base();
 };
 
 void AppWindowTest::initTestCase() {
@@ -449,6 +450,22 @@ void AppWindowTest::closing_ends_the_event_loop() {
   QCOMPARE(QCoreApplication::exec(), 0);
   QCOMPARE(read_all(fixture.settings_file()), settings);
   QCOMPARE(QFileInfo(fixture.settings_file()).lastModified(), written);
+}
+
+// How long the window is blocked by one reload of the real history (read, parse, statistics,
+// fingerprint, settings file and the three lists): run with -iterations N to measure.
+void AppWindowTest::reload_of_the_sample_base() {
+  Fixture fixture;
+  QFile::copy(DEZAMAR_SAMPLE_BASE, fixture.path("history_15of25.txt"));
+  fixture.write_settings(fixture.path("history_15of25.txt"));
+  auto app = fixture.make_app();
+  app->show();
+  std::int64_t last = 0;
+  QBENCHMARK {
+    last = app->reload_base_from_disk(false);
+  }
+  QCOMPARE(last, app->events().back().event_number);
+  QVERIFY(app->events().size() > 3000);
 }
 
 QTEST_MAIN(AppWindowTest)

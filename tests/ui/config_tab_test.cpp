@@ -304,7 +304,12 @@ void ConfigTabTest::texts_for_the_run() {
   fixture.write_settings(base);
   auto app = fixture.make_app();
   app->load_base();
+  // The suggested values make a valid configuration; a typed value the run cannot use fails.
+  const Configuration configuration = app->read_configuration();
+  QCOMPARE(configuration.event_number, std::int64_t{301});
+  QCOMPARE(QString::fromStdString(iso_text(configuration.event_date)), app->future_date_var->get());
   app->future_number_entry->setText(" 301x");
+  QVERIFY_THROWS_EXCEPTION(Error, app->read_configuration());
   app->result_quantity_entry->setText("12.5");
   app->findChild<QRadioButton*>("repeat_box_10")->click();
   app->quadrant_mode_lists[4]->setCurrentIndex(2);
