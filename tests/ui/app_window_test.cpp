@@ -16,6 +16,7 @@
 #include "base/error.hpp"
 #include "ui/free_spin_box.hpp"
 #include "ui/scrollable.hpp"
+#include "ui/startup.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
