@@ -192,6 +192,9 @@ void App::_build_bottom_bar(QWidget* parent) {
 
   status_label = new QLabel;
   status_label->setObjectName("status_label");
+  status_label->setTextFormat(Qt::PlainText);
+  // A long message never widens the window.
+  status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bind(status_label, status_var);
   row->addWidget(status_label, 1);
   row->addSpacing(14 + 8);
