@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -160,6 +162,12 @@ void App::_build_interface() {
 
   _build_bottom_bar(central);
   column->addWidget(bottom_bar);
+  // Every multi-column table of the tabs takes the table style (file dialogs keep their own).
+  for (QAbstractItemView* table : notebook->findChildren<QAbstractItemView*>()) {
+    if (qobject_cast<QTreeView*>(table) || qobject_cast<QTableView*>(table)) {
+      set_table_style(table);
+    }
+  }
   setCentralWidget(central);
 }
 

@@ -75,4 +75,8 @@ void set_accent(QWidget* button) {
   button->setProperty("accent", true);
 }
 
+void set_table_style(QWidget* table) {
+  table->setProperty("table_style", true);
+}
+
 }  // namespace dezamar::ui

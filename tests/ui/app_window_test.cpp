@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include "app_test_support.hpp"
@@ -17,6 +18,7 @@
 #include "ui/free_spin_box.hpp"
 #include "ui/scrollable.hpp"
 #include "ui/startup.hpp"
+#include "ui/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -69,6 +71,7 @@ class AppWindowTest : public QObject {
  private slots:
   void initTestCase();
   void start_up_without_settings();
+  void named_styles();
   void start_up_with_settings_shows_the_path_before_the_load();
   void successful_load_fills_the_tab();
   void failed_load_keeps_the_lists();
@@ -120,6 +123,49 @@ void AppWindowTest::start_up_without_settings() {
   QCOMPARE(app->bottom_bar->y() + bar, app->centralWidget()->height());
   // Nothing was written at start.
   QVERIFY(!QFile::exists(fixture.settings_file()));
+}
+
+void AppWindowTest::named_styles() {
+  Fixture fixture;
+  auto app = fixture.make_app();
+  app->show();
+  const auto font_of = [](QWidget* widget) {
+    widget->ensurePolished();
+    return QString("%1 %2%3")
+        .arg(widget->font().family())
+        .arg(widget->font().pointSize())
+        .arg(widget->font().bold() ? " bold" : "");
+  };
+  const auto colour_of = [](QWidget* widget, QPalette::ColorRole role) {
+    widget->ensurePolished();
+    return widget->palette().color(role).name().toUpper();
+  };
+  QCOMPARE(font_of(app->findChild<QLabel*>("header_title")), QString("Segoe UI 20 bold"));
+  QCOMPARE(font_of(app->findChild<QLabel*>("header_subtitle")), QString("Segoe UI 10"));
+  QCOMPARE(font_of(app->generate_button), QString("Segoe UI 11 bold"));
+  QCOMPARE(colour_of(app->generate_button, QPalette::ButtonText), QString("#FFFFFF"));
+  QCOMPARE(font_of(app->status_label), QString("Segoe UI 9"));
+  QCOMPARE(colour_of(app->status_label, QPalette::WindowText), QString("#68566C"));
+  QCOMPARE(font_of(app->base_info_label), QString("Segoe UI 9"));
+  QLabel* plain_label = nullptr;
+  for (QLabel* label : app->configuration_tab->findChildren<QLabel*>()) {
+    if (label->text() == "Arquivo TXT") {
+      plain_label = label;
+    }
+  }
+  QVERIFY(plain_label);
+  QCOMPARE(font_of(plain_label), QString("Segoe UI 10"));
+  QCOMPARE(colour_of(plain_label, QPalette::WindowText), QString("#241329"));
+  // Tables of the tabs take the table style; Qt's file dialog keeps its own.
+  auto* table = new QTreeView(app->results_tab);
+  set_table_style(table);
+  QCOMPARE(font_of(table), QString("Consolas 10"));
+  auto* plain = new QTreeView;
+  QCOMPARE(font_of(plain), QString("Segoe UI 9"));
+  delete plain;
+  // The fallbacks of the Windows families are installed.
+  QVERIFY(!QFont::substitutes("Segoe UI").isEmpty());
+  QVERIFY(!QFont::substitutes("Consolas").isEmpty());
 }
 
 void AppWindowTest::start_up_with_settings_shows_the_path_before_the_load() {
