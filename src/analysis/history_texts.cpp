@@ -12,16 +12,14 @@ namespace {
 
 // count ÷ total × 100, 0 for an empty total.
 double share(std::int64_t count, std::int64_t total) {
-  if (total == 0)
-    return 0.0;
+  if (total == 0) return 0.0;
   return static_cast<double>(count) / static_cast<double>(total) * 100;
 }
 
 // A count map over small keys: a key outside the map reads 0.
 template <typename Map>
 int count_at(const Map& map, std::int64_t key) {
-  if (key < 0 || key >= static_cast<std::int64_t>(map.size()))
-    return 0;
+  if (key < 0 || key >= static_cast<std::int64_t>(map.size())) return 0;
   return map[static_cast<std::size_t>(key)];
 }
 
@@ -44,8 +42,7 @@ std::vector<ForceEntry> force_list(const Stats& stats) {
   std::vector<ForceEntry> entries;
   for (std::size_t force = 0; force < stats.global_force_counts.size(); ++force) {
     const int count = stats.global_force_counts[force];
-    if (count <= 0)
-      continue;
+    if (count <= 0) continue;
     const double percentage = share(count, total);
     ForceEntry entry;
     entry.force = static_cast<int>(force);
@@ -85,8 +82,7 @@ std::string lunar_summary(const Stats& stats, std::string_view lunar_selection,
   const auto total = static_cast<std::int64_t>(stats.events.size());
   std::string out;
   for (std::size_t p = 0; p < PHASE_NAMES.size(); ++p) {
-    if (p > 0)
-      out += " | ";
+    if (p > 0) out += " | ";
     const int count = stats.moon_phase_counts[p];
     out += std::string(PHASE_NAMES[p]) + ": " + two_decimals(share(count, total)) + "% (" +
            std::to_string(count) + " concursos)";
@@ -100,12 +96,10 @@ std::string lunar_summary(const Stats& stats, std::string_view lunar_selection,
   } else {
     selected = phase_from_name(lunar_selection);
   }
-  if (!selected)
-    return out;
+  if (!selected) return out;
   const auto p = static_cast<std::size_t>(*selected);
   const int n = stats.moon_phase_counts[p];
-  if (n < 1)
-    return out;
+  if (n < 1) return out;
 
   const double odd_share = share(count_at(stats.moon_odd_counts[p], exact_odd), n);
   const double repeated_share =

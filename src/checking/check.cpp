@@ -23,11 +23,9 @@ CheckResult check_game(const Combination& game, const std::vector<EventRecord>& 
   std::vector<Detail> details;
   for (const EventRecord& event : events) {
     const int hits = std::popcount(game_mask & number_mask(event.numbers));
-    if (hits < 11)
-      continue;
+    if (hits < 11) continue;
     result.counts[hits - 11] += 1;
-    if (hits >= 14)
-      details.push_back({hits, &event});
+    if (hits >= 14) details.push_back({hits, &event});
   }
 
   for (int level = 11; level <= 13; ++level) {
@@ -40,8 +38,7 @@ CheckResult check_game(const Combination& game, const std::vector<EventRecord>& 
   } else {
     // 15 hits before 14; within a level, the draws by event number.
     std::sort(details.begin(), details.end(), [](const Detail& a, const Detail& b) {
-      if (a.hits != b.hits)
-        return a.hits > b.hits;
+      if (a.hits != b.hits) return a.hits > b.hits;
       return a.event->event_number < b.event->event_number;
     });
     for (const Detail& detail : details) {
@@ -53,8 +50,7 @@ CheckResult check_game(const Combination& game, const std::vector<EventRecord>& 
   }
 
   int total = 0;
-  for (int count : result.counts)
-    total += count;
+  for (int count : result.counts) total += count;
   result.summary =
       "TXT conferido até o concurso " + std::to_string(last_number) +
       " • Total de contemplações com 11 a 15 acertos: " + std::to_string(total) +

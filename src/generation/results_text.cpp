@@ -20,8 +20,7 @@ std::string integer_text(std::int64_t value) {
 }
 
 void append_two_digits(std::string& out, int number) {
-  if (number >= 0 && number < 10)
-    out.push_back('0');
+  if (number >= 0 && number < 10) out.push_back('0');
   out += integer_text(number);
 }
 
@@ -48,8 +47,7 @@ std::string grouped(std::int64_t value) {
   std::string out = digits.substr(0, first);
   std::size_t count = digits.size() - first;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0)
-      out.push_back('.');
+    if (i > 0 && (count - i) % 3 == 0) out.push_back('.');
     out.push_back(digits[first + i]);
   }
   return out;
@@ -59,8 +57,7 @@ std::string numbers_text(std::span<const int> numbers) {
   std::string out;
   out.reserve(numbers.size() * 3);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0)
-      out.push_back(' ');
+    if (i > 0) out.push_back(' ');
     append_two_digits(out, numbers[i]);
   }
   return out;
@@ -71,16 +68,14 @@ std::string shortest_decimal(double value) {
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   std::string out(buffer, end);
   // A whole value reads "13" from to_chars; the details window writes it "13.0".
-  if (out.find_first_of(".eEn") == std::string::npos)
-    out += ".0";
+  if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
   return out;
 }
 
 std::array<std::string, 15> result_cells(const ScoreRecord& record, std::size_t position) {
   std::string quadrants;
   for (std::size_t i = 0; i < record.quadrants.size(); ++i) {
-    if (i > 0)
-      quadrants.push_back('-');
+    if (i > 0) quadrants.push_back('-');
     quadrants += integer_text(record.quadrants[i]);
   }
   return {
@@ -138,8 +133,7 @@ std::string details_text(const ScoreRecord& record) {
     out += DETAIL_LABELS[i];
     out += ": ";
     out += two_decimals(record.details[i]);
-    if (i + 1 < DETAIL_LABELS.size())
-      out.push_back('\n');
+    if (i + 1 < DETAIL_LABELS.size()) out.push_back('\n');
   }
   return out;
 }
@@ -165,22 +159,19 @@ std::string saved_games_text(const std::vector<ScoreRecord>& records) {
 void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records) {
   const std::string text = saved_games_text(records);
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0)
-    throw Error(system_error_text(errno, path));
+  if (fd < 0) throw Error(system_error_text(errno, path));
   std::size_t written = 0;
   while (written < text.size()) {
     ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       int error = errno;
       ::close(fd);
       throw Error(system_error_text(error, path));
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0)
-    throw Error(system_error_text(errno, path));
+  if (::close(fd) != 0) throw Error(system_error_text(errno, path));
 }
 
 }  // namespace dezamar

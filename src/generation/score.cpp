@@ -99,9 +99,9 @@ SumScores sum_scores(const ScoreContext& context, int group_sum) {
   s.force = global_force_of_sum(configuration.event_number, configuration.event_date, group_sum);
   const double share = quotient(context.stats->global_force_counts[s.force], context.draws);
   s.force_accepted = configuration.accepted_forces.contains(s.force);
-  const double force_score = s.force_accepted ? normalized_occurrence(share, 0.09, 0.15) : 0.0;
-  const double sum_score = clamp(100 - std::abs(group_sum - 195) * 3.5);
-  s.second_step = clamp(0.6 * force_score + 0.4 * sum_score);
+  s.force_score = s.force_accepted ? normalized_occurrence(share, 0.09, 0.15) : 0.0;
+  s.sum_score = clamp(100 - std::abs(group_sum - 195) * 3.5);
+  s.second_step = clamp(0.6 * s.force_score + 0.4 * s.sum_score);
   s.force_percentage = share * 100;
   return s;
 }

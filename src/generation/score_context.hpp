@@ -56,6 +56,8 @@ struct SumScores {
   int force = 0;
   bool force_accepted = false;
   double force_percentage = 0;
+  double force_score = 0;
+  double sum_score = 0;
   double second_step = 0;  // before the step switch
 };
 SumScores sum_scores(const ScoreContext& context, int group_sum);

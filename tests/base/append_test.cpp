@@ -170,8 +170,7 @@ TEST_F(AppendTest, AMissingFileOrAFolderIsNotAvailable) {
 }
 
 TEST_F(AppendTest, AReadOnlyFileFailsWithTheSystemsText) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root writes through permissions";
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
   write(BASE);
   fs::permissions(path_, fs::perms::owner_read);
   const std::string message = error_of([&] { append_real_event(path_, event3()); });

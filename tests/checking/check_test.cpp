@@ -19,8 +19,7 @@ EventRecord draw(std::int64_t number, int hits, int day_of_month = 1) {
   EventRecord e;
   e.event_number = number;
   e.event_date = Date{year{2024}, month{3}, day{static_cast<unsigned>(day_of_month)}};
-  for (int i = 0; i < 15; ++i)
-    e.numbers[i] = i < hits ? i + 1 : 16 + (i - hits);
+  for (int i = 0; i < 15; ++i) e.numbers[i] = i < hits ? i + 1 : 16 + (i - hits);
   std::sort(e.numbers.begin(), e.numbers.end());
   return e;
 }

@@ -102,8 +102,7 @@ TEST(DetailsText, ThirtyTwoLinesInTheirOrder) {
   ASSERT_NE(text.back(), '\n');
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   const std::vector<std::string> expected = {
       "EVENTO GERADO",
       "",

@@ -1,0 +1,388 @@
+#include "reference.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace reference {
+
+namespace {
+
+using namespace dezamar;
+
+// Non-negative big integers, base 2^32, least significant first, no leading zero words.
+using Big = std::vector<std::uint32_t>;
+
+void trim(Big& a) {
+  while (!a.empty() && a.back() == 0)
+    a.pop_back();
+}
+
+int compare(const Big& a, const Big& b) {
+  if (a.size() != b.size())
+    return a.size() < b.size() ? -1 : 1;
+  for (std::size_t i = a.size(); i-- > 0;)
+    if (a[i] != b[i])
+      return a[i] < b[i] ? -1 : 1;
+  return 0;
+}
+
+Big add(const Big& a, const Big& b) {
+  Big out(std::max(a.size(), b.size()) + 1, 0);
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::uint64_t total = carry + (i < a.size() ? a[i] : 0) + (i < b.size() ? b[i] : 0);
+    out[i] = static_cast<std::uint32_t>(total);
+    carry = total >> 32;
+  }
+  trim(out);
+  return out;
+}
+
+// a - b for a >= b.
+Big subtract(const Big& a, const Big& b) {
+  Big out(a.size(), 0);
+  std::int64_t borrow = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::int64_t value = static_cast<std::int64_t>(a[i]) - borrow - (i < b.size() ? b[i] : 0);
+    borrow = value < 0 ? 1 : 0;
+    if (value < 0)
+      value += std::int64_t{1} << 32;
+    out[i] = static_cast<std::uint32_t>(value);
+  }
+  trim(out);
+  return out;
+}
+
+Big times(const Big& a, std::uint64_t factor) {
+  Big out;
+  unsigned __int128 carry = 0;
+  for (std::uint32_t word : a) {
+    const unsigned __int128 total = static_cast<unsigned __int128>(word) * factor + carry;
+    out.push_back(static_cast<std::uint32_t>(total));
+    carry = total >> 32;
+  }
+  while (carry != 0) {
+    out.push_back(static_cast<std::uint32_t>(carry));
+    carry >>= 32;
+  }
+  trim(out);
+  return out;
+}
+
+// |value| × 2^1074, an integer for every finite double.
+Big scaled(double value) {
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);  // value = f × 2^e, f in [.5,1)
+  if (fraction == 0.0)
+    return {};
+  // f × 2^53 is an integer below 2^53; the value is that integer × 2^(e - 53).
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  int shift = exponent - 53 + 1074;
+  while (shift < 0) {  // subnormals: the low bits are zero
+    mantissa >>= 1;
+    ++shift;
+  }
+  Big out(static_cast<std::size_t>(shift / 32) + 3, 0);
+  const unsigned __int128 wide = static_cast<unsigned __int128>(mantissa) << (shift % 32);
+  for (int i = 0; i < 3; ++i)
+    out[shift / 32 + i] = static_cast<std::uint32_t>(wide >> (32 * i));
+  trim(out);
+  return out;
+}
+
+bool fits(std::uint64_t bits, const Big& target, std::uint64_t count) {
+  return compare(times(scaled(std::bit_cast<double>(bits)), count), target) <= 0;
+}
+
+// The largest non-negative double c with c × count × 2^1074 <= target, by bisection over the
+// ordered bit patterns of the non-negative doubles; `guess` only narrows the first bracket, which
+// is checked before it is used.
+double floor_quotient(const Big& target, std::uint64_t count, double guess) {
+  const std::uint64_t top = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::max()) + 1;
+  std::uint64_t low = 0;  // 0.0 always fits
+  std::uint64_t high = top;
+  if (std::isfinite(guess)) {
+    const std::uint64_t g = std::bit_cast<std::uint64_t>(std::fabs(guess));
+    const std::uint64_t near_low = g > 16 ? g - 16 : 0;
+    const std::uint64_t near_high = std::min(g + 16, top);
+    if (fits(near_low, target, count) && (near_high == top || !fits(near_high, target, count))) {
+      low = near_low;
+      high = near_high;
+    }
+  }
+  while (high - low > 1) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    if (fits(middle, target, count))
+      low = middle;
+    else
+      high = middle;
+  }
+  return std::bit_cast<double>(low);
+}
+
+}  // namespace
+
+double exact_mean(std::span<const double> values) {
+  if (values.empty())
+    return 0.0;
+  Big positive, negative;
+  for (double v : values) {
+    if (!std::isfinite(v))
+      throw std::invalid_argument("finite values only");
+    (std::signbit(v) ? negative : positive) = add(std::signbit(v) ? negative : positive, scaled(v));
+  }
+  const bool is_negative = compare(negative, positive) > 0;
+  const Big sum = is_negative ? subtract(negative, positive) : subtract(positive, negative);
+  const std::uint64_t count = values.size();
+  long double rough = 0;
+  for (double v : values)
+    rough += v;
+  const double below = floor_quotient(sum, count, static_cast<double>(rough / count));
+  const double above = std::nextafter(below, std::numeric_limits<double>::infinity());
+  // Compare the two distances to the exact mean, in units of 2^-1074 / count.
+  const Big below_scaled = times(scaled(below), count);
+  double nearest = below;
+  if (compare(below_scaled, sum) != 0) {
+    const Big above_scaled = times(scaled(above), count);
+    const int order = compare(subtract(sum, below_scaled), subtract(above_scaled, sum));
+    const bool below_even = (std::bit_cast<std::uint64_t>(below) & 1) == 0;
+    nearest = order < 0 || (order == 0 && below_even) ? below : above;
+  }
+  return is_negative ? -nearest : nearest;
+}
+
+namespace {
+
+double clamp100(double value) {
+  return std::max(0.0, std::min(100.0, value));
+}
+
+double occurrence(double rate, double floor, double ceiling) {
+  if (rate < floor)
+    return 0.0;
+  return clamp100((rate - floor) / std::max(1e-06, ceiling - floor) * 100);
+}
+
+double streak(int current, int maximum) {
+  return clamp100(static_cast<double>(current) / static_cast<double>(std::max(1, maximum)) * 100);
+}
+
+double share(int count, int divisor) {
+  return static_cast<double>(count) / static_cast<double>(divisor);
+}
+
+bool contains(const std::vector<int>& list, int n) {
+  return std::find(list.begin(), list.end(), n) != list.end();
+}
+
+int quadrant_count(const std::vector<int>& game, const Quadrant& q) {
+  int count = 0;
+  for (int n : game)
+    if (n >= q.lowest && n <= q.highest)
+      ++count;
+  return count;
+}
+
+}  // namespace
+
+ScoreRecord score(const Combination& game_numbers, const Configuration& configuration,
+                  const Stats& stats) {
+  const std::vector<int> game(game_numbers.begin(), game_numbers.end());
+  const Combination& last_numbers = stats.events.back().numbers;
+  const std::vector<int> last(last_numbers.begin(), last_numbers.end());
+  const int draws = static_cast<int>(stats.events.size());
+
+  // 1.
+  std::vector<int> stayed, exited, entered;
+  for (int n : last)
+    (contains(game, n) ? stayed : exited).push_back(n);
+  for (int n : game)
+    if (!contains(last, n))
+      entered.push_back(n);
+
+  // 2.
+  std::vector<double> values;
+  for (int n : entered)
+    values.push_back(0.6 * stats.entry_probability[n] * 100 +
+                     0.4 * streak(stats.absence_streak[n], stats.maximum_absence[n]));
+  const double entry_strength = entered.empty() ? 0 : exact_mean(values);
+  // 3.
+  values.clear();
+  for (int n : stayed)
+    values.push_back(stats.stay_probability[n] * 100);
+  const double permanence_strength = stayed.empty() ? 0 : exact_mean(values);
+  // 4.
+  values.clear();
+  for (int x : exited) {
+    double largest = 0;
+    for (std::size_t i = 0; i < entered.size(); ++i) {
+      const double v = occurrence(stats.substitution_probability[x][entered[i]], 0.09, 0.4);
+      if (i == 0 || v > largest)
+        largest = v;
+    }
+    values.push_back(largest);
+  }
+  const double substitution_strength = exited.empty() ? 0 : exact_mean(values);
+  // 5.
+  double first_step =
+      clamp100(0.4 * entry_strength + 0.3 * permanence_strength + 0.3 * substitution_strength);
+  // 6.
+  const int force =
+      global_force(configuration.event_number, configuration.event_date, game_numbers);
+  const double f = share(stats.global_force_counts[force], draws);
+  const bool accepted = configuration.accepted_forces.count(force) == 1;
+  const double force_score = accepted ? occurrence(f, 0.09, 0.15) : 0;
+  // 7.
+  int group_sum = 0;
+  for (int n : game)
+    group_sum += n;
+  const double sum_score = clamp100(100 - std::abs(group_sum - 195) * 3.5);
+  // 8.
+  double second_step = clamp100(0.6 * force_score + 0.4 * sum_score);
+  // 9.
+  values.clear();
+  for (int n : exited)
+    values.push_back(0.55 * stats.exit_probability[n] * 100 +
+                     0.45 * streak(stats.presence_streak[n], stats.maximum_presence[n]));
+  const double exit_pressure = exited.empty() ? 0 : exact_mean(values);
+  // 10.
+  values.clear();
+  for (int n : entered)
+    values.push_back(0.55 * stats.entry_probability[n] * 100 +
+                     0.45 * streak(stats.absence_streak[n], stats.maximum_absence[n]));
+  const double entry_delay = entered.empty() ? 0 : exact_mean(values);
+  // 11.
+  const double repeat_rate = share(stats.repeat_counts[stayed.size()], std::max(1, draws - 1));
+  const double repeat_score = occurrence(repeat_rate, 0.09, 0.35);
+  // 12.
+  values.clear();
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q)
+    values.push_back(occurrence(
+        share(stats.quadrant_counts[q][quadrant_count(game, QUADRANTS[q])], draws), 0.09, 0.5));
+  const double quadrant_score = exact_mean(values);
+  // 13.
+  double third_step =
+      clamp100(0.3 * exit_pressure + 0.3 * entry_delay + 0.2 * repeat_score + 0.2 * quadrant_score);
+  // 14.
+  if (!configuration.active_steps.first)
+    first_step = 0;
+  if (!configuration.active_steps.second)
+    second_step = 0;
+  if (!configuration.active_steps.third)
+    third_step = 0;
+  // 15.
+  const std::string phase = configuration.lunar_enabled
+                                ? configuration.lunar_phase
+                                : std::string(phase_name(moon_phase_4(configuration.event_date)));
+  // 16.
+  int odd = 0;
+  for (int n : game)
+    odd += n % 2;
+  const Category category = rule_11_22_category(game);
+  double lunar_score = 0.0;
+  double lunar_occurrence = 0.0;
+  int phase_index = -1;
+  for (int p = 0; p < 4; ++p)
+    if (PHASE_NAMES[p] == phase)
+      phase_index = p;
+  const int c = phase_index < 0 ? 0 : stats.moon_phase_counts[phase_index];
+  if (configuration.lunar_enabled && c > 0) {
+    const int p = phase_index;
+    values.clear();
+    for (int n : game)
+      values.push_back(share(stats.moon_number_counts[p][n], c) * 100);
+    const double number_component = exact_mean(values);
+    values.clear();
+    for (int n : stayed)
+      values.push_back(stats.moon_stay_probability[p][n] * 100);
+    for (int n : entered)
+      values.push_back(stats.moon_entry_probability[p][n] * 100);
+    const double transition_component = values.empty() ? 0 : exact_mean(values);
+    const double repeat_component =
+        share(stats.moon_repeat_counts[p][stayed.size()], std::max(1, c - 1)) * 100;
+    const double odd_component = share(stats.moon_odd_counts[p][odd], c) * 100;
+    values.clear();
+    for (std::size_t q = 0; q < QUADRANTS.size(); ++q)
+      values.push_back(
+          share(stats.moon_quadrant_counts[p][q][quadrant_count(game, QUADRANTS[q])], c) * 100);
+    const double quadrant_component = exact_mean(values);
+    const double rule_component =
+        share(stats.moon_rule_counts[p][static_cast<int>(category)], c) * 100;
+    lunar_score =
+        clamp100(0.35 * number_component + 0.25 * transition_component + 0.15 * repeat_component +
+                 0.1 * odd_component + 0.1 * quadrant_component + 0.05 * rule_component);
+    const std::vector<double> four = {repeat_component, odd_component, quadrant_component,
+                                      rule_component};
+    lunar_occurrence = clamp100(exact_mean(four));
+  }
+  // 17.
+  const double final_index =
+      configuration.lunar_enabled
+          ? clamp100(0.45 * first_step + 0.25 * second_step + 0.15 * third_step +
+                     0.15 * lunar_score)
+          : clamp100(0.55 * first_step + 0.3 * second_step + 0.15 * third_step);
+  // 18.
+  const SiderealSector sidereal = sidereal_sector(configuration.event_date);
+
+  // 19.
+  ScoreRecord r;
+  r.numbers = game_numbers;
+  r.final_index = final_index;
+  r.lunar_score = lunar_score;
+  r.lunar_occurrence = lunar_occurrence;
+  r.first_step = first_step;
+  r.second_step = second_step;
+  r.third_step = third_step;
+  r.odd_quantity = odd;
+  r.repeated_quantity = static_cast<int>(stayed.size());
+  r.rule_11_22 = std::string(category_name(category));
+  r.force = force;
+  r.force_percentage = f * 100;
+  r.group_sum = group_sum;
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q)
+    r.quadrants[q] = quadrant_count(game, QUADRANTS[q]);
+  r.stayed = stayed;
+  r.exited = exited;
+  r.entered = entered;
+  r.phase = phase;
+  r.sidereal_name = sidereal.name;
+  r.sidereal_hour = sidereal.hour;
+  r.details = {entry_strength, permanence_strength, substitution_strength, exit_pressure,
+               entry_delay,    repeat_score,        quadrant_score,        lunar_score};
+  return r;
+}
+
+bool ranks_above(const ScoreRecord& a, const ScoreRecord& b) {
+  const double ka[4] = {a.final_index, a.lunar_score, a.lunar_occurrence, a.first_step};
+  const double kb[4] = {b.final_index, b.lunar_score, b.lunar_occurrence, b.first_step};
+  for (int i = 0; i < 4; ++i)
+    if (ka[i] != kb[i])
+      return ka[i] > kb[i];
+  for (int i = 0; i < GAME_SIZE; ++i)
+    if (a.numbers[i] != b.numbers[i])
+      return -a.numbers[i] > -b.numbers[i];
+  return false;
+}
+
+bool same_bits(const ScoreRecord& a, const ScoreRecord& b) {
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const double da[] = {a.final_index, a.lunar_score, a.lunar_occurrence, a.first_step,
+                       a.second_step, a.third_step,  a.force_percentage, a.sidereal_hour};
+  const double db[] = {b.final_index, b.lunar_score, b.lunar_occurrence, b.first_step,
+                       b.second_step, b.third_step,  b.force_percentage, b.sidereal_hour};
+  for (int i = 0; i < 8; ++i)
+    if (bits(da[i]) != bits(db[i]))
+      return false;
+  for (int i = 0; i < 8; ++i)
+    if (bits(a.details[i]) != bits(b.details[i]))
+      return false;
+  return a == b;
+}
+
+}  // namespace reference
