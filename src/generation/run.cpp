@@ -60,16 +60,6 @@ void for_each_subset(int count, int size, Visit visit) {
   }
 }
 
-// The exact mean of the values, from their fixed-point sum when every one of them fitted.
-template <typename Values>
-double mean_of(const FixedSum& sum, int count, const Values& values) {
-  if (count == 0)
-    return 0.0;
-  if (sum.exact)
-    return fixed_mean(sum.units, static_cast<std::uint64_t>(count));
-  return exact_mean(values);
-}
-
 // What depends only on the choice E of absent numbers: worked out once per run.
 struct AbsentChoice {
   std::uint32_t mask = 0;
@@ -126,14 +116,15 @@ bool key_above(const RankingKey& a, const RankingKey& b) {
   return (a.mask & (differ & (~differ + 1))) != 0;
 }
 
+// One pair of the kept set: the key, and where the game's scores wait for the end of the run.
 struct Kept {
   RankingKey key;
-  GameScores scores;
+  std::uint32_t slot;
 };
 
-bool kept_above(const Kept& a, const Kept& b) {
-  return key_above(a.key, b.key);
-}
+struct KeptAbove {
+  bool operator()(const Kept& a, const Kept& b) const { return key_above(a.key, b.key); }
+};
 
 template <std::size_t N>
 FixedSum fixed_sum_of(const std::array<double, N>& values, int count) {
@@ -288,7 +279,10 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
                                    ? static_cast<std::size_t>(configuration.result_quantity)
                                    : 0;
   std::vector<Kept> heap;
+  std::vector<GameScores> slots;
   heap.reserve(std::min<std::size_t>(quantity, 1u << 16));
+  slots.reserve(heap.capacity());
+  const KeptAbove kept_above;
 
   // Step 3: every S of L, then every E of A.
   for_each_subset(LAST_DRAW_SIZE, r, [&](std::span<const int> index) {
@@ -351,23 +345,30 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
       }
 
       // Step 5, the score; the sum alone decides the force (test 6), so it comes first.
-      GameScores g;
-      g.sum = by_sum[s.sum + e.sum];
-      if (!g.sum.force_accepted) {
+      const SumScores& sum = by_sum[s.sum + e.sum];
+      if (!sum.force_accepted) {
         ++m.eliminated_force;
         continue;
       }
       FixedSum substitution;
-      std::array<double, ABSENT_SIZE> substitution_terms{};
-      for (int i = 0; i < s.exited_count; ++i) {
+      for (int i = 0; i < s.exited_count; ++i)
         substitution += e.best_substitution_fixed[s.exited[i]];
-        substitution_terms[i] = e.best_substitution[s.exited[i]];
+      double substitution_strength = 0.0;
+      if (s.exited_count > 0) {
+        if (substitution.exact) {
+          substitution_strength = fixed_mean(substitution.units, s.exited_count);
+        } else {
+          std::array<double, ABSENT_SIZE> terms;
+          for (int i = 0; i < s.exited_count; ++i)
+            terms[i] = e.best_substitution[s.exited[i]];
+          substitution_strength = exact_mean(std::span<const double>(terms.data(), s.exited_count));
+        }
       }
+      GameScores g;
+      g.sum = sum;
       g.entry_strength = e.entry_strength;
       g.permanence_strength = s.permanence_strength;
-      g.substitution_strength =
-          mean_of(substitution, s.exited_count,
-                  std::span<const double>(substitution_terms.data(), s.exited_count));
+      g.substitution_strength = substitution_strength;
       g.first_step =
           first_step_of(g.entry_strength, g.permanence_strength, g.substitution_strength);
       g.second_step = g.sum.second_step;
@@ -378,7 +379,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
       g.third_step =
           third_step_of(g.exit_pressure, g.entry_delay, g.repeat_score, g.quadrant_score);
       if (context.lunar_active) {
-        std::array<double, GAME_SIZE> terms{};
+        std::array<double, GAME_SIZE> terms;
         auto general = [&](const std::array<double, GAME_SIZE>& kept_terms,
                            const std::array<double, GAME_SIZE>& absent_terms) {
           std::copy_n(kept_terms.begin(), r, terms.begin());
@@ -410,11 +411,13 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
       ++m.approved;
       const RankingKey key{g.final_index, g.lunar_score, g.lunar_occurrence, g.first_step, mask};
       if (heap.size() < quantity) {
-        heap.push_back({key, g});
+        heap.push_back({key, static_cast<std::uint32_t>(slots.size())});
+        slots.push_back(g);
         std::push_heap(heap.begin(), heap.end(), kept_above);
       } else if (!heap.empty() && key_above(key, heap.front().key)) {
         std::pop_heap(heap.begin(), heap.end(), kept_above);
-        heap.back() = {key, g};
+        heap.back().key = key;
+        slots[heap.back().slot] = g;
         std::push_heap(heap.begin(), heap.end(), kept_above);
       }
     }
@@ -424,7 +427,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   std::sort(heap.begin(), heap.end(), kept_above);
   result.records.reserve(heap.size());
   for (const Kept& kept : heap)
-    result.records.push_back(make_record(context, kept.key.mask, kept.scores));
+    result.records.push_back(make_record(context, kept.key.mask, slots[kept.slot]));
   return result;
 }
 

@@ -22,7 +22,7 @@ bool holds(std::uint32_t mask, int n) {
 }  // namespace
 
 double clamp(double value) {
-  return std::max(0.0, std::min(100.0, value));
+  return clamp_score(value);
 }
 
 double normalized_occurrence(double rate, double floor, double ceiling) {
@@ -104,22 +104,6 @@ SumScores sum_scores(const ScoreContext& context, int group_sum) {
   s.second_step = clamp(0.6 * s.force_score + 0.4 * s.sum_score);
   s.force_percentage = share * 100;
   return s;
-}
-
-void finish_scores(const ScoreContext& context, GameScores& scores) {
-  const ActiveSteps& steps = context.configuration->active_steps;
-  if (!steps.first)
-    scores.first_step = 0;
-  if (!steps.second)
-    scores.second_step = 0;
-  if (!steps.third)
-    scores.third_step = 0;
-  if (context.lunar_enabled)
-    scores.final_index = clamp(0.45 * scores.first_step + 0.25 * scores.second_step +
-                               0.15 * scores.third_step + 0.15 * scores.lunar_score);
-  else
-    scores.final_index =
-        clamp(0.55 * scores.first_step + 0.3 * scores.second_step + 0.15 * scores.third_step);
 }
 
 ScoreRecord make_record(const ScoreContext& context, std::uint32_t game_mask,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -80,28 +81,50 @@ struct GameScores {
   SumScores sum;
 };
 
+// clamp, inline for the generation's inner loop.
+inline double clamp_score(double value) {
+  return std::max(0.0, std::min(100.0, value));
+}
+
 // Step 5.
 inline double first_step_of(double entry_strength, double permanence_strength,
                             double substitution_strength) {
-  return clamp(0.4 * entry_strength + 0.3 * permanence_strength + 0.3 * substitution_strength);
+  return clamp_score(0.4 * entry_strength + 0.3 * permanence_strength +
+                     0.3 * substitution_strength);
 }
 
 // Step 13.
 inline double third_step_of(double exit_pressure, double entry_delay, double repeat_score,
                             double quadrant_score) {
-  return clamp(0.3 * exit_pressure + 0.3 * entry_delay + 0.2 * repeat_score + 0.2 * quadrant_score);
+  return clamp_score(0.3 * exit_pressure + 0.3 * entry_delay + 0.2 * repeat_score +
+                     0.2 * quadrant_score);
 }
 
 // Step 16, from the six components.
 inline double lunar_score_of(double number_component, double transition_component,
                              double repeat_component, double odd_component,
                              double quadrant_component, double rule_component) {
-  return clamp(0.35 * number_component + 0.25 * transition_component + 0.15 * repeat_component +
-               0.1 * odd_component + 0.1 * quadrant_component + 0.05 * rule_component);
+  return clamp_score(0.35 * number_component + 0.25 * transition_component +
+                     0.15 * repeat_component + 0.1 * odd_component + 0.1 * quadrant_component +
+                     0.05 * rule_component);
 }
 
 // Steps 14 and 17: the switched-off steps become 0, then the historical index.
-void finish_scores(const ScoreContext& context, GameScores& scores);
+inline void finish_scores(const ScoreContext& context, GameScores& scores) {
+  const ActiveSteps& steps = context.configuration->active_steps;
+  if (!steps.first)
+    scores.first_step = 0;
+  if (!steps.second)
+    scores.second_step = 0;
+  if (!steps.third)
+    scores.third_step = 0;
+  if (context.lunar_enabled)
+    scores.final_index = clamp_score(0.45 * scores.first_step + 0.25 * scores.second_step +
+                                     0.15 * scores.third_step + 0.15 * scores.lunar_score);
+  else
+    scores.final_index =
+        clamp_score(0.55 * scores.first_step + 0.3 * scores.second_step + 0.15 * scores.third_step);
+}
 
 // The whole record of a game whose scores are known (steps 18 and 19).
 ScoreRecord make_record(const ScoreContext& context, std::uint32_t game_mask,

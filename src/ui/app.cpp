@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -165,6 +167,12 @@ void App::_build_interface() {
 
   _build_bottom_bar(central);
   column->addWidget(bottom_bar);
+  // Every multi-column table of the tabs takes the table style (file dialogs keep their own).
+  for (QAbstractItemView* table : notebook->findChildren<QAbstractItemView*>()) {
+    if (qobject_cast<QTreeView*>(table) || qobject_cast<QTableView*>(table)) {
+      set_table_style(table);
+    }
+  }
   setCentralWidget(central);
 }
 
@@ -197,6 +205,9 @@ void App::_build_bottom_bar(QWidget* parent) {
 
   status_label = new QLabel;
   status_label->setObjectName("status_label");
+  status_label->setTextFormat(Qt::PlainText);
+  // A long message never widens the window.
+  status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bind(status_label, status_var);
   row->addWidget(status_label, 1);
   row->addSpacing(14 + 8);

@@ -38,9 +38,10 @@ QPushButton[accent="true"] {
 }
 QPushButton[accent="true"]:hover { background: %8; border-color: %8; }
 QPushButton[accent="true"]:disabled { color: #999999; }
-QTreeView, QTableView { font-family: "Consolas"; font-size: 10pt; }
-QTreeView::item, QTableView::item { height: 28px; }
-QHeaderView::section {
+QMessageBox QLabel, QFileDialog QLabel { background: transparent; }
+QAbstractItemView[table_style="true"] { font-family: "Consolas"; font-size: 10pt; }
+QAbstractItemView[table_style="true"]::item { height: 28px; }
+QAbstractItemView[table_style="true"] QHeaderView::section {
   background: %8; color: %2; font-family: "Segoe UI"; font-size: 9pt; font-weight: bold;
   border: none; border-right: 1px solid %6; padding: 4px;
 }
@@ -72,6 +73,10 @@ void set_muted(QWidget* label) {
 
 void set_accent(QWidget* button) {
   button->setProperty("accent", true);
+}
+
+void set_table_style(QWidget* table) {
+  table->setProperty("table_style", true);
 }
 
 }  // namespace dezamar::ui

@@ -31,5 +31,8 @@ void configure_styles(QApplication& application);
 // Named styles, chosen per widget.
 void set_muted(QWidget* label);    // secondary texts
 void set_accent(QWidget* button);  // the main action buttons
+// Multi-column tables (a QTreeView or QTableView and its headings): "Consolas" 10, rows of
+// 28 px, headings in PURPLE and WHITE "Segoe UI" 9 bold.
+void set_table_style(QWidget* table);
 
 }  // namespace dezamar::ui

@@ -555,6 +555,7 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
       {{"--lunar-minimum", "100.5", "--lunar", "off"},
        "A nota lunar mínima deve estar entre 0 e 100.\n"},
       {{"--quantity", "muitos"}, "Não foi possível ler \"muitos\""},
+      {{"--number", "próximo"}, "Não foi possível ler \"próximo\""},
       {{"--lunar", "Lua Cheya"}, "Valor desconhecido para a fase lunar: \"Lua Cheya\"."},
       {{"--rule", "Só 11"}, "Valor desconhecido para a regra 11–22: \"Só 11\"."},
       {{"--lunar-mode", "filtro"}, "Valor desconhecido para o modo lunar"},

@@ -319,6 +319,25 @@ TEST(Run, NoAcceptedForceLeavesNothing) {
   EXPECT_EQ(total(result.metadata), result.metadata.examined);
 }
 
+TEST(Run, TermsTooFineForTheFixedPointTakeTheGeneralPath) {
+  Stats stats = *small_history();
+  const int minguante = static_cast<int>(Phase::minguante);  // the last draw's phase
+  for (int n = 1; n <= HIGHEST_NUMBER; n += 2) {
+    stats.moon_stay_probability[minguante][n] = 1e-40 * n;
+    stats.moon_entry_probability[minguante][n] = 3e-300;
+    stats.entry_probability[n] = 1e-30;
+    stats.stay_probability[n] = 5e-324;
+  }
+  Configuration c = small_configuration(11, 8);
+  c.lunar_phase = "Lua Minguante";
+  c.result_quantity = 300;
+  const GenerationResult result = run_generation(c, stats);
+  ASSERT_EQ(result.records.size(), 300u);
+  for (const ScoreRecord& r : result.records)
+    ASSERT_TRUE(reference::same_bits(r, reference::score(r.numbers, c, stats)))
+        << signature(r.numbers);
+}
+
 TEST(Run, SameResultFromOtherThreads) {
   const Configuration c = sample_defaults(10);
   const GenerationResult here = run_generation(c, sample());

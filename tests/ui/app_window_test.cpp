@@ -10,12 +10,15 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include "app_test_support.hpp"
 #include "base/error.hpp"
 #include "ui/free_spin_box.hpp"
 #include "ui/scrollable.hpp"
+#include "ui/startup.hpp"
+#include "ui/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -52,8 +55,7 @@ QStringList rule_texts(const App& app) {
   return texts;
 }
 
-// Changes one digit of the last record's numbers without changing what the record means for
-// the event number: "(" of the last line is followed by a number whose first digit moves.
+// The same history with another number for its last draw (30 → 38 changes one byte).
 QByteArray with_last_number(const std::vector<EventRecord>& events, std::int64_t number) {
   std::vector<EventRecord> changed = events;
   changed.back().event_number = number;
@@ -68,8 +70,11 @@ class AppWindowTest : public QObject {
  private slots:
   void initTestCase();
   void start_up_without_settings();
+  void named_styles();
   void start_up_with_settings_shows_the_path_before_the_load();
   void successful_load_fills_the_tab();
+  void next_event_fields_data();
+  void next_event_fields();
   void failed_load_keeps_the_lists();
   void watch_reloads_a_changed_file_on_its_timer();
   void watch_stays_silent();
@@ -121,6 +126,49 @@ void AppWindowTest::start_up_without_settings() {
   QVERIFY(!QFile::exists(fixture.settings_file()));
 }
 
+void AppWindowTest::named_styles() {
+  Fixture fixture;
+  auto app = fixture.make_app();
+  app->show();
+  const auto font_of = [](QWidget* widget) {
+    widget->ensurePolished();
+    return QString("%1 %2%3")
+        .arg(widget->font().family())
+        .arg(widget->font().pointSize())
+        .arg(widget->font().bold() ? " bold" : "");
+  };
+  const auto colour_of = [](QWidget* widget, QPalette::ColorRole role) {
+    widget->ensurePolished();
+    return widget->palette().color(role).name().toUpper();
+  };
+  QCOMPARE(font_of(app->findChild<QLabel*>("header_title")), QString("Segoe UI 20 bold"));
+  QCOMPARE(font_of(app->findChild<QLabel*>("header_subtitle")), QString("Segoe UI 10"));
+  QCOMPARE(font_of(app->generate_button), QString("Segoe UI 11 bold"));
+  QCOMPARE(colour_of(app->generate_button, QPalette::ButtonText), QString("#FFFFFF"));
+  QCOMPARE(font_of(app->status_label), QString("Segoe UI 9"));
+  QCOMPARE(colour_of(app->status_label, QPalette::WindowText), QString("#68566C"));
+  QCOMPARE(font_of(app->base_info_label), QString("Segoe UI 9"));
+  QLabel* plain_label = nullptr;
+  for (QLabel* label : app->configuration_tab->findChildren<QLabel*>()) {
+    if (label->text() == "Arquivo TXT") {
+      plain_label = label;
+    }
+  }
+  QVERIFY(plain_label);
+  QCOMPARE(font_of(plain_label), QString("Segoe UI 10"));
+  QCOMPARE(colour_of(plain_label, QPalette::WindowText), QString("#241329"));
+  // Tables of the tabs take the table style; Qt's file dialog keeps its own.
+  auto* table = new QTreeView(app->results_tab);
+  set_table_style(table);
+  QCOMPARE(font_of(table), QString("Consolas 10"));
+  auto* plain = new QTreeView;
+  QCOMPARE(font_of(plain), QString("Segoe UI 9"));
+  delete plain;
+  // The fallbacks of the Windows families are installed.
+  QVERIFY(!QFont::substitutes("Segoe UI").isEmpty());
+  QVERIFY(!QFont::substitutes("Consolas").isEmpty());
+}
+
 void AppWindowTest::start_up_with_settings_shows_the_path_before_the_load() {
   Fixture fixture;
   const QString base = fixture.write_base("minha base.txt", small_history(30));
@@ -156,6 +204,43 @@ void AppWindowTest::successful_load_fills_the_tab() {
   QCOMPARE(rules.size(), 6);
   QCOMPARE(rules[0], QString("Livre: 100.00% (30 eventos) (o)"));
   QVERIFY(app->lunar_summary_label->text().startsWith("Lua Nova: "));
+}
+
+void AppWindowTest::next_event_fields_data() {
+  QTest::addColumn<QString>("last_date");   // of the highest number, 20
+  QTest::addColumn<QString>("other_date");  // of number 19
+  QTest::addColumn<QString>("next_date");
+  QTest::newRow("leap day") << "2024-02-28"
+                            << "2024-02-21"
+                            << "2024-02-29";
+  QTest::newRow("year end") << "2023-12-31"
+                            << "2023-12-24"
+                            << "2024-01-01";
+  QTest::newRow("highest number, earlier date") << "2020-05-01"
+                                                << "2024-06-01"
+                                                << "2020-05-02";
+  QTest::newRow("no next day") << "9999-12-31"
+                               << "2024-06-01"
+                               << "";
+}
+
+void AppWindowTest::next_event_fields() {
+  QFETCH(QString, last_date);
+  QFETCH(QString, other_date);
+  QFETCH(QString, next_date);
+  Fixture fixture;
+  auto history = small_history(20);
+  history[18].event_date = *parse_calendar_date(other_date.toStdString());
+  history[19].event_date = *parse_calendar_date(last_date.toStdString());
+  fixture.write_settings(fixture.write_base("base.txt", history));
+  auto app = fixture.make_app();
+  app->load_base();
+  QVERIFY(fixture.dialogs->calls.isEmpty());
+  QCOMPARE(app->future_number_entry->text(), QString("21"));
+  QCOMPARE(app->future_date_entry->text(), next_date);
+  QCOMPARE(app->update_number_var->get(), QString("21"));
+  QCOMPARE(app->update_date_var->get(), next_date);
+  QVERIFY(app->base_info_label->text().contains("último concurso 20 em " + last_date));
 }
 
 void AppWindowTest::failed_load_keeps_the_lists() {
