@@ -17,14 +17,23 @@ constexpr std::int64_t EPOCH_MINUTE_OF_DAY = 18 * 60 + 14;
 // Floor modulo of doubles: the remainder takes the divisor's sign.
 double floor_mod(double value, double divisor) {
   double remainder = std::fmod(value, divisor);
-  if (remainder != 0 && (remainder < 0) != (divisor < 0))
-    remainder += divisor;
+  if (remainder != 0 && (remainder < 0) != (divisor < 0)) remainder += divisor;
   return remainder;
 }
 
-int reduce_wide(unsigned __int128 value) {
+int reduce_wide(unsigned __int128 wide) {
+  // The first digit sum brings any 128-bit value into 64 bits.
+  std::uint64_t value = 0;
+  if (wide > UINT64_MAX) {
+    while (wide) {
+      value += static_cast<std::uint64_t>(wide % 10);
+      wide /= 10;
+    }
+  } else {
+    value = static_cast<std::uint64_t>(wide);
+  }
   while (value > 9 && value != 11 && value != 22) {
-    unsigned __int128 sum = 0;
+    std::uint64_t sum = 0;
     while (value) {
       sum += value % 10;
       value /= 10;
@@ -38,16 +47,14 @@ int reduce_wide(unsigned __int128 value) {
 
 std::optional<Phase> phase_from_name(std::string_view text) {
   for (std::size_t i = 0; i < PHASE_NAMES.size(); ++i) {
-    if (PHASE_NAMES[i] == text)
-      return static_cast<Phase>(i);
+    if (PHASE_NAMES[i] == text) return static_cast<Phase>(i);
   }
   return std::nullopt;
 }
 
 std::optional<Category> category_from_name(std::string_view text) {
   for (std::size_t i = 0; i < CATEGORY_NAMES.size(); ++i) {
-    if (CATEGORY_NAMES[i] == text)
-      return static_cast<Category>(i);
+    if (CATEGORY_NAMES[i] == text) return static_cast<Category>(i);
   }
   return std::nullopt;
 }
@@ -75,8 +82,7 @@ int global_force_of_sum(std::int64_t event_number, Date event_date, int numbers_
 
 int global_force(std::int64_t event_number, Date event_date, const Combination& numbers) {
   int sum = 0;
-  for (int n : numbers)
-    sum += n;
+  for (int n : numbers) sum += n;
   return global_force_of_sum(event_number, event_date, sum);
 }
 
@@ -87,12 +93,9 @@ Category rule_11_22_category(std::span<const int> numbers) {
     has_11 = has_11 || n == 11;
     has_22 = has_22 || n == 22;
   }
-  if (has_11 && has_22)
-    return Category::both;
-  if (has_11)
-    return Category::only_11;
-  if (has_22)
-    return Category::only_22;
+  if (has_11 && has_22) return Category::both;
+  if (has_11) return Category::only_11;
+  if (has_22) return Category::only_22;
   return Category::neither;
 }
 
@@ -103,19 +106,15 @@ double moon_angle(Date event_date, int hour) {
       (day_difference * 1440 + static_cast<std::int64_t>(hour) * 60 - EPOCH_MINUTE_OF_DAY) * 60;
   const double elapsed_days = static_cast<double>(seconds) / 86400;
   double age = std::fmod(elapsed_days, SYNODIC_MONTH);
-  if (age < 0)
-    age += SYNODIC_MONTH;
+  if (age < 0) age += SYNODIC_MONTH;
   return age / SYNODIC_MONTH * 360;
 }
 
 Phase moon_phase_4(Date event_date, int hour) {
   const double angle = moon_angle(event_date, hour);
-  if (angle >= 315 || angle < 45)
-    return Phase::nova;
-  if (angle < 135)
-    return Phase::crescente;
-  if (angle < 225)
-    return Phase::cheia;
+  if (angle >= 315 || angle < 45) return Phase::nova;
+  if (angle < 135) return Phase::crescente;
+  if (angle < 225) return Phase::cheia;
   return Phase::minguante;
 }
 
@@ -157,8 +156,7 @@ SiderealSector sidereal_sector(Date event_date, int hour, double longitude) {
   const double gmst =
       ((280.46061837 + 360.98564736629 * d) + (0.000387933 * t) * t) - ((t * t) * t) / 38710000;
   double local = floor_mod(gmst + longitude, 360);
-  if (local >= 360)
-    local = 0;  // a tiny negative remainder must not round up to a full turn
+  if (local >= 360) local = 0;  // a tiny negative remainder must not round up to a full turn
   const double sidereal_hours = local / 15;
   SiderealSector result;
   result.sector = static_cast<int>(std::floor(sidereal_hours / 3));

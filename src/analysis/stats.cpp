@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 
 namespace dezamar {
 
@@ -13,6 +14,13 @@ double quotient(int count, int divisor) {
 
 bool holds(std::uint32_t mask, int n) {
   return (mask >> (n - 1)) & 1u;
+}
+
+// The 25 number bits in reverse order (number 1 becomes the highest bit).
+std::uint32_t reverse_bits(std::uint32_t mask) {
+  std::uint32_t reversed = 0;
+  for (int bit = 0; bit < HIGHEST_NUMBER; ++bit) reversed |= ((mask >> bit) & 1u) << (24 - bit);
+  return reversed;
 }
 
 }  // namespace
@@ -51,8 +59,7 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
     s.rule_11_22_counts[category] += 1;
     s.moon_rule_counts[p][category] += 1;
     std::array<int, 5> in_quadrant{};
-    for (int n : event.numbers)
-      in_quadrant[quadrant_of(n)] += 1;
+    for (int n : event.numbers) in_quadrant[quadrant_of(n)] += 1;
     for (int q = 0; q < 5; ++q) {
       s.quadrant_counts[q][in_quadrant[q]] += 1;
       s.moon_quadrant_counts[p][q][in_quadrant[q]] += 1;
@@ -122,8 +129,7 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
     s.exit_probability[n] = quotient(exit_counts[n], present_opportunities[n]);
     s.entry_probability[n] = quotient(entry_counts[n], absent_opportunities[n]);
     for (int e = 1; e <= HIGHEST_NUMBER; ++e) {
-      if (e != n)
-        s.substitution_probability[n][e] = quotient(pair_counts[n][e], exit_counts[n]);
+      if (e != n) s.substitution_probability[n][e] = quotient(pair_counts[n][e], exit_counts[n]);
     }
     for (int p = 0; p < 4; ++p) {
       s.moon_stay_probability[p][n] =
@@ -134,8 +140,20 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
   }
 
   // Step 6: the drawn combinations.
-  for (const EventRecord& event : events)
-    s.signatures.insert(signature(event.numbers));
+  // Signatures are inserted in the set's own order, each at its end. Two ascending lists
+  // compare at the smallest number that only one of them holds, so the lexicographic order of
+  // the combinations is the descending order of their bit-reversed masks.
+  std::vector<std::uint32_t> reversed(masks.size());
+  std::transform(masks.begin(), masks.end(), reversed.begin(),
+                 [](std::uint32_t m) { return reverse_bits(m); });
+  std::sort(reversed.begin(), reversed.end(), std::greater<>());
+  reversed.erase(std::unique(reversed.begin(), reversed.end()), reversed.end());
+  for (std::uint32_t r : reversed) {
+    Combination numbers{};
+    int k = 0;
+    for (std::uint32_t m = reverse_bits(r); m; m &= m - 1) numbers[k++] = std::countr_zero(m) + 1;
+    s.signatures.insert(s.signatures.end(), signature(numbers));
+  }
   s.drawn_masks = masks;
   std::sort(s.drawn_masks.begin(), s.drawn_masks.end());
   s.drawn_masks.erase(std::unique(s.drawn_masks.begin(), s.drawn_masks.end()), s.drawn_masks.end());

@@ -17,16 +17,14 @@ bool is_digit(char c) {
 
 bool all_digits(std::string_view text) {
   for (char c : text) {
-    if (!is_digit(c))
-      return false;
+    if (!is_digit(c)) return false;
   }
   return !text.empty();
 }
 
 int number_of(std::string_view digits) {
   int value = 0;
-  for (char c : digits)
-    value = value * 10 + (c - '0');
+  for (char c : digits) value = value * 10 + (c - '0');
   return value;
 }
 
@@ -37,8 +35,7 @@ bool in_range(const year_month_day& date) {
 std::optional<Date> calendar(int y, int m, int d) {
   const year_month_day date{year{y}, month{static_cast<unsigned>(m)},
                             day{static_cast<unsigned>(d)}};
-  if (m < 1 || m > 12 || d < 1 || d > 31 || !in_range(date))
-    return std::nullopt;
+  if (m < 1 || m > 12 || d < 1 || d > 31 || !in_range(date)) return std::nullopt;
   return date;
 }
 
@@ -59,8 +56,7 @@ std::optional<Date> week_date(int y, int w, int d) {
     return std::nullopt;
   }
   const year_month_day date{iso_week_one(y) + days{(w - 1) * 7 + (d - 1)}};
-  if (!in_range(date))
-    return std::nullopt;
+  if (!in_range(date)) return std::nullopt;
   return date;
 }
 
@@ -75,8 +71,7 @@ std::string iso_text(Date date) {
 
 std::optional<Date> next_day(Date date) {
   const year_month_day next{sys_days{date} + days{1}};
-  if (!in_range(next))
-    return std::nullopt;
+  if (!in_range(next)) return std::nullopt;
   return next;
 }
 
@@ -94,8 +89,7 @@ std::optional<Date> parse_iso_date(std::string_view raw) {
   const auto digits_at = [&](std::size_t from, std::size_t count) {
     return from + count <= text.size() && all_digits(text.substr(from, count));
   };
-  if (!digits_at(0, 4))
-    return std::nullopt;
+  if (!digits_at(0, 4)) return std::nullopt;
   const int y = number_of(text.substr(0, 4));
   // YYYY-MM-DD and YYYYMMDD
   if (text.size() == 10 && text[4] == '-' && text[7] == '-' && digits_at(5, 2) && digits_at(8, 2)) {
@@ -107,12 +101,10 @@ std::optional<Date> parse_iso_date(std::string_view raw) {
   // Week dates: YYYY-Www-D, YYYYWwwD, YYYY-Www, YYYYWww
   const bool dashed = text.size() > 4 && text[4] == '-';
   const std::size_t w_at = dashed ? 5 : 4;
-  if (text.size() <= w_at || text[w_at] != 'W' || !digits_at(w_at + 1, 2))
-    return std::nullopt;
+  if (text.size() <= w_at || text[w_at] != 'W' || !digits_at(w_at + 1, 2)) return std::nullopt;
   const int week = number_of(text.substr(w_at + 1, 2));
   const std::size_t rest = w_at + 3;
-  if (text.size() == rest)
-    return week_date(y, week, 1);
+  if (text.size() == rest) return week_date(y, week, 1);
   if (dashed && text.size() == rest + 2 && text[rest] == '-' && digits_at(rest + 1, 1)) {
     return week_date(y, week, text[rest + 1] - '0');
   }

@@ -19,32 +19,25 @@ bool is_digit(char c) {
 // exponent. Returns whether the whole text has that shape and whether it is a plain integer.
 bool decimal_shape(std::string_view text, bool& plain_integer) {
   std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t int_digits = 0;
-  while (i < text.size() && is_digit(text[i]))
-    ++i, ++int_digits;
+  while (i < text.size() && is_digit(text[i])) ++i, ++int_digits;
   std::size_t frac_digits = 0;
   bool point = false;
   if (i < text.size() && text[i] == '.') {
     point = true;
     ++i;
-    while (i < text.size() && is_digit(text[i]))
-      ++i, ++frac_digits;
+    while (i < text.size() && is_digit(text[i])) ++i, ++frac_digits;
   }
-  if (int_digits + frac_digits == 0)
-    return false;
+  if (int_digits + frac_digits == 0) return false;
   bool exponent = false;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     exponent = true;
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-      ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t exp_digits = 0;
-    while (i < text.size() && is_digit(text[i]))
-      ++i, ++exp_digits;
-    if (exp_digits == 0)
-      return false;
+    while (i < text.size() && is_digit(text[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
   }
   plain_integer = !point && !exponent;
   return i == text.size();
@@ -72,14 +65,12 @@ std::string_view trim(std::string_view text) {
   std::size_t end = text.size();
   while (begin < end) {
     const std::size_t length = whitespace_length_at(text, begin);
-    if (length == 0)
-      break;
+    if (length == 0) break;
     begin += length;
   }
   while (end > begin) {
     const std::size_t length = whitespace_length_before(text, end);
-    if (length == 0)
-      break;
+    if (length == 0) break;
     end -= length;
   }
   return text.substr(begin, end - begin);
@@ -88,19 +79,16 @@ std::string_view trim(std::string_view text) {
 std::int64_t read_integer(std::string_view raw) {
   const std::string_view text = trim(raw);
   bool plain = false;
-  if (!decimal_shape(text, plain))
-    integer_error(raw);
+  if (!decimal_shape(text, plain)) integer_error(raw);
   if (plain) {
     const std::string_view body = without_plus(text);
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (ec != std::errc{} || end != body.data() + body.size())
-      integer_error(raw);
+    if (ec != std::errc{} || end != body.data() + body.size()) integer_error(raw);
     return value;
   }
   double value = 0;
-  if (!to_double(text, value))
-    integer_error(raw);
+  if (!to_double(text, value)) integer_error(raw);
   const double whole = std::trunc(value);
   // The whole part must fit in 64 bits: 2^63 is the first double outside.
   if (!(whole > -9223372036854775808.0 - 1.0 && whole < 9223372036854775808.0)) {

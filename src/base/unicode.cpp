@@ -17,11 +17,9 @@ unsigned char byte(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::size_t whitespace_length_at(std::string_view text, std::size_t at) {
-  if (at >= text.size())
-    return 0;
+  if (at >= text.size()) return 0;
   const unsigned char lead = byte(text, at);
-  if (lead < 0x80)
-    return is_space_code(lead) ? 1 : 0;
+  if (lead < 0x80) return is_space_code(lead) ? 1 : 0;
   // Every non-ASCII whitespace character is two or three bytes long.
   if ((lead & 0xE0) == 0xC0 && at + 1 < text.size()) {
     const char32_t c = ((lead & 0x1F) << 6) | (byte(text, at + 1) & 0x3F);
@@ -37,8 +35,7 @@ std::size_t whitespace_length_at(std::string_view text, std::size_t at) {
 
 std::size_t whitespace_length_before(std::string_view text, std::size_t end) {
   for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
-    if (whitespace_length_at(text, end - length) == length)
-      return length;
+    if (whitespace_length_at(text, end - length) == length) return length;
   }
   return 0;
 }

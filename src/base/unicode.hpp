@@ -10,6 +10,14 @@ namespace dezamar {
 // U+00A0, U+1680, U+2000–U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
 std::size_t whitespace_length_at(std::string_view text, std::size_t at);
 
+// The same, with the common ASCII case decided inline.
+inline std::size_t space_at(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c < 0x80) return (c == ' ' || (c >= 0x09 && c <= 0x0D)) ? 1 : 0;
+  return whitespace_length_at(text, at);
+}
+
 // Length in bytes of the whitespace character that ends just before `end` (0 when none).
 std::size_t whitespace_length_before(std::string_view text, std::size_t end);
 

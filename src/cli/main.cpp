@@ -1,6 +1,105 @@
-#include <cstdio>
+// dezamar-cli: every job of the program without the window, over the same core.
 
-int main() {
-  std::puts("dezamar-cli: em construção.");
-  return 0;
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/cli.hpp"
+
+namespace {
+
+constexpr const char* HELP = R"(Uso: dezamar-cli COMANDO BASE [argumentos] [opções]
+
+Cada comando relê o arquivo TXT da base (BASE) com as mesmas verificações da janela.
+
+Comandos:
+  stats BASE [--json]
+      Linha de informação da base, forças globais (com as marcações padrão), regra 11-22
+      e resumo lunar das escolhas padrão.
+
+  generate BASE [opções]
+      Gera todos os eventos compatíveis. Mostra o resumo e uma linha por jogo com as 15
+      colunas da tabela de resultados, separadas por tabulação.
+      --number N           número do concurso futuro (padrão: último concurso + 1)
+      --date DATA          data futura AAAA-MM-DD (padrão: o dia seguinte ao último concurso)
+      --quantity Q         quantidade final apresentada (padrão 50; no máximo 5000 são mantidos)
+      --odd K              dezenas ímpares: 6, 7, 8 ou 9 (padrão 7)
+      --repeated R         dezenas repetidas do último concurso: 7, 8, 9 ou 10 (padrão 9)
+      --quadrant "Quadrante N=MODO[:VALOR]"
+                           regra de um quadrante (pode repetir); MODO: "Livre", "Quantidade
+                           exata" ou "Quadrante completo" (livre, exata, completo);
+                           exemplo: --quadrant "Quadrante 3=Quantidade exata:2"
+      --lunar FASE         "Desativada", "Automática pela data futura" (padrão), "Lua Nova",
+                           "Lua Crescente", "Lua Cheia", "Lua Minguante"
+                           (desativada, auto, nova, crescente, cheia, minguante)
+      --lunar-mode MODO    "Apenas pontuar" (padrão) ou "Filtrar obrigatoriamente"
+                           (pontuar, filtrar)
+      --lunar-minimum X    nota lunar mínima de 0 a 100 (padrão 50.0)
+      --rule OPÇÃO         "Livre" (padrão), "11 e 22 juntos", "Somente 11", "Somente 22",
+                           "Pelo menos um", "Nenhum dos dois"
+                           (livre, juntos, somente-11, somente-22, pelo-menos-um, nenhum)
+      --steps 123          etapas ativas (padrão 123; "" desliga as três)
+      --forces 1,2,11      forças globais aceitas (padrão: as de participação de pelo menos
+                           9% na base; "" não marca nenhuma)
+      --save ARQUIVO       salva também os jogos gerados, um por linha
+      --details K          mostra os detalhes do jogo K (1 = o melhor) em vez da tabela
+      --json               um documento JSON em vez do texto
+
+  check BASE DEZENAS [--json]
+      Confere 15 dezenas contra todos os concursos da base.
+
+  add BASE NÚMERO DATA DEZENAS
+      Valida e inclui um evento real no final do arquivo da base, e relê a base.
+
+Erros são escritos na saída de erro, com código de saída 2.
+)";
+
+void print_error(const std::string& message) {
+  std::fflush(stdout);
+  std::fputs(message.c_str(), stderr);
+  std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace dezamar::cli;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h" || arg == "--ajuda") {
+      print(HELP);
+      return 0;
+    }
+  }
+  if (!args.empty() && args[0] == "ajuda") {
+    print(HELP);
+    return 0;
+  }
+  if (args.empty()) {
+    print_error(std::string("Informe um comando.\n\n") + HELP);
+    return 2;
+  }
+  struct Command {
+    const char* name;
+    const std::vector<OptionSpec>* options;
+    int (*run)(const Arguments&);
+  };
+  const Command commands[] = {{"stats", &STATS_OPTIONS, run_stats},
+                              {"generate", &GENERATE_OPTIONS, run_generate},
+                              {"check", &CHECK_OPTIONS, run_check},
+                              {"add", &ADD_OPTIONS, run_add}};
+  try {
+    for (const Command& command : commands) {
+      if (args[0] != command.name) continue;
+      const std::span<const std::string> rest = std::span(args).subspan(1);
+      return command.run(parse_arguments(rest, *command.options));
+    }
+    throw UsageError("Comando desconhecido: \"" + args[0] +
+                     "\". Use stats, generate, check ou add (veja dezamar-cli --help).");
+  } catch (const std::exception& error) {
+    print_error(error.what());
+    return 2;
+  }
 }

@@ -29,8 +29,7 @@ template <typename Map>
 std::vector<std::pair<int, int>> present(const Map& map) {
   std::vector<std::pair<int, int>> entries;
   for (std::size_t key = 0; key < map.size(); ++key) {
-    if (map[key] > 0)
-      entries.emplace_back(static_cast<int>(key), map[key]);
+    if (map[key] > 0) entries.emplace_back(static_cast<int>(key), map[key]);
   }
   return entries;
 }
@@ -42,8 +41,7 @@ TEST(BuildStats, ThreeDrawWorkedExampleCounts) {
   const Stats& s = *stats;
   EXPECT_EQ(present(s.repeat_counts), (Entries{{10, 2}}));
   EXPECT_EQ(present(s.moon_repeat_counts[MINGUANTE]), (Entries{{10, 2}}));
-  for (int p : {0, 1, 2})
-    EXPECT_TRUE(present(s.moon_repeat_counts[p]).empty());
+  for (int p : {0, 1, 2}) EXPECT_TRUE(present(s.moon_repeat_counts[p]).empty());
   EXPECT_EQ(present(s.moon_phase_counts), (Entries{{CHEIA, 1}, {MINGUANTE, 2}}));
   EXPECT_EQ(present(s.global_force_counts), (Entries{{1, 1}, {8, 1}, {9, 1}}));
   EXPECT_EQ(present(s.rule_11_22_counts), (Entries{{static_cast<int>(Category::only_11), 2},
@@ -80,12 +78,10 @@ TEST(BuildStats, ThreeDrawWorkedExampleNumbers) {
   EXPECT_EQ(s.substitution_probability[11][16], 1.0);
   EXPECT_EQ(s.substitution_probability[6][11], 1.0);
   EXPECT_EQ(s.substitution_probability[11][21], 0.0);
-  for (int e = 2; e <= 25; ++e)
-    EXPECT_EQ(s.substitution_probability[1][e], 0.0);
+  for (int e = 2; e <= 25; ++e) EXPECT_EQ(s.substitution_probability[1][e], 0.0);
   EXPECT_EQ(s.moon_stay_probability[MINGUANTE][6], 0.5);
   EXPECT_EQ(s.moon_entry_probability[MINGUANTE][11], 1.0);
-  for (int n = 1; n <= 25; ++n)
-    EXPECT_EQ(s.moon_stay_probability[CHEIA][n], 0.0);
+  for (int n = 1; n <= 25; ++n) EXPECT_EQ(s.moon_stay_probability[CHEIA][n], 0.0);
 }
 
 TEST(BuildStats, SingleDrawAndRepeatedDraws) {
@@ -113,13 +109,11 @@ TEST(BuildStats, SampleBaseInvariants) {
   const int n = static_cast<int>(s.events.size());
   const auto total = [](const auto& map) { return std::accumulate(map.begin(), map.end(), 0); };
   EXPECT_EQ(total(s.repeat_counts), n - 1);
-  for (int k = 0; k < 5; ++k)
-    EXPECT_EQ(s.repeat_counts[k], 0);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(s.repeat_counts[k], 0);
   EXPECT_EQ(total(s.moon_phase_counts), n);
   EXPECT_EQ(total(s.global_force_counts), n);
   EXPECT_EQ(total(s.rule_11_22_counts), n);
-  for (const auto& q : s.quadrant_counts)
-    EXPECT_EQ(total(q), n);
+  for (const auto& q : s.quadrant_counts) EXPECT_EQ(total(q), n);
   const int first_phase = static_cast<int>(moon_phase_4(s.events.front().event_date));
   for (int p = 0; p < 4; ++p) {
     EXPECT_EQ(total(s.moon_repeat_counts[p]), s.moon_phase_counts[p] - (p == first_phase ? 1 : 0));

@@ -18,8 +18,7 @@ const std::string OTHER = "(2,3,5,6,9,10,11,13,14,16,18,20,23,24,25)";
 
 std::vector<std::int64_t> numbers_of(const std::vector<EventRecord>& records) {
   std::vector<std::int64_t> numbers;
-  for (const auto& r : records)
-    numbers.push_back(r.event_number);
+  for (const auto& r : records) numbers.push_back(r.event_number);
   return numbers;
 }
 
@@ -234,6 +233,33 @@ TEST(LoadEvents, ReadsTheSampleBase) {
   EXPECT_EQ(records.front().event_date, 2003y / September / 29);
   EXPECT_EQ(records.back().event_number, 3822);
   EXPECT_EQ(records.back().event_date, 2026y / November / 5);
+}
+
+}  // namespace
+}  // namespace dezamar
+
+namespace dezamar {
+namespace {
+
+// Hostile inputs are read (or refused with the right message), never crash; their speed is
+// shown by bench/base_bench.
+TEST(Grammar, HostileTextsAreReadOrRefused) {
+  std::string unclosed;
+  for (int i = 0; i < 20000; ++i) unclosed += "1: \"2024-01-05\" (1,2,3\n";
+  EXPECT_TRUE(parse_event_text(unclosed).empty());
+  std::string digits(200000, '7');
+  EXPECT_TRUE(parse_event_text(digits).empty());
+  try {
+    parse_event_text(digits + ": '2024-01-05' (1),");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("777777"), std::string::npos);
+    EXPECT_LT(std::string(e.what()).size(), 200u);
+  }
+  const std::string trailing =
+      "1: \"2024-01-05\" (1, 2 ,3,4,5,6,7,8,9,10,11,12,13,14,\xE2\x80\x83"
+      "15\xC2\xA0)";
+  EXPECT_EQ(parse_event_text(trailing).size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// dezamar-cli add: the update form's "VALIDAR E INCLUIR NA BASE".
+
+#include "analysis/history_texts.hpp"
+#include "base/append.hpp"
+#include "cli/cli.hpp"
+
+namespace dezamar::cli {
+
+const std::vector<OptionSpec> ADD_OPTIONS = {};
+
+int run_add(const Arguments& arguments) {
+  const auto& p = arguments.positional;
+  if (p.size() < 4) throw UsageError("Uso: dezamar-cli add BASE NÚMERO DATA DEZENAS");
+  const BaseSnapshot before = read_base(p[0], true);
+  std::string numbers;
+  for (std::size_t i = 3; i < p.size(); ++i) numbers += (i > 3 ? " " : "") + p[i];
+  const RealEvent event = validate_real_event(p[1], p[2], numbers, *before.stats);
+  // The file that the re-read has just loaded.
+  append_real_event(before.path_text, event);
+  print(added_status_text(event.event_number) + "\n");
+  const BaseSnapshot after = read_base(p[0], false);
+  print(reloaded_status_text(*after.stats) + "\n" + added_message_text(event.event_number) + "\n");
+  return 0;
+}
+
+}  // namespace dezamar::cli

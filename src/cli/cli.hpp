@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/base_snapshot.hpp"
+#include "base/error.hpp"
+
+namespace dezamar::cli {
+
+// A command line that cannot be read: shown like every other error, with the usage hint.
+class UsageError : public Error {
+ public:
+  using Error::Error;
+};
+
+struct OptionSpec {
+  std::string_view name;  // without the leading "--"
+  bool takes_value = true;
+  bool repeatable = false;
+};
+
+// The arguments of one subcommand: positionals in order, each option's values in order.
+struct Arguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::vector<std::string>, std::less<>> options;
+
+  bool has(std::string_view name) const { return options.find(name) != options.end(); }
+  // The single value of an option, or nullopt when it was not given.
+  std::optional<std::string> value(std::string_view name) const;
+  const std::vector<std::string>& values(std::string_view name) const;
+};
+
+// "--name value" and "--name=value"; "--" ends the options.
+Arguments parse_arguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
+
+// A value of one of the tab's lists: its own text, or a short lowercase alias.
+struct Choice {
+  std::string_view text;
+  std::vector<std::string_view> aliases;
+};
+std::string choose(std::string_view value, std::span<const Choice> choices, std::string_view what);
+
+// The re-read of the base that every subcommand begins with. A subcommand that stands for an
+// action of the window (generate, check, add) words the failure as the action's re-read does.
+BaseSnapshot read_base(std::string_view entry_text, bool before_action);
+
+// Writes the whole text to standard output.
+void print(std::string_view text);
+
+int run_stats(const Arguments& arguments);
+int run_generate(const Arguments& arguments);
+int run_check(const Arguments& arguments);
+int run_add(const Arguments& arguments);
+
+extern const std::vector<OptionSpec> STATS_OPTIONS;
+extern const std::vector<OptionSpec> GENERATE_OPTIONS;
+extern const std::vector<OptionSpec> CHECK_OPTIONS;
+extern const std::vector<OptionSpec> ADD_OPTIONS;
+
+}  // namespace dezamar::cli

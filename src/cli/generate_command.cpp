@@ -1,0 +1,240 @@
+// dezamar-cli generate: a generation run as the generate button starts it, from the same texts
+// that the configuration tab would hold.
+
+#include <algorithm>
+
+#include "analysis/history_texts.hpp"
+#include "base/dates.hpp"
+#include "base/typed_values.hpp"
+#include "cli/cli.hpp"
+#include "cli/json_output.hpp"
+#include "generation/configuration.hpp"
+#include "generation/results_text.hpp"
+#include "generation/run.hpp"
+
+namespace dezamar::cli {
+
+const std::vector<OptionSpec> GENERATE_OPTIONS = {
+    {"number"},      {"date"},       {"quantity"},
+    {"odd"},         {"repeated"},   {"quadrant", true, true},
+    {"lunar"},       {"lunar-mode"}, {"lunar-minimum"},
+    {"rule"},        {"steps"},      {"forces"},
+    {"json", false}, {"save"},       {"details"},
+};
+
+namespace {
+
+const std::vector<Choice> ODD_CHOICES = {{"6", {}}, {"7", {}}, {"8", {}}, {"9", {}}};
+const std::vector<Choice> REPEAT_CHOICES = {{"7", {}}, {"8", {}}, {"9", {}}, {"10", {}}};
+const std::vector<Choice> LUNAR_SELECTION_CHOICES = {
+    {LUNAR_OFF, {"desativada", "off"}},
+    {LUNAR_AUTOMATIC, {"automatica", "auto"}},
+    {"Lua Nova", {"nova"}},
+    {"Lua Crescente", {"crescente"}},
+    {"Lua Cheia", {"cheia"}},
+    {"Lua Minguante", {"minguante"}},
+};
+const std::vector<Choice> LUNAR_MODE_CHOICES = {
+    {LUNAR_SCORE_ONLY, {"pontuar"}},
+    {LUNAR_FILTER, {"filtrar"}},
+};
+const std::vector<Choice> RULE_CHOICES = {
+    {"Livre", {"livre"}},
+    {"11 e 22 juntos", {"juntos", "ambos"}},
+    {"Somente 11", {"somente-11", "so-11"}},
+    {"Somente 22", {"somente-22", "so-22"}},
+    {"Pelo menos um", {"pelo-menos-um", "algum"}},
+    {"Nenhum dos dois", {"nenhum"}},
+};
+const std::vector<Choice> QUADRANT_MODE_CHOICES = {
+    {MODE_FREE, {"livre"}},
+    {MODE_EXACT, {"exata"}},
+    {MODE_COMPLETE, {"completo"}},
+};
+
+std::vector<Choice> quadrant_name_choices() {
+  static const std::array<std::array<std::string_view, 2>, 5> aliases = {
+      {{"1", "q1"}, {"2", "q2"}, {"3", "q3"}, {"4", "q4"}, {"5", "q5"}}};
+  std::vector<Choice> choices;
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
+    choices.push_back({QUADRANTS[q].name, {aliases[q][0], aliases[q][1]}});
+  }
+  return choices;
+}
+
+// "Quadrante 3=Quantidade exata:2", "Quadrante 1=Quadrante completo", "q5=livre".
+void apply_quadrant(std::string_view option, ConfigurationTexts& texts) {
+  const auto eq = option.find('=');
+  if (eq == std::string_view::npos) {
+    throw UsageError(
+        "Use --quadrant \"Quadrante N=MODO[:VALOR]\", por exemplo "
+        "--quadrant \"Quadrante 3=Quantidade exata:2\".");
+  }
+  const std::vector<Choice> names = quadrant_name_choices();
+  const std::string name = choose(trim(option.substr(0, eq)), names, "o quadrante");
+  std::string_view rest = option.substr(eq + 1);
+  std::optional<std::string_view> value;
+  if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
+    value = rest.substr(colon + 1);
+    rest = rest.substr(0, colon);
+  }
+  const std::string mode = choose(trim(rest), QUADRANT_MODE_CHOICES, "o modo do quadrante");
+  const auto q = static_cast<std::size_t>(
+      std::find_if(names.begin(), names.end(), [&](const Choice& c) { return c.text == name; }) -
+      names.begin());
+  texts.quadrant_modes[q] = mode;
+  // Choosing the complete quadrant sets its value to 5, as the tab's mode list does.
+  if (mode == MODE_COMPLETE) texts.quadrant_values[q] = "5";
+  if (value) texts.quadrant_values[q] = std::string(*value);
+}
+
+ActiveSteps steps_of(std::string_view text) {
+  ActiveSteps steps{false, false, false};
+  for (char c : text) {
+    if (c == '1') {
+      steps.first = true;
+    } else if (c == '2') {
+      steps.second = true;
+    } else if (c == '3') {
+      steps.third = true;
+    } else {
+      throw UsageError("Etapas inválidas: \"" + std::string(text) +
+                       "\". Use os algarismos 1, 2 e 3 (por exemplo 123 ou 13); \"\" desliga "
+                       "as três.");
+    }
+  }
+  return steps;
+}
+
+// Only the forces that the force list shows can be ticked.
+std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list) {
+  std::vector<int> forces;
+  if (trim(text).empty()) return forces;  // "" ticks none
+  std::string_view rest = text;
+  for (;;) {
+    const auto comma = rest.find(',');
+    const std::string_view piece = trim(rest.substr(0, comma));
+    const auto entry = std::find_if(list.begin(), list.end(), [&](const ForceEntry& f) {
+      return std::to_string(f.force) == piece;
+    });
+    if (entry == list.end()) {
+      std::string available;
+      for (const ForceEntry& f : list) {
+        available += (available.empty() ? "" : ", ") + std::to_string(f.force);
+      }
+      throw UsageError("A força global \"" + std::string(piece) +
+                       "\" não está na lista da base. Forças disponíveis: " + available + ".");
+    }
+    forces.push_back(entry->force);
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
+  }
+  return forces;
+}
+
+}  // namespace
+
+int run_generate(const Arguments& arguments) {
+  if (arguments.positional.size() != 1) {
+    throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
+  }
+  if (arguments.has("json") && arguments.has("details")) {
+    throw UsageError("As opções --json e --details não podem ser usadas juntas.");
+  }
+
+  // The choices of the lists first: a value the tab does not offer is refused before any read.
+  ConfigurationTexts texts;
+  if (auto v = arguments.value("odd")) texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
+  if (auto v = arguments.value("repeated")) {
+    texts.exact_repeat = choose(trim(*v), REPEAT_CHOICES, "repetidas");
+  }
+  for (const std::string& option : arguments.values("quadrant")) apply_quadrant(option, texts);
+  if (auto v = arguments.value("lunar")) {
+    texts.lunar_selection = choose(*v, LUNAR_SELECTION_CHOICES, "a fase lunar");
+  }
+  if (auto v = arguments.value("lunar-mode")) {
+    texts.lunar_mode = choose(*v, LUNAR_MODE_CHOICES, "o modo lunar");
+  }
+  if (auto v = arguments.value("rule"))
+    texts.rule_11_22 = choose(*v, RULE_CHOICES, "a regra 11–22");
+  if (auto v = arguments.value("steps")) {
+    const ActiveSteps steps = steps_of(*v);
+    texts.step_1 = steps.first;
+    texts.step_2 = steps.second;
+    texts.step_3 = steps.third;
+  }
+  std::optional<std::int64_t> detail_number;
+  if (auto v = arguments.value("details")) detail_number = read_integer(*v);
+  if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
+  if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
+
+  const BaseSnapshot snapshot = read_base(arguments.positional[0], true);
+  const Stats& stats = *snapshot.stats;
+
+  // The suggested next event, as a reload writes it into the tab.
+  const EventRecord& last = stats.events.back();
+  texts.future_number = std::to_string(last.event_number + 1);
+  const std::optional<Date> next = next_day(last.event_date);
+  texts.future_date = next ? iso_text(*next) : std::string();
+  if (auto v = arguments.value("number")) texts.future_number = *v;
+  if (auto v = arguments.value("date")) texts.future_date = *v;
+
+  const std::vector<ForceEntry> list = force_list(stats);
+  if (auto v = arguments.value("forces")) {
+    texts.ticked_forces = forces_of(*v, list);
+  } else {
+    for (const ForceEntry& f : list) {
+      if (f.ticked) texts.ticked_forces.push_back(f.force);
+    }
+  }
+
+  const Configuration configuration = read_configuration(texts);
+  const GenerationResult result = run_generation(configuration, stats);
+  const std::vector<ScoreRecord>& records = result.records;
+  const std::string summary = summary_text(result.metadata, records.size());
+
+  std::optional<std::size_t> details;
+  if (detail_number) {
+    const std::int64_t k = *detail_number;
+    if (k < 1 || static_cast<std::size_t>(k) > records.size()) {
+      throw UsageError("O jogo " + std::to_string(k) + " não existe: a geração apresentou " +
+                       std::to_string(records.size()) + " jogos.");
+    }
+    details = static_cast<std::size_t>(k - 1);
+  }
+  if (auto v = arguments.value("save")) save_games(*v, records);
+
+  if (arguments.has("json")) {
+    Json games = Json::array();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      Json game = score_json(records[i]);
+      Json cells = Json::array();
+      for (std::string& cell : result_cells(records[i], i + 1)) cells.push_back(std::move(cell));
+      game["cells"] = std::move(cells);
+      games.push_back(std::move(game));
+    }
+    print(json_text(Json{{"configuration", configuration_json(configuration)},
+                         {"metadata", metadata_json(result.metadata)},
+                         {"summary", summary},
+                         {"games", std::move(games)}}));
+    return 0;
+  }
+  if (details) {
+    print(details_text(records[*details]) + "\n");
+    return 0;
+  }
+  std::string out = summary + "\n";
+  out.reserve(records.size() * 160);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto cells = result_cells(records[i], i + 1);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (c > 0) out.push_back('\t');
+      out += cells[c];
+    }
+    out.push_back('\n');
+  }
+  print(out);
+  return 0;
+}
+
+}  // namespace dezamar::cli

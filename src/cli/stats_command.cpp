@@ -1,0 +1,58 @@
+// dezamar-cli stats: what the configuration tab shows beside its choices after a reload.
+
+#include "analysis/history_texts.hpp"
+#include "base/dates.hpp"
+#include "base/typed_values.hpp"
+#include "cli/cli.hpp"
+#include "cli/json_output.hpp"
+#include "generation/configuration.hpp"
+
+namespace dezamar::cli {
+
+const std::vector<OptionSpec> STATS_OPTIONS = {{"json", false}};
+
+int run_stats(const Arguments& arguments) {
+  if (arguments.positional.size() != 1) {
+    throw UsageError("Uso: dezamar-cli stats BASE [--json]");
+  }
+  const BaseSnapshot snapshot = read_base(arguments.positional[0], false);
+  const Stats& stats = *snapshot.stats;
+
+  // The tab's defaults after a reload: the future date is the day after the last draw.
+  const ConfigurationTexts defaults;
+  const std::optional<Date> next = next_day(stats.events.back().event_date);
+  const std::string future_date = next ? iso_text(*next) : std::string();
+  const std::string info = base_info_text(stats, snapshot.path_text);
+  const std::vector<ForceEntry> forces = force_list(stats);
+  const std::vector<RuleEntry> rules = rule_list(stats);
+  const std::string lunar =
+      lunar_summary(stats, defaults.lunar_selection, future_date, read_integer(defaults.exact_odd),
+                    read_integer(defaults.exact_repeat), defaults.rule_11_22);
+
+  if (arguments.has("json")) {
+    Json document = stats_json(stats);
+    document["base_info"] = info;
+    Json force_entries = Json::array();
+    for (const ForceEntry& f : forces) {
+      force_entries.push_back(
+          Json{{"force", f.force}, {"count", f.count}, {"text", f.text}, {"ticked", f.ticked}});
+    }
+    document["force_list"] = std::move(force_entries);
+    Json rule_texts = Json::array();
+    for (const RuleEntry& r : rules) rule_texts.push_back(r.text);
+    document["rule_list"] = std::move(rule_texts);
+    document["lunar_summary"] = lunar;
+    print(json_text(document));
+    return 0;
+  }
+
+  std::string out = info + "\n\nForças globais do evento\n";
+  for (const ForceEntry& f : forces) out += (f.ticked ? "[x] " : "[ ] ") + f.text + "\n";
+  out += "\nRegra das dezenas 11 e 22\n";
+  for (const RuleEntry& r : rules) out += r.text + "\n";
+  out += "\nAnálise pela fase da Lua\n" + lunar + "\n";
+  print(out);
+  return 0;
+}
+
+}  // namespace dezamar::cli

@@ -1,0 +1,177 @@
+#include "generation/results_text.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <system_error>
+
+#include "base/error.hpp"
+
+namespace dezamar {
+
+namespace {
+
+std::string integer_text(std::int64_t value) {
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, end);
+}
+
+void append_two_digits(std::string& out, int number) {
+  if (number >= 0 && number < 10) out.push_back('0');
+  out += integer_text(number);
+}
+
+std::string percent_text(double value) {
+  return two_decimals(value) + "%";
+}
+
+std::string system_error_text(int error, const std::filesystem::path& path) {
+  return std::system_category().message(error) + ": " + path.string();
+}
+
+}  // namespace
+
+std::string two_decimals(double value) {
+  char buffer[400];  // the largest double in fixed notation has 309 digits before the point
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  return std::string(buffer, end);
+}
+
+std::string grouped(std::int64_t value) {
+  std::string digits = integer_text(value);
+  std::size_t first = (!digits.empty() && digits.front() == '-') ? 1 : 0;
+  std::string out = digits.substr(0, first);
+  std::size_t count = digits.size() - first;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) out.push_back('.');
+    out.push_back(digits[first + i]);
+  }
+  return out;
+}
+
+std::string numbers_text(std::span<const int> numbers) {
+  std::string out;
+  out.reserve(numbers.size() * 3);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) out.push_back(' ');
+    append_two_digits(out, numbers[i]);
+  }
+  return out;
+}
+
+std::string shortest_decimal(double value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string out(buffer, end);
+  // A whole value reads "13" from to_chars; the details window writes it "13.0".
+  if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
+  return out;
+}
+
+std::array<std::string, 15> result_cells(const ScoreRecord& record, std::size_t position) {
+  std::string quadrants;
+  for (std::size_t i = 0; i < record.quadrants.size(); ++i) {
+    if (i > 0) quadrants.push_back('-');
+    quadrants += integer_text(record.quadrants[i]);
+  }
+  return {
+      integer_text(static_cast<std::int64_t>(position)),
+      two_decimals(record.final_index),
+      two_decimals(record.lunar_score),
+      record.phase,
+      percent_text(record.lunar_occurrence),
+      two_decimals(record.first_step),
+      two_decimals(record.second_step),
+      two_decimals(record.third_step),
+      numbers_text(record.numbers),
+      integer_text(record.odd_quantity),
+      integer_text(record.repeated_quantity),
+      record.rule_11_22,
+      integer_text(record.force),
+      integer_text(record.group_sum),
+      quadrants,
+  };
+}
+
+std::string details_text(const ScoreRecord& record) {
+  std::string out;
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out.push_back('\n');
+  };
+  line("EVENTO GERADO");
+  line("");
+  line(numbers_text(record.numbers));
+  line("");
+  line("Índice final: " + two_decimals(record.final_index));
+  line("Nota lunar: " + two_decimals(record.lunar_score));
+  line("Ocorrência histórica lunar: " + percent_text(record.lunar_occurrence));
+  line("1ª etapa — força de entrada e substituições: " + two_decimals(record.first_step));
+  line("2ª etapa — numerologia do evento: " + two_decimals(record.second_step));
+  line("3ª etapa — refinamento matemático: " + two_decimals(record.third_step));
+  line("");
+  line("Quantidade de ímpares: " + integer_text(record.odd_quantity));
+  line("Quantidade de repetidas: " + integer_text(record.repeated_quantity));
+  line("Regra 11–22: " + record.rule_11_22);
+  line("Força global: " + integer_text(record.force) + " (" +
+       two_decimals(record.force_percentage) + "% na base)");
+  line("Soma das dezenas: " + integer_text(record.group_sum));
+  line("Fase lunar: " + record.phase);
+  line("Setor sideral: " + record.sidereal_name + " (" + shortest_decimal(record.sidereal_hour) +
+       " h)");
+  line("");
+  line("Dezenas mantidas: " + numbers_text(record.stayed));
+  line("Dezenas que saíram: " + numbers_text(record.exited));
+  line("Dezenas que entraram: " + numbers_text(record.entered));
+  line("");
+  line("PONTUAÇÕES DOS FILTROS");
+  for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i) {
+    out += DETAIL_LABELS[i];
+    out += ": ";
+    out += two_decimals(record.details[i]);
+    if (i + 1 < DETAIL_LABELS.size()) out.push_back('\n');
+  }
+  return out;
+}
+
+std::string summary_text(const GenerationMetadata& metadata, std::size_t presented) {
+  return grouped(metadata.examined) + " combinações analisadas integralmente • " +
+         grouped(metadata.eliminated_history) + " combinações idênticas eliminadas • " +
+         grouped(metadata.eliminated_lunar) + " eliminadas pelo filtro lunar • " +
+         grouped(metadata.approved) + " aprovadas • " +
+         integer_text(static_cast<std::int64_t>(presented)) + " apresentadas";
+}
+
+std::string saved_games_text(const std::vector<ScoreRecord>& records) {
+  std::string out;
+  out.reserve(records.size() * 45);
+  for (const ScoreRecord& record : records) {
+    out += numbers_text(record.numbers);
+    out.push_back('\n');
+  }
+  return out;
+}
+
+void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records) {
+  const std::string text = saved_games_text(records);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw Error(system_error_text(errno, path));
+  std::size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int error = errno;
+      ::close(fd);
+      throw Error(system_error_text(error, path));
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) throw Error(system_error_text(errno, path));
+}
+
+}  // namespace dezamar

@@ -1,0 +1,60 @@
+#include "ui/base_session.hpp"
+
+#include <system_error>
+
+#include "analysis/base_snapshot.hpp"
+#include "base/base_file.hpp"
+#include "base/event.hpp"
+
+namespace dezamar::ui {
+
+BaseSession::BaseSession(SettingsStore settings, QString default_base)
+    : base_path(std::move(default_base)), settings_(std::move(settings)) {}
+
+const std::vector<EventRecord>& BaseSession::events() const {
+  static const std::vector<EventRecord> none;
+  return stats ? stats->events : none;
+}
+
+void BaseSession::load_settings() {
+  if (auto saved = settings_.load()) {
+    base_path = *saved;
+  }
+}
+
+void BaseSession::save_settings() const {
+  settings_.save(base_path);
+}
+
+const Stats& BaseSession::reload(const QString& entry_text) {
+  BaseSnapshot snapshot = read_base_snapshot(entry_text.toStdString());
+  // From here on the state is replaced; the previous statistics are only let go.
+  base_path = QString::fromStdString(snapshot.path_text);
+  stats = std::move(snapshot.stats);
+  loaded_base_fingerprint = std::move(snapshot.fingerprint);
+  save_settings();
+  return *stats;
+}
+
+void BaseSession::forget_loaded() {
+  stats.reset();
+}
+
+bool BaseSession::content_changed(const QString& entry_text) const {
+  const std::filesystem::path path = entry_path(entry_text.toStdString());
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return false;
+  }
+  return base_file_fingerprint(path) != loaded_base_fingerprint;
+}
+
+std::string base_file_fingerprint(const std::filesystem::path& path) {
+  return sha256_hex(read_file_bytes(path));
+}
+
+const EventRecord& last_event(const Stats& stats) {
+  return stats.events.back();
+}
+
+}  // namespace dezamar::ui

@@ -1,0 +1,143 @@
+#include "ui/check_tab.hpp"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <algorithm>
+#include <exception>
+
+#include "base/error.hpp"
+#include "base/event.hpp"
+#include "checking/check.hpp"
+#include "ui/action_host.hpp"
+#include "ui/holders.hpp"
+#include "ui/labelled_frame.hpp"
+#include "ui/theme.hpp"
+
+namespace dezamar::ui {
+
+namespace {
+
+QString q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+constexpr int ROW_HEIGHT = 28;
+constexpr int LEFT_ALIGNED_COLUMN = 4;  // the draw's numbers
+
+}  // namespace
+
+CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var, QWidget* parent)
+    : QWidget(parent),
+      host_(host),
+      numbers_var_(numbers_var ? numbers_var : new TextVar({}, this)),
+      summary_var_(
+          summary_var
+              ? summary_var
+              : new TextVar(QStringLiteral("Aguardando um evento para conferência."), this)),
+      numbers_(new QLineEdit),
+      button_(new QPushButton(QStringLiteral("CONFERIR NA BASE"))),
+      summary_(new QLabel),
+      table_(new QTableWidget(0, static_cast<int>(CHECK_HEADINGS.size()))) {
+  setObjectName("check_frame");
+  setProperty("plain_frame", true);
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setHorizontalSpacing(0);
+  layout->setVerticalSpacing(0);
+
+  auto* box = new LabelledFrame(QStringLiteral("Evento para conferência"), 12);
+  box->setObjectName("check_box");
+  auto* row = new QGridLayout(box->body());
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setHorizontalSpacing(0);
+  auto* label = new QLabel(QStringLiteral("Informe 15 dezenas"));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  row->addWidget(label, 0, 0);
+  numbers_->setObjectName("check_numbers");
+  bind(numbers_, numbers_var_);
+  row->addItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 1);
+  row->addWidget(numbers_, 0, 2);
+  row->addItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 3);
+  button_->setObjectName("check_button");
+  set_accent(button_);
+  row->addWidget(button_, 0, 4);
+  row->setColumnStretch(2, 1);
+  layout->addWidget(box, 0, 0);
+
+  summary_->setObjectName("check_summary");
+  set_muted(summary_);
+  bind(summary_, summary_var_);
+  layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
+  layout->addWidget(summary_, 2, 0);
+  layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
+
+  table_->setObjectName("check_tree");
+  QStringList headings;
+  for (std::string_view heading : CHECK_HEADINGS) headings.append(q(heading));
+  table_->setHorizontalHeaderLabels(headings);
+  table_->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 10));
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setShowGrid(false);
+  table_->setWordWrap(false);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setMinimumSectionSize(ROW_HEIGHT);
+  table_->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+  QHeaderView* header = table_->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setHighlightSections(false);
+  // As in the results table, a heading wider than its column in a fallback family widens it.
+  for (std::size_t i = 0; i < CHECK_WIDTHS.size(); ++i) {
+    const int section = static_cast<int>(i);
+    header->resizeSection(section, std::max(CHECK_WIDTHS[i], header->sectionSizeHint(section)));
+  }
+  layout->addWidget(table_, 4, 0);
+  layout->setRowStretch(4, 1);
+  layout->setColumnStretch(0, 1);
+
+  connect(button_, &QPushButton::clicked, this, &CheckTab::check_event);
+}
+
+void CheckTab::check_event() {
+  std::int64_t last_number = 0;
+  try {
+    last_number = host_.reread_base_before_action();
+  } catch (const std::exception& error) {
+    show_reread_failure(host_, QString::fromUtf8(error.what()));
+    return;
+  }
+
+  Combination game{};
+  try {
+    game = parse_numbers(numbers_var_->get().toStdString());
+  } catch (const std::exception& error) {
+    host_.show_error(QStringLiteral("Conferir evento"), QString::fromUtf8(error.what()));
+    return;
+  }
+
+  const std::shared_ptr<const Stats> stats = host_.current_stats();
+  static const std::vector<EventRecord> no_events;
+  const CheckResult result = check_game(game, stats ? stats->events : no_events, last_number);
+
+  table_->setRowCount(0);
+  table_->setRowCount(static_cast<int>(result.rows.size()));
+  for (std::size_t r = 0; r < result.rows.size(); ++r) {
+    for (std::size_t c = 0; c < result.rows[r].size(); ++c) {
+      auto* item = new QTableWidgetItem(q(result.rows[r][c]));
+      item->setTextAlignment(static_cast<int>(c) == LEFT_ALIGNED_COLUMN
+                                 ? Qt::AlignLeft | Qt::AlignVCenter
+                                 : Qt::AlignCenter);
+      table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+    }
+  }
+  summary_var_->set(q(result.summary));
+}
+
+}  // namespace dezamar::ui

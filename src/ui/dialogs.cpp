@@ -1,0 +1,67 @@
+#include "ui/dialogs.hpp"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace dezamar::ui {
+
+void QtDialogs::error(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void QtDialogs::information(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+QString QtDialogs::open_file(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& filters) {
+  return QFileDialog::getOpenFileName(parent, title, folder, filters);
+}
+
+QString QtDialogs::save_file(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& filters, const QString& default_suffix) {
+  QFileDialog dialog(parent, title, folder, filters);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(default_suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  return dialog.selectedFiles().constFirst();
+}
+
+void RecordingDialogs::error(QWidget*, const QString& title, const QString& text) {
+  calls.append({"error", title, text, {}, {}});
+}
+
+void RecordingDialogs::information(QWidget*, const QString& title, const QString& text) {
+  calls.append({"information", title, text, {}, {}});
+}
+
+QString RecordingDialogs::open_file(QWidget*, const QString& title, const QString& folder,
+                                    const QString& filters) {
+  calls.append({"open_file", title, filters, folder, {}});
+  return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+QString RecordingDialogs::save_file(QWidget*, const QString& title, const QString& folder,
+                                    const QString& filters, const QString& default_suffix) {
+  calls.append({"save_file", title, filters, folder, default_suffix});
+  return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+QVector<RecordingDialogs::Call> RecordingDialogs::of_kind(const QString& kind) const {
+  QVector<Call> found;
+  for (const Call& call : calls) {
+    if (call.kind == kind) {
+      found.append(call);
+    }
+  }
+  return found;
+}
+
+}  // namespace dezamar::ui

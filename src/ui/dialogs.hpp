@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QWidget;
+
+namespace dezamar::ui {
+
+// Every message box and file dialog of the window goes through here, so that tests answer them.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Modal boxes.
+  virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+  virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+  // `filters` in Qt's notation ("Arquivo de texto (*.txt);;Todos os arquivos (*)"). An empty
+  // result means the user cancelled.
+  virtual QString open_file(QWidget* parent, const QString& title, const QString& folder,
+                            const QString& filters) = 0;
+  // `default_suffix` without the dot ("txt"), added when the typed name has none.
+  virtual QString save_file(QWidget* parent, const QString& title, const QString& folder,
+                            const QString& filters, const QString& default_suffix) = 0;
+};
+
+// The toolkit's own boxes and dialogs.
+class QtDialogs : public Dialogs {
+ public:
+  void error(QWidget* parent, const QString& title, const QString& text) override;
+  void information(QWidget* parent, const QString& title, const QString& text) override;
+  QString open_file(QWidget* parent, const QString& title, const QString& folder,
+                    const QString& filters) override;
+  QString save_file(QWidget* parent, const QString& title, const QString& folder,
+                    const QString& filters, const QString& default_suffix) override;
+};
+
+// For tests: records every call and answers the file dialogs from a queue (an empty queue
+// answers as a cancel).
+class RecordingDialogs : public Dialogs {
+ public:
+  struct Call {
+    QString kind;  // "error", "information", "open_file", "save_file"
+    QString title;
+    QString text;  // the message, or the filters of a file dialog
+    QString folder;
+    QString default_suffix;
+  };
+
+  void error(QWidget* parent, const QString& title, const QString& text) override;
+  void information(QWidget* parent, const QString& title, const QString& text) override;
+  QString open_file(QWidget* parent, const QString& title, const QString& folder,
+                    const QString& filters) override;
+  QString save_file(QWidget* parent, const QString& title, const QString& folder,
+                    const QString& filters, const QString& default_suffix) override;
+
+  void set_next_file_name(const QString& path) { answers.append(path); }
+  // The calls of one kind, in order.
+  QVector<Call> of_kind(const QString& kind) const;
+
+  QVector<Call> calls;
+  QStringList answers;
+};
+
+}  // namespace dezamar::ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "ui/update_form.hpp"
+
+namespace dezamar::ui {
+
+class ActionHost;
+
+// The manual of the filters: 56 lines, never changed while the program runs.
+extern const char* const MANUAL_TEXT;
+
+// The read-only manual view, 38 text lines high.
+class ManualView : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  static constexpr int VISIBLE_LINES = 38;
+  explicit ManualView(QWidget* parent = nullptr);
+  ~ManualView() override;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  // The wheel over the manual scrolls the manual while it has more text that way, and the
+  // surrounding area after that.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  int lines_height() const;
+};
+
+// The content of "Manual e atualizar base": the manual box and the update form beside it, their
+// columns sharing extra width 3 : 2.
+class ManualTab : public QWidget {
+  Q_OBJECT
+ public:
+  ManualTab(ActionHost& host, UpdateVars vars = {}, QWidget* parent = nullptr);
+
+  ManualView* manual_view() const { return view_; }
+  UpdateForm* update_form() const { return form_; }
+
+ private:
+  ManualView* view_;
+  UpdateForm* form_;
+};
+
+}  // namespace dezamar::ui

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "generation/score.hpp"
+
+class QLabel;
+
+namespace dezamar::ui {
+
+class ActionHost;
+class TextVar;
+
+using Results = std::shared_ptr<const std::vector<ScoreRecord>>;
+
+// The ranked games as a table model: one row per record, best first, cells as the core writes
+// them. The cells of a row are made the first time the row is drawn, so 5000 rows cost nothing
+// until they are seen.
+class ResultsModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  // Qt::UserRole on any cell gives the row's identifier, its index in the results.
+  static constexpr int IdentifierRole = Qt::UserRole;
+
+  explicit ResultsModel(QObject* parent = nullptr);
+
+  void set_results(Results records);
+  const Results& results() const { return records_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  const QStringList& cells(int row) const;
+
+  Results records_;
+  mutable std::vector<QStringList> cells_;
+};
+
+// The table reports a double-click of the left button only.
+class ResultsTable : public QTableView {
+  Q_OBJECT
+ public:
+  using QTableView::QTableView;
+
+ signals:
+  void left_double_clicked();
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// The tab "Eventos gerados": the summary of the last run over the table of its games.
+class ResultsTab : public QWidget {
+  Q_OBJECT
+ public:
+  // The summary lives in the window's holder; without one the tab keeps its own.
+  ResultsTab(ActionHost& host, TextVar* summary_var = nullptr, QWidget* parent = nullptr);
+
+  // The games of a successful run and its summary text.
+  void show_results(Results records, const QString& summary);
+  const std::vector<ScoreRecord>& results() const { return *model_->results(); }
+
+  // The double-click handler: a details window for the first selected row.
+  void show_result_details();
+  // The save button's command.
+  void save_generated_games();
+
+  QLabel* summary_label() const { return summary_; }
+  ResultsTable* table() const { return table_; }
+
+ private:
+  ActionHost& host_;
+  TextVar* summary_var_;
+  QLabel* summary_;
+  ResultsTable* table_;
+  ResultsModel* model_;
+};
+
+}  // namespace dezamar::ui

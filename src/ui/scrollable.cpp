@@ -1,0 +1,47 @@
+#include "ui/scrollable.hpp"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace dezamar::ui {
+
+ScrollableArea::ScrollableArea(QWidget* parent) : QScrollArea(parent), content_(new QWidget) {
+  setObjectName("scrollable_surface");
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::NoFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setWidgetResizable(true);
+  content_->setObjectName("scrollable_content");
+  content_->setProperty("plain_frame", true);
+  setWidget(content_);
+  // Wheel events go to the widget under the pointer; one application-wide filter sees them
+  // before a list or spinbox inside the surface can take them.
+  qApp->installEventFilter(this);
+}
+
+ScrollableArea::~ScrollableArea() {
+  qApp->removeEventFilter(this);
+}
+
+void ScrollableArea::scroll_units(int units) {
+  const int unit = viewport()->height() / 10;
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(bar->value() + units * unit);
+}
+
+bool ScrollableArea::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Wheel || !watched->isWidgetType()) {
+    return QScrollArea::eventFilter(watched, event);
+  }
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget != this && !isAncestorOf(widget)) {
+    return QScrollArea::eventFilter(watched, event);
+  }
+  const auto* wheel = static_cast<QWheelEvent*>(event);
+  scroll_units(wheel_units(wheel->angleDelta().y()));
+  return true;
+}
+
+}  // namespace dezamar::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QScrollArea>
+
+namespace dezamar::ui {
+
+// The scrollable surface of the configuration and manual tabs: its content frame always spans
+// the visible width, and only vertical scrolling is ever needed.
+//
+// The wheel, while the pointer is over the surface or any widget inside it, scrolls the surface
+// (a list or spinbox under the pointer keeps its value): n = trunc(-delta / 120) units, a unit
+// being one tenth of the visible height.
+class ScrollableArea : public QScrollArea {
+  Q_OBJECT
+ public:
+  explicit ScrollableArea(QWidget* parent = nullptr);
+  ~ScrollableArea() override;
+
+  QWidget* content() const { return content_; }
+  // Scrolls the view by whole units; positive is down.
+  void scroll_units(int units);
+  static int wheel_units(int angle_delta) { return -angle_delta / 120; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* content_;
+};
+
+}  // namespace dezamar::ui

@@ -1,0 +1,84 @@
+#include "ui/settings.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <nlohmann/json.hpp>
+
+#include "base/error.hpp"
+
+namespace dezamar::ui {
+
+SettingsStore::SettingsStore(QString app_dir, QString user_dir)
+    : app_dir_(std::move(app_dir)), user_dir_(std::move(user_dir)) {}
+
+bool SettingsStore::app_dir_writable() const {
+  const QFileInfo folder(app_dir_);
+  return folder.isDir() && folder.isWritable();
+}
+
+QString SettingsStore::file_path() const {
+  const QString& folder = app_dir_writable() || user_dir_.isEmpty() ? app_dir_ : user_dir_;
+  return QDir(folder).filePath(SETTINGS_FILE);
+}
+
+std::optional<QString> SettingsStore::load() const {
+  QString path = file_path();
+  if (!QFileInfo::exists(path)) {
+    path = QDir(app_dir_).filePath(SETTINGS_FILE);
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.readAll();
+  const auto value = parse_settings(std::string_view(bytes.constData(), bytes.size()));
+  if (!value) {
+    return std::nullopt;
+  }
+  return QString::fromStdString(*value);
+}
+
+void SettingsStore::save(const QString& base_path) const {
+  const QString path = file_path();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const std::string text = settings_text(base_path.toStdString());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw Error(file.errorString().toStdString());
+  }
+  if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+      static_cast<qint64>(text.size())) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    throw Error(reason.toStdString());
+  }
+  if (!file.commit()) {
+    throw Error(file.errorString().toStdString());
+  }
+}
+
+std::string settings_text(std::string_view base_path) {
+  const nlohmann::json value = std::string(base_path);
+  const std::string quoted = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return "{\n  \"base_path\": " + quoted + "\n}";
+}
+
+std::optional<std::string> parse_settings(std::string_view bytes) {
+  // The JSON reader would skip a byte-order mark; the settings file must not have one.
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    return std::nullopt;
+  }
+  const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
+  if (document.is_discarded() || !document.is_object()) {
+    return std::nullopt;
+  }
+  const auto member = document.find("base_path");
+  if (member == document.end() || !member->is_string()) {
+    return std::nullopt;
+  }
+  return member->get<std::string>();
+}
+
+}  // namespace dezamar::ui

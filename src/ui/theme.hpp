@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+namespace dezamar::ui {
+
+// The palette: every colour the window sets comes from here.
+inline constexpr const char* PURPLE = "#6A1B78";
+inline constexpr const char* PURPLE_DARK = "#451152";
+inline constexpr const char* PURPLE_LIGHT = "#F7EFF8";
+inline constexpr const char* MAGENTA = "#C2185B";
+inline constexpr const char* WHITE = "#FFFFFF";
+inline constexpr const char* TEXT = "#241329";
+inline constexpr const char* MUTED = "#68566C";
+inline constexpr const char* BORDER = "#D7B9DA";
+inline constexpr const char* SUBTITLE = "#F5DDF7";
+
+inline constexpr const char* UI_FAMILY = "Segoe UI";
+inline constexpr const char* TABLE_FAMILY = "Consolas";
+
+// The named styles as a style sheet over the Fusion style (the flat theme of this toolkit).
+QString style_sheet();
+
+// Fusion, the fonts with their fallbacks, and the style sheet. When Fusion is missing the
+// default style stays and nothing is reported.
+void configure_styles(QApplication& application);
+
+// Named styles, chosen per widget.
+void set_muted(QWidget* label);    // secondary texts
+void set_accent(QWidget* button);  // the main action buttons
+// Multi-column tables (a QTreeView or QTableView and its headings): "Consolas" 10, rows of
+// 28 px, headings in PURPLE and WHITE "Segoe UI" 9 bold.
+void set_table_style(QWidget* table);
+
+}  // namespace dezamar::ui

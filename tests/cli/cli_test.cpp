@@ -1,0 +1,584 @@
+// Runs the built dezamar-cli as a user would, on fixture bases, and reads what it prints.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "analysis/base_snapshot.hpp"
+#include "analysis/history_texts.hpp"
+#include "checking/check.hpp"
+#include "cli/json_output.hpp"
+#include "generation/configuration.hpp"
+#include "generation/results_text.hpp"
+#include "generation/run.hpp"
+
+extern char** environ;
+
+namespace dezamar {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+const fs::path FIXTURES = DEZAMAR_FIXTURES;
+const std::string BASE = (FIXTURES / "cli_base.txt").string();
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  std::istringstream in(text);
+  while (std::getline(in, piece, separator)) pieces.push_back(piece);
+  if (!text.empty() && text.back() == separator) pieces.emplace_back();
+  return pieces;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           (std::string("dezamar_cli_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+            std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The tool with these arguments; standard output and error go through files.
+  Outcome run(const std::vector<std::string>& args) {
+    const std::string out_path = (dir_ / "stdout").string();
+    const std::string err_path = (dir_ / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> all = {DEZAMAR_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Outcome outcome;
+    if (posix_spawn(&pid, DEZAMAR_CLI, &actions, nullptr, argv.data(), environ) != 0) {
+      ADD_FAILURE() << "could not start " << DEZAMAR_CLI;
+      return outcome;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = read_file(out_path);
+    outcome.err = read_file(err_path);
+    return outcome;
+  }
+
+  fs::path copy_fixture(const std::string& name) {
+    const fs::path target = dir_ / name;
+    fs::copy_file(FIXTURES / name, target);
+    return target;
+  }
+
+  fs::path dir_;
+};
+
+TEST(JsonText, DoublesInTheirShortestRoundTripFormOutsideStrings) {
+  // Values that the library alone writes with a digit too many.
+  const cli::Json doc = {{"a", 45.45774504842176},
+                         {"b", 0.2771855010660981},
+                         {"c", 100.0},
+                         {"d", 1e-7},
+                         {"n", 42},
+                         {"s", "1.50000000000000000 e 0.1"},
+                         {"q", "aspas \" 2.50"}};
+  EXPECT_EQ(cli::json_text(doc),
+            "{\n  \"a\": 45.45774504842176,\n  \"b\": 0.2771855010660981,\n  \"c\": 100.0,\n"
+            "  \"d\": 1e-07,\n  \"n\": 42,\n  \"s\": \"1.50000000000000000 e 0.1\",\n"
+            "  \"q\": \"aspas \\\" 2.50\"\n}\n");
+}
+
+TEST_F(Cli, StatsPrintsTheTabsTextsForTheDefaultChoices) {
+  const Outcome o = run({"stats", BASE});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  // The core's texts, with the future date the reload suggests: the day after draw 30.
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  std::string expected = base_info_text(*snapshot.stats, BASE) + "\n\nForças globais do evento\n";
+  for (const ForceEntry& f : force_list(*snapshot.stats)) {
+    expected += (f.ticked ? "[x] " : "[ ] ") + f.text + "\n";
+  }
+  expected += "\nRegra das dezenas 11 e 22\n";
+  for (const RuleEntry& r : rule_list(*snapshot.stats)) expected += r.text + "\n";
+  expected +=
+      "\nAnálise pela fase da Lua\n" +
+      lunar_summary(*snapshot.stats, "Automática pela data futura", "2004-04-20", 7, 9, "Livre") +
+      "\n";
+  EXPECT_EQ(o.out, expected);
+  EXPECT_EQ(lines_of(o.out)[0],
+            "FONTE ÚNICA: TXT • 30 eventos • último concurso 30 em 2004-04-19 • arquivo: " + BASE);
+}
+
+TEST_F(Cli, StatsJsonHoldsEveryFieldUnderItsOwnName) {
+  const Outcome o = run({"stats", BASE, "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const Json doc = Json::parse(o.out);
+  std::vector<std::string> keys;
+  for (const auto& item : doc.items()) keys.push_back(item.key());
+  const std::vector<std::string> expected_keys = {"events",
+                                                  "signatures",
+                                                  "repeat_counts",
+                                                  "quadrant_counts",
+                                                  "stay_probability",
+                                                  "exit_probability",
+                                                  "entry_probability",
+                                                  "substitution_probability",
+                                                  "absence_streak",
+                                                  "presence_streak",
+                                                  "maximum_absence",
+                                                  "maximum_presence",
+                                                  "global_force_counts",
+                                                  "rule_11_22_counts",
+                                                  "moon_phase_counts",
+                                                  "moon_number_counts",
+                                                  "moon_odd_counts",
+                                                  "moon_repeat_counts",
+                                                  "moon_quadrant_counts",
+                                                  "moon_rule_counts",
+                                                  "moon_stay_probability",
+                                                  "moon_entry_probability",
+                                                  "base_info",
+                                                  "force_list",
+                                                  "rule_list",
+                                                  "lunar_summary"};
+  EXPECT_EQ(keys, expected_keys);
+
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  const Stats& stats = *snapshot.stats;
+  ASSERT_EQ(doc["events"].size(), 30u);
+  EXPECT_EQ(doc["events"][29]["event_date"], "2004-04-19");
+  EXPECT_EQ(doc["events"][29]["numbers"][14], 23);
+  EXPECT_EQ(doc["signatures"].get<std::vector<std::string>>(),
+            std::vector<std::string>(stats.signatures.begin(), stats.signatures.end()));
+  // Count maps hold only their present keys.
+  for (const auto& item : doc["repeat_counts"].items()) {
+    EXPECT_GT(item.value().get<int>(), 0) << item.key();
+    EXPECT_EQ(item.value().get<int>(), stats.repeat_counts[std::stoi(item.key())]);
+  }
+  int forces = 0;
+  for (int count : stats.global_force_counts) forces += count > 0;
+  EXPECT_EQ(doc["global_force_counts"].size(), static_cast<std::size_t>(forces));
+  EXPECT_EQ(doc["force_list"].size(), static_cast<std::size_t>(forces));
+  EXPECT_EQ(doc["quadrant_counts"].begin().key(), "Quadrante 1");
+  EXPECT_EQ(doc["moon_rule_counts"].size(), 4u);
+  EXPECT_EQ(doc["substitution_probability"]["7"].size(), 24u);
+  EXPECT_FALSE(doc["substitution_probability"]["7"].contains("7"));
+  // Doubles read back to the very same bits.
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
+    const std::string key = std::to_string(n);
+    ASSERT_EQ(doc["stay_probability"][key].get<double>(), stats.stay_probability[n]);
+    ASSERT_EQ(doc["moon_entry_probability"]["Lua Cheia"][key].get<double>(),
+              stats.moon_entry_probability[2][n]);
+  }
+  const Json& first_force = doc["force_list"][0];
+  EXPECT_EQ(first_force["text"], force_list(stats)[0].text);
+  EXPECT_TRUE(first_force.contains("ticked"));
+  EXPECT_EQ(doc["rule_list"][0], "Livre: 100.00% (30 eventos)");
+}
+
+TEST_F(Cli, ABaseThatCannotBeReadGivesTheWindowsMessage) {
+  const std::string missing = (dir_ / "sumiu.txt").string();
+  struct Case {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {missing, "A base TXT não foi encontrada:\n" + missing},
+      {dir_.string(), "Selecione diretamente o arquivo TXT da base."},
+      {(FIXTURES / "cli_base.csv").string(), "A base precisa ser um arquivo com extensão .txt."},
+      {(FIXTURES / "cli_no_valid_draw.txt").string(),
+       "O arquivo foi localizado, mas nenhum evento válido foi encontrado."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    // The reload button shows the message itself; an action wraps it as its re-read does.
+    const Outcome stats = run({"stats", c.path});
+    EXPECT_EQ(stats.status, 2);
+    EXPECT_EQ(stats.out, "");
+    EXPECT_EQ(stats.err, c.message + "\n");
+    const std::string wrapped =
+        "Não foi possível ler o arquivo TXT atualizado:\n" + c.message + "\n";
+    EXPECT_EQ(run({"check", c.path, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"}).err, wrapped);
+    EXPECT_EQ(run({"generate", c.path}).err, wrapped);
+    EXPECT_EQ(run({"add", c.path, "31", "2004-04-26", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"}).err,
+              wrapped);
+  }
+}
+
+TEST_F(Cli, UsageHelpAndUnknownCommands) {
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Uso: dezamar-cli"), std::string::npos);
+  EXPECT_NE(help.out.find("--lunar-minimum"), std::string::npos);
+  EXPECT_EQ(run({"generate", "--help"}).status, 0);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "Informe um comando."},
+      {{"gerar", BASE}, "Comando desconhecido: \"gerar\""},
+      {{"stats", BASE, "--verbose"}, "Opção desconhecida: --verbose."},
+      {{"generate", BASE, "--quantity"}, "A opção --quantity precisa de um valor."},
+      {{"generate", BASE, "--odd", "7", "--odd", "8"}, "foi informada mais de uma vez"},
+      {{"stats"}, "Uso: dezamar-cli stats"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+  }
+}
+
+TEST_F(Cli, CheckPrintsTheRowsAndTheSummary) {
+  // Draw 30 itself, typed in another order and with other separators.
+  const Outcome o = run({"check", BASE, "23-22-21-20-19-17-14-11-08-07-06-04-03-02-01"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  const CheckResult result =
+      check_game({1, 2, 3, 4, 6, 7, 8, 11, 14, 17, 19, 20, 21, 22, 23}, snapshot.stats->events, 30);
+  const std::vector<std::string> lines = lines_of(o.out);
+  ASSERT_EQ(lines.size(), result.rows.size() + 1);
+  for (std::size_t i = 0; i < result.rows.size(); ++i) {
+    const auto& r = result.rows[i];
+    EXPECT_EQ(lines[i], r[0] + "\t" + r[1] + "\t" + r[2] + "\t" + r[3] + "\t" + r[4]);
+  }
+  EXPECT_EQ(lines[0].substr(0, 3), "11\t");
+  EXPECT_NE(o.out.find("15\t1\t30\t2004-04-19\t01 02 03 04 06 07 08 11 14 17 19 20 21 22 23\n"),
+            std::string::npos);
+  EXPECT_EQ(lines.back(), result.summary);
+  EXPECT_EQ(lines.back().rfind("TXT conferido até o concurso 30 • ", 0), 0u);
+
+  // Fifteen numbers as fifteen arguments, and the JSON document.
+  std::vector<std::string> args = {"check", BASE};
+  for (const char* n : {"1", "2", "3", "4", "6", "7", "8", "11", "14", "17", "19", "20", "21", "22",
+                        "23", "--json"}) {
+    args.push_back(n);
+  }
+  const Outcome json = run(args);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json doc = Json::parse(json.out);
+  EXPECT_EQ(doc["summary"], result.summary);
+  ASSERT_EQ(doc["rows"].size(), result.rows.size());
+  EXPECT_EQ(doc["rows"][0].get<std::vector<std::string>>(),
+            std::vector<std::string>(result.rows[0].begin(), result.rows[0].end()));
+}
+
+TEST_F(Cli, CheckRefusesABadGameWithTheParsersMessage) {
+  struct Case {
+    const char* numbers;
+    const char* message;
+  } cases[] = {
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14", "Informe exatamente 15 dezenas.\n"},
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 05", "Não são permitidas dezenas duplicadas.\n"},
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 26", "As dezenas devem estar entre 1 e 25.\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run({"check", BASE, c.numbers});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.message);
+  }
+}
+
+TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
+  const fs::path base = copy_fixture("cli_no_final_newline.txt");
+  const std::string before = read_file(base);
+  const Outcome o = run({"add", base.string(), " 7 ", "20240105", "01 02 03 04 05 06 07 08 09 10",
+                         "11", "12", "13", "14", "15"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "Evento 7 incluído. Recarregando a base...\n"
+            "TXT relido agora. Último concurso utilizado: 7.\n"
+            "O concurso 7 foi incluído no arquivo real e no estrutura temporária.\n");
+  EXPECT_EQ(read_file(base),
+            before + "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
+
+  // A missing old draw below the last number takes its place; no blank line comes before it.
+  const Outcome second = run(
+      {"add", base.string(), "5", "2024-W02-1", "25 24 23 22 21 20 19 18 17 16 15 14 13 12 11"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(read_file(base), before +
+                                 "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
+                                 "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
+                                 "25),\n");
+  EXPECT_NE(run({"stats", base.string()}).out.find("5 eventos • último concurso 7"),
+            std::string::npos);
+}
+
+TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
+  const fs::path base = copy_fixture("cli_no_final_newline.txt");
+  const std::string before = read_file(base);
+  const std::string game = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"2", "2024-01-05", game}, "Esse número de concurso já existe na base."},
+      {{"-4", "2024-01-05", game}, "O número do concurso não pode ser negativo."},
+      {{"4", "2024-01-05", "25 24 23 20 18 16 14 13 11 10 9 6 5 3 2"},
+       "Esse conjunto de 15 dezenas já existe na base."},
+      {{"4", "2024-02-30", game}, "Não foi possível ler \"2024-02-30\" como data"},
+      {{"quatro", "2024-01-05", game}, "Não foi possível ler \"quatro\""},
+      {{"4", "2024-01-05", "1 2 3"}, "Informe exatamente 15 dezenas."},
+      {{"4", "2024-01-05"}, "Uso: dezamar-cli add"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"add", base.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+  }
+  EXPECT_EQ(read_file(base), before);
+}
+
+TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
+  const std::string saved = (dir_ / "jogos.txt").string();
+  const Outcome table = run({"generate", BASE, "--repeated", "9", "--save", saved});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.err, "");
+  const std::vector<std::string> lines = lines_of(table.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("1.051.050 combinações analisadas integralmente • ", 0), 0u) << lines[0];
+  const std::size_t games = lines.size() - 1;
+  EXPECT_LE(games, 50u);
+  EXPECT_NE(lines[0].find(" • " + std::to_string(games) + " apresentadas"), std::string::npos);
+
+  // The saved file: one 45-byte line per row, in the order of the table.
+  const std::string file = read_file(saved);
+  ASSERT_EQ(file.size(), games * 45);
+  for (std::size_t i = 0; i < games; ++i) {
+    const std::vector<std::string> cells = split(lines[i + 1], '\t');
+    ASSERT_EQ(cells.size(), 15u) << lines[i + 1];
+    EXPECT_EQ(cells[0], std::to_string(i + 1));
+    EXPECT_EQ(file.substr(i * 45, 45), cells[8] + "\n");
+  }
+
+  const Outcome json = run({"generate", BASE, "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json doc = Json::parse(json.out);
+  EXPECT_EQ(doc["summary"], lines[0]);
+  EXPECT_EQ(doc["metadata"]["examined"], 1051050);
+  std::int64_t sum = 0;
+  for (const auto& item : doc["metadata"].items()) {
+    if (item.key() != "examined") sum += item.value().get<std::int64_t>();
+  }
+  EXPECT_EQ(sum, 1051050);
+  ASSERT_EQ(doc["games"].size(), games);
+  const std::vector<std::string> record_keys = {
+      "numbers",           "final_index", "lunar_score",   "lunar_occurrence",
+      "first_step",        "second_step", "third_step",    "odd_quantity",
+      "repeated_quantity", "rule_11_22",  "force",         "force_percentage",
+      "group_sum",         "quadrants",   "stayed",        "exited",
+      "entered",           "phase",       "sidereal_name", "sidereal_hour",
+      "details",           "cells"};
+  for (std::size_t i = 0; i < games; ++i) {
+    const Json& game = doc["games"][i];
+    std::vector<std::string> keys;
+    for (const auto& item : game.items()) keys.push_back(item.key());
+    ASSERT_EQ(keys, record_keys);
+    EXPECT_EQ(game["cells"].get<std::vector<std::string>>(), split(lines[i + 1], '\t'));
+    EXPECT_EQ(two_decimals(game["final_index"].get<double>()), game["cells"][1]);
+    EXPECT_EQ(game["details"].begin().key(), "Força de entrada");
+    EXPECT_EQ(game["quadrants"].size(), 5u);
+  }
+
+  // The suggested next event, and the default ticks of the force list.
+  const Json& configuration = doc["configuration"];
+  EXPECT_EQ(configuration["event_number"], 31);
+  EXPECT_EQ(configuration["event_date"], "2004-04-20");
+  EXPECT_EQ(configuration["result_quantity"], 50);
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  std::vector<int> ticked;
+  for (const ForceEntry& f : force_list(*snapshot.stats)) {
+    if (f.ticked) ticked.push_back(f.force);
+  }
+  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(), ticked);
+
+  const Outcome details = run({"generate", BASE, "--details", "1"});
+  ASSERT_EQ(details.status, 0) << details.err;
+  const std::vector<std::string> detail_lines = lines_of(details.out);
+  ASSERT_EQ(detail_lines.size(), 32u);
+  EXPECT_EQ(detail_lines[0], "EVENTO GERADO");
+  EXPECT_EQ(detail_lines[2], split(lines[1], '\t')[8]);
+  EXPECT_EQ(detail_lines[4], "Índice final: " + split(lines[1], '\t')[1]);
+}
+
+TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
+  const Outcome o = run({"generate", BASE, "--json", "--quantity", "5"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const Json doc = Json::parse(o.out);
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  ConfigurationTexts texts;
+  texts.future_number = "31";
+  texts.future_date = "2004-04-20";
+  texts.result_quantity = "5";
+  for (const ForceEntry& f : force_list(*snapshot.stats)) {
+    if (f.ticked) texts.ticked_forces.push_back(f.force);
+  }
+  const GenerationResult result = run_generation(read_configuration(texts), *snapshot.stats);
+  ASSERT_EQ(doc["games"].size(), result.records.size());
+  for (std::size_t i = 0; i < result.records.size(); ++i) {
+    const ScoreRecord& r = result.records[i];
+    const Json& g = doc["games"][i];
+    EXPECT_EQ(g["numbers"].get<std::vector<int>>(),
+              std::vector<int>(r.numbers.begin(), r.numbers.end()));
+    EXPECT_EQ(g["final_index"].get<double>(), r.final_index);
+    // Each double in its shortest round-trip form.
+    EXPECT_NE(o.out.find("\"final_index\": " + shortest_decimal(r.final_index) + ",\n"),
+              std::string::npos);
+    EXPECT_NE(o.out.find("\"third_step\": " + shortest_decimal(r.third_step) + ",\n"),
+              std::string::npos);
+    EXPECT_EQ(g["lunar_score"].get<double>(), r.lunar_score);
+    EXPECT_EQ(g["lunar_occurrence"].get<double>(), r.lunar_occurrence);
+    EXPECT_EQ(g["third_step"].get<double>(), r.third_step);
+    EXPECT_EQ(g["force_percentage"].get<double>(), r.force_percentage);
+    EXPECT_EQ(g["sidereal_hour"].get<double>(), r.sidereal_hour);
+    for (std::size_t d = 0; d < DETAIL_LABELS.size(); ++d) {
+      EXPECT_EQ(g["details"][std::string(DETAIL_LABELS[d])].get<double>(), r.details[d]);
+    }
+  }
+}
+
+TEST_F(Cli, GenerateOptionsReachTheConfiguration) {
+  const Outcome o = run({"generate",
+                         BASE,
+                         "--json",
+                         "--number",
+                         "100",
+                         "--date",
+                         "20240105",
+                         "--quantity",
+                         "7000",
+                         "--odd",
+                         "8",
+                         "--repeated",
+                         "10",
+                         "--quadrant",
+                         "Quadrante 1=Quadrante completo",
+                         "--quadrant",
+                         "q3=exata:2",
+                         "--quadrant",
+                         "Quadrante 5=Quantidade exata",
+                         "--lunar",
+                         "cheia",
+                         "--lunar-mode",
+                         "Filtrar obrigatoriamente",
+                         "--lunar-minimum",
+                         "12.5",
+                         "--rule",
+                         "Somente 11",
+                         "--steps",
+                         "31",
+                         "--forces",
+                         "9, 1"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const Json c = Json::parse(o.out)["configuration"];
+  EXPECT_EQ(c["event_number"], 100);
+  EXPECT_EQ(c["event_date"], "2024-01-05");
+  EXPECT_EQ(c["result_quantity"], 5000);
+  EXPECT_EQ(c["exact_odd"], 8);
+  EXPECT_EQ(c["exact_repeated"], 10);
+  const Json quadrants = Json::parse(R"({
+      "Quadrante 1": {"mode": "Quadrante completo", "value": 0},
+      "Quadrante 2": {"mode": "Livre", "value": 0},
+      "Quadrante 3": {"mode": "Quantidade exata", "value": 2},
+      "Quadrante 4": {"mode": "Livre", "value": 0},
+      "Quadrante 5": {"mode": "Quantidade exata", "value": 3}})");
+  EXPECT_EQ(c["quadrants"], quadrants);
+  EXPECT_EQ(c["rule_11_22"], "Somente 11");
+  EXPECT_EQ(c["accepted_forces"], Json::parse("[1, 9]"));
+  EXPECT_EQ(c["active_steps"], Json::parse(R"({"first": true, "second": false, "third": true})"));
+  EXPECT_EQ(c["lunar_enabled"], true);
+  EXPECT_EQ(c["lunar_phase"], "Lua Cheia");
+  EXPECT_EQ(c["lunar_mode"], "Filtrar obrigatoriamente");
+  EXPECT_EQ(c["lunar_minimum"], 12.5);
+
+  const Outcome off = run({"generate", BASE, "--json", "--lunar", "Desativada", "--steps", ""});
+  ASSERT_EQ(off.status, 0) << off.err;
+  const Json d = Json::parse(off.out)["configuration"];
+  EXPECT_EQ(d["lunar_enabled"], false);
+  EXPECT_EQ(d["lunar_phase"], "Desativada");
+  EXPECT_EQ(d["active_steps"], Json::parse(R"({"first": false, "second": false, "third": false})"));
+}
+
+TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--date", "2024-13-01"}, "A data futura deve estar no formato AAAA-MM-DD.\n"},
+      {{"--quantity", "0"}, "A quantidade final deve ser maior que zero.\n"},
+      {{"--quantity", "0", "--forces", ""}, "A quantidade final deve ser maior que zero.\n"},
+      {{"--forces", ""}, "Selecione pelo menos uma força global.\n"},
+      {{"--quadrant", "Quadrante 2=Quantidade exata:6", "--quadrant", "Quadrante 4=exata:9"},
+       "A quantidade de Quadrante 2 deve estar entre 0 e 5.\n"},
+      {{"--lunar-minimum", "100.5", "--lunar", "off"},
+       "A nota lunar mínima deve estar entre 0 e 100.\n"},
+      {{"--quantity", "muitos"}, "Não foi possível ler \"muitos\""},
+      {{"--number", "próximo"}, "Não foi possível ler \"próximo\""},
+      {{"--lunar", "Lua Cheya"}, "Valor desconhecido para a fase lunar: \"Lua Cheya\"."},
+      {{"--rule", "Só 11"}, "Valor desconhecido para a regra 11–22: \"Só 11\"."},
+      {{"--lunar-mode", "filtro"}, "Valor desconhecido para o modo lunar"},
+      {{"--quadrant", "Quadrante 6=livre"}, "Valor desconhecido para o quadrante"},
+      {{"--quadrant", "Quadrante 1"}, "Use --quadrant"},
+      {{"--odd", "5"}, "Valor desconhecido para ímpares: \"5\"."},
+      {{"--repeated", "11"}, "Valor desconhecido para repetidas: \"11\"."},
+      {{"--steps", "124"}, "Etapas inválidas: \"124\"."},
+      {{"--forces", "1,10"}, "A força global \"10\" não está na lista da base."},
+      {{"--details", "0"}, "O jogo 0 não existe"},
+      {{"--details", "1", "--json"}, "As opções --json e --details não podem ser usadas juntas."},
+      {{"--save", "/"}, "Is a directory: /\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"generate", BASE};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+  }
+}
+
+}  // namespace
+}  // namespace dezamar

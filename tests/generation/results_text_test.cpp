@@ -1,0 +1,207 @@
+#include "generation/results_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/error.hpp"
+
+namespace dezamar {
+namespace {
+
+namespace fs = std::filesystem;
+
+ScoreRecord sample_record() {
+  ScoreRecord r;
+  r.numbers = {1, 2, 3, 5, 8, 10, 11, 13, 14, 17, 19, 20, 22, 24, 25};
+  r.final_index = 71.234567;
+  r.lunar_score = 0.125;  // a tie in binary: rounds to even
+  r.lunar_occurrence = 0.0;
+  r.first_step = 80.005;
+  r.second_step = 100.0;
+  r.third_step = 2.0625;
+  r.odd_quantity = 8;
+  r.repeated_quantity = 9;
+  r.rule_11_22 = "11 e 22 juntos";
+  r.force = 7;
+  r.force_percentage = 11.333333333333334;
+  r.group_sum = 189;
+  r.quadrants = {5, 0, 5, 0, 5};
+  r.stayed = {1, 2, 3, 5, 8, 10, 11, 13, 14};
+  r.exited = {4, 6, 7, 9, 12, 15};
+  r.entered = {17, 19, 20, 22, 24, 25};
+  r.phase = "Lua Cheia";
+  r.sidereal_name = "Setor sideral 4";
+  r.sidereal_hour = 13.0;
+  r.details = {40.0, 55.5, 12.345, 45.0, 45.0, 0.0, 33.333333333333336, 0.125};
+  return r;
+}
+
+TEST(NumberTexts, TwoDecimalsRoundsTheBinaryValueTiesToEven) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.00"},   {100.0, "100.00"}, {2.0625, "2.06"}, {0.125, "0.12"},   {0.375, "0.38"},
+      {1.005, "1.00"}, {33.335, "33.34"}, {9.999, "10.00"}, {12.345, "12.35"}, {71.234567, "71.23"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(two_decimals(c.value), c.text);
+  }
+}
+
+TEST(NumberTexts, GroupedSeparatesThousandsWithADot) {
+  struct Case {
+    std::int64_t value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1.000"},
+      {289575, "289.575"},
+      {1051050, "1.051.050"},
+      {-1234567, "-1.234.567"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(grouped(c.value), c.text);
+  }
+}
+
+TEST(NumberTexts, ShortestDecimalKeepsOneDigitAfterThePoint) {
+  EXPECT_EQ(shortest_decimal(13.0), "13.0");
+  EXPECT_EQ(shortest_decimal(0.0), "0.0");
+  EXPECT_EQ(shortest_decimal(7.25), "7.25");
+  EXPECT_EQ(shortest_decimal(21.458), "21.458");
+  EXPECT_EQ(shortest_decimal(0.1 + 0.2), "0.30000000000000004");
+}
+
+TEST(NumberTexts, NumbersTextWritesTwoDigitsEach) {
+  const std::vector<int> numbers = {1, 9, 10, 25};
+  EXPECT_EQ(numbers_text(numbers), "01 09 10 25");
+  EXPECT_EQ(numbers_text(std::vector<int>{}), "");
+}
+
+TEST(ResultCells, OneRowOfTheTable) {
+  const auto cells = result_cells(sample_record(), 1);
+  const std::array<std::string, 15> expected = {
+      "1",         "71.23", "0.12",
+      "Lua Cheia", "0.00%", "80.00",
+      "100.00",    "2.06",  "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25",
+      "8",         "9",     "11 e 22 juntos",
+      "7",         "189",   "5-0-5-0-5"};
+  EXPECT_EQ(cells, expected);
+  EXPECT_EQ(result_cells(sample_record(), 5000)[0], "5000");
+}
+
+TEST(DetailsText, ThirtyTwoLinesInTheirOrder) {
+  const std::string text = details_text(sample_record());
+  ASSERT_NE(text.back(), '\n');
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> expected = {
+      "EVENTO GERADO",
+      "",
+      "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25",
+      "",
+      "Índice final: 71.23",
+      "Nota lunar: 0.12",
+      "Ocorrência histórica lunar: 0.00%",
+      "1ª etapa — força de entrada e substituições: 80.00",
+      "2ª etapa — numerologia do evento: 100.00",
+      "3ª etapa — refinamento matemático: 2.06",
+      "",
+      "Quantidade de ímpares: 8",
+      "Quantidade de repetidas: 9",
+      "Regra 11–22: 11 e 22 juntos",
+      "Força global: 7 (11.33% na base)",
+      "Soma das dezenas: 189",
+      "Fase lunar: Lua Cheia",
+      "Setor sideral: Setor sideral 4 (13.0 h)",
+      "",
+      "Dezenas mantidas: 01 02 03 05 08 10 11 13 14",
+      "Dezenas que saíram: 04 06 07 09 12 15",
+      "Dezenas que entraram: 17 19 20 22 24 25",
+      "",
+      "PONTUAÇÕES DOS FILTROS",
+      "Força de entrada: 40.00",
+      "Permanências: 55.50",
+      "Substituições: 12.35",
+      "Pressão de saída: 45.00",
+      "Atraso de entrada: 45.00",
+      "Frequência das repetidas: 0.00",
+      "Distribuição dos quadrantes: 33.33",
+      "Compatibilidade lunar: 0.12",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(SummaryText, GroupsTheCountersButNotThePresentedCount) {
+  GenerationMetadata m;
+  m.examined = 1051050;
+  m.eliminated_history = 12;
+  m.eliminated_lunar = 4321;
+  m.approved = 250000;
+  EXPECT_EQ(summary_text(m, 5000),
+            "1.051.050 combinações analisadas integralmente • 12 combinações idênticas "
+            "eliminadas • 4.321 eliminadas pelo filtro lunar • 250.000 aprovadas • 5000 "
+            "apresentadas");
+  EXPECT_EQ(summary_text(GenerationMetadata{}, 0),
+            "0 combinações analisadas integralmente • 0 combinações idênticas eliminadas • 0 "
+            "eliminadas pelo filtro lunar • 0 aprovadas • 0 apresentadas");
+}
+
+class SavedGames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("dezamar_saved_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir_;
+};
+
+TEST_F(SavedGames, FiveThousandGamesGiveFiveThousandLinesOf45Bytes) {
+  std::vector<ScoreRecord> records(5000, sample_record());
+  records[4999].numbers = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+  const fs::path path = dir_ / "jogos.txt";
+  save_games(path, records);
+  const std::string content = read(path);
+  ASSERT_EQ(content.size(), 225000u);
+  for (std::size_t i = 0; i < 5000; ++i) {
+    ASSERT_EQ(content[i * 45 + 44], '\n') << "line " << i;
+  }
+  EXPECT_EQ(content.substr(0, 45), "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25\n");
+  EXPECT_EQ(content.substr(4999 * 45), "11 12 13 14 15 16 17 18 19 20 21 22 23 24 25\n");
+  EXPECT_EQ(content.find('\r'), std::string::npos);
+}
+
+TEST_F(SavedGames, ASecondSaveReplacesTheFirst) {
+  const fs::path path = dir_ / "jogos.txt";
+  save_games(path, std::vector<ScoreRecord>(3, sample_record()));
+  save_games(path, std::vector<ScoreRecord>(1, sample_record()));
+  EXPECT_EQ(read(path), "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25\n");
+}
+
+TEST_F(SavedGames, AFolderFailsWithTheSystemsText) {
+  try {
+    save_games(dir_, {sample_record()});
+    FAIL() << "saving onto a folder succeeded";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(dir_.string()), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace dezamar

@@ -1,0 +1,294 @@
+// The window's actions driven from its buttons: a whole run from the generate button to the
+// filled table and its details, the run's snapshot, saving, checking and adding a real draw.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+#include <atomic>
+#include <future>
+
+#include "app_test_support.hpp"
+#include "generation/results_text.hpp"
+#include "ui/details_window.hpp"
+#include "ui/generation_runner.hpp"
+#include "ui/update_form.hpp"
+
+using namespace dezamar;
+using namespace dezamar::ui;
+using namespace dezamar::ui::test;
+
+namespace {
+
+struct Window {
+  explicit Window(bool without_final_break = false) {
+    base = fixture.path("base.txt");
+    QByteArray bytes = read_all(DEZAMAR_SAMPLE_BASE);
+    if (without_final_break) bytes.chop(1);
+    write_all(base, bytes);
+    fixture.write_settings(base);
+    app = fixture.make_app();
+    app->show();
+    app->load_base();
+  }
+
+  QString status() const { return app->findChild<QLabel*>("status_label")->text(); }
+
+  // Presses the button and waits for the run's completion; gives the milliseconds between.
+  qint64 generate() {
+    QSignalSpy finished(app->generation_runner, &GenerationRunner::generation_finished);
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(app->generate_button, Qt::LeftButton);
+    if (!app->generation_runner->running()) return -1;
+    if (app->generate_button->isEnabled()) return -2;
+    if (!finished.wait(60000)) return -3;
+    return timer.elapsed();
+  }
+
+  Fixture fixture;
+  QString base;
+  std::unique_ptr<App> app;
+};
+
+QList<DetailsWindow*> details_windows() {
+  QList<DetailsWindow*> found;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<DetailsWindow*>(widget); window && window->isVisible()) {
+      found.append(window);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+class ActionsAppTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void a_whole_run_from_the_button_to_the_details() {
+    Window w;
+    const qint64 elapsed = w.generate();
+    QVERIFY(elapsed >= 0);
+    qInfo("press to filled table, r = 9, top 50: %lld ms", elapsed);
+
+    QVERIFY(!w.app->generation_runner->running());
+    QCOMPARE(w.app->results->size(), std::size_t(50));
+    QCOMPARE(w.app->results_tree->model()->rowCount(), 50);
+    const QString summary = w.app->results_summary_var->get();
+    QVERIFY2(summary.startsWith("1.051.050 combinações analisadas integralmente • "),
+             qPrintable(summary));
+    QVERIFY(summary.endsWith(" • 50 apresentadas"));
+    QCOMPARE(w.app->findChild<QLabel*>("results_summary")->text(), summary);
+    QCOMPARE(w.status(), QString("Geração concluída e ordenada do maior índice para o menor."));
+    QCOMPARE(w.app->notebook->currentWidget(), w.app->results_tab);
+    QVERIFY(w.app->save_button->isEnabled());
+    QCOMPARE(w.app->progress->maximum(), 1);  // stopped
+    const auto boxes = w.fixture.dialogs->calls;
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].kind, QString("information"));
+    QCOMPARE(boxes[0].title, QString("Geração concluída"));
+    QCOMPARE(boxes[0].text, summary);
+
+    // Row 1 holds the best game and opens its details.
+    const std::vector<ScoreRecord>& results = *w.app->results;
+    for (std::size_t i = 1; i < results.size(); ++i) {
+      QVERIFY(ranks_above(results[i - 1], results[i]));
+    }
+    QTableView* table = w.app->results_tree;
+    QCOMPARE(table->model()->index(0, 0).data().toString(), QString("1"));
+    QCOMPARE(table->model()->index(0, 8).data().toString(),
+             QString::fromStdString(numbers_text(results[0].numbers)));
+    const QPoint cell = table->visualRect(table->model()->index(0, 8)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QTRY_COMPARE(details_windows().size(), 1);
+    DetailsWindow* details = details_windows().front();
+    const QString text = QString::fromStdString(details_text(results[0]));
+    QCOMPARE(details->text_view()->toPlainText(), text);
+
+    // A second run leaves the open details as they were.
+    QVERIFY(w.generate() >= 0);
+    QCOMPARE(details->text_view()->toPlainText(), text);
+    delete details;
+  }
+
+  void the_largest_run_fills_5000_rows() {
+    Window w;
+    w.app->result_quantity_var->set("5000");
+    const qint64 elapsed = w.generate();
+    QVERIFY(elapsed >= 0);
+    qInfo("press to filled table, r = 9, top 5000: %lld ms", elapsed);
+    QCOMPARE(w.app->results_tree->model()->rowCount(), 5000);
+    QVERIFY(w.app->results_summary_var->get().endsWith(" • 5000 apresentadas"));
+
+    // Saving writes the 5000 lines; a cancelled dialog writes nothing.
+    const QString saved = w.fixture.path("jogos.txt");
+    w.fixture.dialogs->set_next_file_name(saved);
+    QTest::mouseClick(w.app->save_button, Qt::LeftButton);
+    QCOMPARE(read_all(saved), QByteArray::fromStdString(saved_games_text(*w.app->results)));
+    QCOMPARE(read_all(saved).size(), 225000);
+    const auto saves = w.fixture.dialogs->of_kind("save_file");
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(saves[0].title, QString("Salvar jogos gerados"));
+    QCOMPARE(saves[0].default_suffix, QString("txt"));
+    QCOMPARE(w.fixture.dialogs->calls.last().title, QString("Jogos salvos"));
+    QCOMPARE(w.fixture.dialogs->calls.last().text, QString("5000 jogos foram salvos com sucesso."));
+
+    const int calls = w.fixture.dialogs->calls.size();
+    QTest::mouseClick(w.app->save_button, Qt::LeftButton);
+    QCOMPARE(w.fixture.dialogs->calls.size(), calls + 1);  // the dialog only
+    QCOMPARE(QDir(w.fixture.folder.path()).entryList({"*.txt"}).size(), 2);
+  }
+
+  void the_base_edited_during_a_run_does_not_change_its_results() {
+    Window w;
+    const Configuration configuration = w.app->read_configuration();
+    const auto snapshot = w.app->stats();
+    const GenerationResult expected = run_generation(configuration, *snapshot);
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    w.app->generation_runner->set_engine([released](const Configuration& c, const Stats& s) {
+      released.wait();
+      return run_generation(c, s);
+    });
+    QTest::mouseClick(w.app->generate_button, Qt::LeftButton);
+    QVERIFY(!w.app->generate_button->isEnabled());
+    QCOMPARE(w.app->progress->maximum(), 0);  // moving
+    QCOMPARE(w.status(), QString("Analisando todas as combinações compatíveis. Não existe limite "
+                                 "artificial de varredura..."));
+
+    // A new last draw changes the statistics of the window, not those of the run.
+    write_all(w.base,
+              read_all(w.base) + "3823: \"2026-11-07\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
+    w.app->monitor_base_file();
+    QCOMPARE(w.app->stats()->events.back().event_number, 3823);
+    QVERIFY(w.app->stats() != snapshot);
+    QTest::qWait(20);
+    QVERIFY(!w.app->generate_button->isEnabled());
+
+    release.set_value();
+    QTRY_VERIFY_WITH_TIMEOUT(w.app->generate_button->isEnabled(), 60000);
+    QCOMPARE(*w.app->results, expected.records);
+    QCOMPARE(w.app->results_summary_var->get(),
+             QString::fromStdString(summary_text(expected.metadata, expected.records.size())));
+  }
+
+  void a_failing_reread_starts_nothing() {
+    Window w;
+    QFile::remove(w.base);
+    QTest::mouseClick(w.app->generate_button, Qt::LeftButton);
+    QVERIFY(!w.app->generation_runner->running());
+    QVERIFY(w.app->generate_button->isEnabled());
+    const auto calls = w.fixture.dialogs->calls;
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].title, QString("Base TXT"));
+    QVERIFY(calls[0].text.startsWith("Não foi possível ler o arquivo TXT atualizado:\n"));
+    QTest::qWait(20);
+    QCOMPARE(w.app->results_summary_var->get(), QString("Nenhum evento foi gerado."));
+    QVERIFY(!w.app->save_button->isEnabled());
+  }
+
+  void checking_a_past_draw_from_the_tab() {
+    Window w;
+    QLineEdit* entry = w.app->findChild<QLineEdit*>("check_numbers");
+    QTest::keyClicks(entry, "25 24 21 20 18 17 15 13 12 10 9 7 6 2 1");
+    QCOMPARE(w.app->check_numbers_var->get(), entry->text());
+    QTest::mouseClick(w.app->findChild<QPushButton*>("check_button"), Qt::LeftButton);
+    QTableWidget* table = w.app->check_tree;
+    QVERIFY(table->rowCount() >= 4);
+    QCOMPARE(table->item(3, 0)->text(), QString("15"));
+    QCOMPARE(table->item(3, 2)->text(), QString("3822"));
+    QVERIFY(w.app->check_summary_var->get().startsWith("TXT conferido até o concurso 3822 • "));
+    QVERIFY(w.fixture.dialogs->calls.isEmpty());
+  }
+
+  void adding_a_real_draw_to_a_base_without_a_final_line_break() {
+    Window w(true);
+    UpdateForm* form = w.app->update_form;
+    QCOMPARE(form->number_entry()->text(), QString("3823"));
+    QCOMPARE(form->date_entry()->text(), QString("2026-11-06"));
+    form->date_entry()->clear();
+    QTest::keyClicks(form->date_entry(), "20240105");
+    QTest::keyClicks(form->numbers_entry(), "01 02 03 04 05 06 07 08 09 10 11 12 13 14 16");
+    QTest::mouseClick(form->add_button(), Qt::LeftButton);
+
+    const QByteArray text = read_all(w.base);
+    QVERIFY(
+        text.endsWith("(1,2,6,7,9,10,12,13,15,17,18,20,21,24,25),\n"
+                      "3823: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,16),\n"));
+    QCOMPARE(w.app->update_status_var->get(),
+             QString("Evento 3823 incluído. Recarregando a base..."));
+    QCOMPARE(w.app->stats()->events.back().event_number, 3823);
+    QCOMPARE(form->number_entry()->text(), QString("3824"));
+    QCOMPARE(form->date_entry()->text(), QString("2024-01-06"));
+    QCOMPARE(form->numbers_entry()->text(), QString());
+    const auto calls = w.fixture.dialogs->calls;
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].title, QString("Base atualizada"));
+    QCOMPARE(calls[0].text,
+             QString("O concurso 3823 foi incluído no arquivo real e no estrutura temporária."));
+
+    // The same number, and then the same set typed in another order, are refused.
+    QTest::keyClicks(form->numbers_entry(), "16 14 13 12 11 10 9 8 7 6 5 4 3 2 1");
+    form->number_entry()->setText("3823");
+    QTest::mouseClick(form->add_button(), Qt::LeftButton);
+    QCOMPARE(w.fixture.dialogs->calls.last().title, QString("Atualizar base"));
+    QCOMPARE(w.fixture.dialogs->calls.last().text,
+             QString("Esse número de concurso já existe na base."));
+    form->number_entry()->setText("3824");
+    QTest::mouseClick(form->add_button(), Qt::LeftButton);
+    QCOMPARE(w.fixture.dialogs->calls.last().text,
+             QString("Esse conjunto de 15 dezenas já existe na base."));
+    QCOMPARE(read_all(w.base), text);
+    QCOMPARE(form->numbers_entry()->text(), QString("16 14 13 12 11 10 9 8 7 6 5 4 3 2 1"));
+  }
+
+  void closing_during_a_run_ends_the_loop_at_once() {
+    Window w;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    w.app->generation_runner->set_engine(
+        [released, returned](const Configuration& c, const Stats& s) {
+          released.wait();
+          GenerationResult result = run_generation(c, s);
+          *returned = true;
+          return result;
+        });
+    QTest::mouseClick(w.app->generate_button, Qt::LeftButton);
+    QVERIFY(w.app->generation_runner->running());
+
+    QTimer::singleShot(0, w.app.get(), [&w] { w.app->close(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    // The window goes while its run is still under way; the run's outcome is dropped.
+    w.app.reset();
+    release.set_value();
+    QTRY_VERIFY_WITH_TIMEOUT(returned->load(), 60000);
+    QTest::qWait(50);
+    QVERIFY(w.fixture.dialogs->calls.isEmpty());
+  }
+
+  void the_manual_page() {
+    Window w;
+    auto* manual = w.app->findChild<QPlainTextEdit*>("manual_text");
+    QVERIFY(manual);
+    QVERIFY(w.app->manual_tab->isAncestorOf(manual));
+    const QString text = manual->toPlainText();
+    QCOMPARE(text.front(), QChar(u'Í'));
+    QCOMPARE(text.back(), QChar(u'.'));
+  }
+};
+
+QTEST_MAIN(ActionsAppTest)
+#include "actions_app_test.moc"

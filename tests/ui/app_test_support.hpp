@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/features.hpp"
+#include "base/dates.hpp"
+#include "base/event.hpp"
+#include "ui/app.hpp"
+#include "ui/dialogs.hpp"
+
+namespace dezamar::ui::test {
+
+inline QByteArray read_all(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  return file.readAll();
+}
+
+inline void write_all(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    qFatal("cannot write %s", qPrintable(path));
+  }
+  file.write(bytes);
+}
+
+inline Date ymd(int y, unsigned m, unsigned d) {
+  return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+
+inline QByteArray base_text(const std::vector<EventRecord>& events) {
+  std::string text;
+  for (const EventRecord& event : events) {
+    text += event_line(event.event_number, event.event_date, event.numbers);
+  }
+  return QByteArray::fromStdString(text);
+}
+
+// A small hand-made history: draws 1..count, a week apart from 2024-01-01, numbers varied.
+inline std::vector<EventRecord> small_history(int count, std::uint32_t seed = 7) {
+  std::mt19937 random(seed);
+  std::vector<EventRecord> events;
+  auto day = std::chrono::sys_days{ymd(2024, 1, 1)};
+  for (int i = 1; i <= count; ++i) {
+    std::vector<int> pool(25);
+    for (int n = 0; n < 25; ++n) {
+      pool[n] = n + 1;
+    }
+    std::shuffle(pool.begin(), pool.end(), random);
+    EventRecord event;
+    event.event_number = i;
+    event.event_date = Date{day};
+    std::sort(pool.begin(), pool.begin() + 15);
+    std::copy(pool.begin(), pool.begin() + 15, event.numbers.begin());
+    events.push_back(event);
+    day += std::chrono::days{7};
+  }
+  return events;
+}
+
+// One window with its own program folder, user folder and answered dialogs.
+struct Fixture {
+  QTemporaryDir folder;
+  QString app_dir;
+  QString user_dir;
+  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+
+  Fixture() {
+    app_dir = folder.filePath("program");
+    user_dir = folder.filePath("user");
+    QDir().mkpath(app_dir);
+  }
+
+  QString path(const QString& name) const { return folder.filePath(name); }
+  QString settings_file() const { return QDir(app_dir).filePath("config.json"); }
+
+  QString write_base(const QString& name, const std::vector<EventRecord>& events) const {
+    const QString file = path(name);
+    write_all(file, base_text(events));
+    return file;
+  }
+
+  void write_settings(const QString& base_path) const {
+    write_all(settings_file(), QByteArray("{\n  \"base_path\": \"") + base_path.toUtf8() + "\"\n}");
+  }
+
+  std::unique_ptr<App> make_app(bool timers = false) const {
+    AppOptions options;
+    options.app_dir = app_dir;
+    options.user_config_dir = user_dir;
+    options.default_base = path("Desktop/history_15of25.txt");
+    options.dialogs = dialogs;
+    options.start_timers = timers;
+    return std::make_unique<App>(options);
+  }
+};
+
+}  // namespace dezamar::ui::test

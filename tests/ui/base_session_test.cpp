@@ -1,0 +1,249 @@
+// The widget-free part of the base's life: path checks, reload, watch test and settings file.
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app_test_support.hpp"
+#include "base/error.hpp"
+#include "ui/base_session.hpp"
+#include "ui/settings.hpp"
+
+using namespace dezamar;
+using namespace dezamar::ui;
+using namespace dezamar::ui::test;
+
+namespace {
+
+QString error_of(BaseSession& session, const QString& entry) {
+  try {
+    session.reload(entry);
+  } catch (const Error& error) {
+    return QString::fromUtf8(error.what());
+  }
+  return {};
+}
+
+}  // namespace
+
+class BaseSessionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void path_checks_data();
+  void path_checks();
+  void reload_replaces_state_and_remembers_path();
+  void failed_reload_changes_nothing();
+  void failed_settings_write_fails_after_the_state_is_replaced();
+  void change_test();
+  void settings_layout();
+  void unreadable_settings_keep_default_data();
+  void unreadable_settings_keep_default();
+  void read_only_program_folder_uses_user_folder();
+};
+
+void BaseSessionTest::path_checks_data() {
+  QTest::addColumn<QString>("name");   // created as a file unless empty
+  QTest::addColumn<QString>("entry");  // what the path entry holds; %1 is the folder
+  QTest::addColumn<QString>("error");  // empty: loads
+
+  const QString wrong_extension = "A base precisa ser um arquivo com extensão .txt.";
+  QTest::newRow("upper-case extension") << "base.TXT"
+                                        << "%1/base.TXT"
+                                        << "";
+  QTest::newRow("surrounding spaces") << "base.txt"
+                                      << "  %1/base.txt \t"
+                                      << "";
+  QTest::newRow("backup") << "base.txt.bak"
+                          << "%1/base.txt.bak" << wrong_extension;
+  QTest::newRow("only .txt") << ".txt"
+                             << "%1/.txt" << wrong_extension;
+  QTest::newRow("only ..txt") << "..txt"
+                              << "%1/..txt" << wrong_extension;
+  QTest::newRow("no extension") << "base"
+                                << "%1/base" << wrong_extension;
+  QTest::newRow("folder") << ""
+                          << "%1"
+                          << "Selecione diretamente o arquivo TXT da base.";
+  QTest::newRow("empty entry") << ""
+                               << ""
+                               << "Selecione diretamente o arquivo TXT da base.";
+  QTest::newRow("missing") << ""
+                           << "%1/nada.txt"
+                           << "A base TXT não foi encontrada:\n%1/nada.txt";
+}
+
+void BaseSessionTest::path_checks() {
+  QFETCH(QString, name);
+  QFETCH(QString, entry);
+  QFETCH(QString, error);
+  Fixture fixture;
+  const QString folder = fixture.folder.path();
+  if (!name.isEmpty()) {
+    fixture.write_base(name, small_history(5));
+  }
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  if (entry.contains("%1")) {
+    entry = entry.arg(folder);
+  }
+  if (error.contains("%1")) {
+    error = error.arg(folder);
+  }
+  QCOMPARE(error_of(session, entry), error);
+  QCOMPARE(session.loaded(), error.isEmpty());
+}
+
+void BaseSessionTest::reload_replaces_state_and_remembers_path() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", small_history(12));
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  const Stats& stats = session.reload("  " + base + "  ");
+  QCOMPARE(stats.events.size(), std::size_t{12});
+  QCOMPARE(session.events().back().event_number, std::int64_t{12});
+  QCOMPARE(session.base_path, base);
+  QCOMPARE(QString::fromStdString(*session.loaded_base_fingerprint),
+           QString(QCryptographicHash::hash(read_all(base), QCryptographicHash::Sha256).toHex()));
+  QCOMPARE(read_all(fixture.settings_file()),
+           QByteArray("{\n  \"base_path\": \"") + base.toUtf8() + "\"\n}");
+
+  // The statistics a run took before the next reload stay as they were.
+  const std::shared_ptr<const Stats> taken = session.stats;
+  fixture.write_base("base.txt", small_history(20));
+  session.reload(base);
+  QCOMPARE(taken->events.size(), std::size_t{12});
+  QCOMPARE(session.events().size(), std::size_t{20});
+}
+
+void BaseSessionTest::failed_reload_changes_nothing() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", small_history(12));
+  const QString empty = fixture.path("vazia.txt");
+  write_all(empty, "nenhum registro aqui\n");
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  session.reload(base);
+  const auto stats = session.stats;
+  const auto fingerprint = session.loaded_base_fingerprint;
+  const QByteArray settings = read_all(fixture.settings_file());
+
+  QCOMPARE(error_of(session, empty),
+           QString("O arquivo foi localizado, mas nenhum evento válido foi encontrado."));
+  QCOMPARE(session.stats, stats);
+  QCOMPARE(session.loaded_base_fingerprint, fingerprint);
+  QCOMPARE(session.base_path, base);
+  QCOMPARE(read_all(fixture.settings_file()), settings);
+
+  // A failed load makes the base not loaded, and keeps the fingerprint.
+  session.forget_loaded();
+  QVERIFY(session.events().empty());
+  QCOMPARE(session.loaded_base_fingerprint, fingerprint);
+}
+
+void BaseSessionTest::failed_settings_write_fails_after_the_state_is_replaced() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", small_history(12));
+  // A folder where the settings file should be: the replacement cannot be renamed over it.
+  QVERIFY(QDir().mkpath(fixture.settings_file()));
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  QVERIFY(!error_of(session, base).isEmpty());
+  QCOMPARE(session.base_path, base);
+  QVERIFY(session.loaded());
+  QVERIFY(session.loaded_base_fingerprint.has_value());
+}
+
+void BaseSessionTest::change_test() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", small_history(12));
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  // Before any load every file is a change; nothing there and folders never are.
+  QVERIFY(session.content_changed(base));
+  QVERIFY(!session.content_changed(""));
+  QVERIFY(!session.content_changed(fixture.folder.path()));
+  QVERIFY(!session.content_changed(fixture.path("nada.txt")));
+
+  session.reload(base);
+  QVERIFY(!session.content_changed(base));
+  // The same bytes written again, or a new time stamp, are no change.
+  const QByteArray bytes = read_all(base);
+  write_all(base, bytes);
+  QFile(base).setFileTime(QDateTime::currentDateTime().addDays(1),
+                          QFileDevice::FileModificationTime);
+  QVERIFY(!session.content_changed(base));
+  // One byte is.
+  QByteArray changed = bytes;
+  changed[changed.indexOf('(') + 1] = changed[changed.indexOf('(') + 1] == '1' ? '2' : '1';
+  write_all(base, changed);
+  QVERIFY(session.content_changed(base));
+  // Deleting the file and restoring the same content is none.
+  QFile::remove(base);
+  QVERIFY(!session.content_changed(base));
+  write_all(base, bytes);
+  QVERIFY(!session.content_changed(base));
+}
+
+void BaseSessionTest::settings_layout() {
+  QCOMPARE(QByteArray::fromStdString(settings_text(R"(C:\Users\Zé "Dez"\Área\base.txt)")),
+           QByteArray("{\n  \"base_path\": \"C:\\\\Users\\\\Z\xC3\xA9 \\\"Dez\\\"\\\\\xC3\x81rea"
+                      "\\\\base.txt\"\n}"));
+  QCOMPARE(QByteArray::fromStdString(settings_text("a\tb\nc\x01")),
+           QByteArray("{\n  \"base_path\": \"a\\tb\\nc\\u0001\"\n}"));
+  // Read back as written.
+  const std::string path = "/home/zé/Área de Trabalho/base \"nova\".txt";
+  QCOMPARE(parse_settings(settings_text(path)), std::optional<std::string>(path));
+}
+
+void BaseSessionTest::unreadable_settings_keep_default_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"base_path\": \"/x.txt\"}");
+  QTest::newRow("not JSON") << QByteArray("base_path = /x.txt");
+  QTest::newRow("not UTF-8") << QByteArray("{\"base_path\": \"/x\xFF.txt\"}");
+  QTest::newRow("array") << QByteArray("[\"/x.txt\"]");
+  QTest::newRow("member missing") << QByteArray("{\"path\": \"/x.txt\"}");
+  QTest::newRow("not a string") << QByteArray("{\"base_path\": 12}");
+  QTest::newRow("empty file") << QByteArray();
+}
+
+void BaseSessionTest::unreadable_settings_keep_default() {
+  QFETCH(QByteArray, content);
+  Fixture fixture;
+  write_all(fixture.settings_file(), content);
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  session.load_settings();
+  QCOMPARE(session.base_path, QString("default.txt"));
+}
+
+void BaseSessionTest::read_only_program_folder_uses_user_folder() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", small_history(5));
+  {
+    // A program folder that cannot be written (here: one that is gone).
+    const SettingsStore store(fixture.path("gone"), fixture.user_dir);
+    BaseSession session(store, "default.txt");
+    session.reload(base);
+    QCOMPARE(store.file_path(), QDir(fixture.user_dir).filePath("config.json"));
+    BaseSession next(store, "default.txt");
+    next.load_settings();
+    QCOMPARE(next.base_path, base);
+  }
+  if (geteuid() == 0) {
+    QSKIP("folder permissions do not bind the superuser");
+  }
+  // An installed program's folder may hold a settings file it cannot replace: it is read while
+  // the user's folder has none.
+  fixture.write_settings("/packaged/default.txt");
+  QFile::remove(QDir(fixture.user_dir).filePath("config.json"));
+  QFile::setPermissions(fixture.app_dir, QFile::ReadOwner | QFile::ExeOwner);
+  const SettingsStore store(fixture.app_dir, fixture.user_dir);
+  BaseSession session(store, "default.txt");
+  session.load_settings();
+  QCOMPARE(session.base_path, QString("/packaged/default.txt"));
+  session.reload(base);
+  BaseSession next(store, "default.txt");
+  next.load_settings();
+  QCOMPARE(next.base_path, base);
+  QFile::setPermissions(fixture.app_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QTEST_GUILESS_MAIN(BaseSessionTest)
+#include "base_session_test.moc"

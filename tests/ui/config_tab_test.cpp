@@ -1,0 +1,348 @@
+// The configuration tab: its boxes and starting values, the quadrant modes, the free spinboxes,
+// the three history lists and the texts handed to the run.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "analysis/history_texts.hpp"
+#include "app_test_support.hpp"
+#include "base/error.hpp"
+#include "ui/free_spin_box.hpp"
+#include "ui/labelled_frame.hpp"
+
+using namespace dezamar;
+using namespace dezamar::ui;
+using namespace dezamar::ui::test;
+
+namespace {
+
+// 300 draws: force 3 in 27 of them (exactly 9%), force 5 in 26 (8.67%), the rest elsewhere.
+std::vector<EventRecord> forces_history() {
+  std::mt19937 random(11);
+  std::vector<EventRecord> events;
+  auto day = std::chrono::sys_days{ymd(2010, 3, 1)};
+  for (int i = 1; i <= 300; ++i) {
+    const int wanted = i <= 27 ? 3 : i <= 53 ? 5 : 0;
+    EventRecord event;
+    event.event_number = i;
+    event.event_date = Date{day};
+    for (;;) {
+      std::array<int, 25> pool{};
+      std::iota(pool.begin(), pool.end(), 1);
+      std::shuffle(pool.begin(), pool.end(), random);
+      std::sort(pool.begin(), pool.begin() + 15);
+      std::copy(pool.begin(), pool.begin() + 15, event.numbers.begin());
+      const int force = global_force(event.event_number, event.event_date, event.numbers);
+      if (wanted != 0 ? force == wanted : force != 3 && force != 5) {
+        break;
+      }
+    }
+    events.push_back(event);
+    day += std::chrono::days{3};
+  }
+  return events;
+}
+
+QCheckBox* force_check(const App& app, int force) {
+  return app.force_container->findChild<QCheckBox*>(QString("force_%1_check").arg(force));
+}
+
+}  // namespace
+
+class ConfigTabTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void boxes_and_starting_values();
+  void quadrant_modes();
+  void free_spinbox();
+  void holders_read_as_numbers();
+  void force_list_default_ticks();
+  void lunar_summary_refreshes_on_a_pick_only();
+  void texts_for_the_run();
+};
+
+void ConfigTabTest::boxes_and_starting_values() {
+  Fixture fixture;
+  auto app = fixture.make_app();
+  const QStringList titles = {"Base real de eventos",
+                              "Evento futuro",
+                              "Quantidade exata de dezenas ímpares",
+                              "Quantidade exata de dezenas repetidas do último concurso",
+                              "Quadrantes",
+                              "Quadrante 1 — 01 a 05",
+                              "Quadrante 2 — 06 a 10",
+                              "Quadrante 3 — 11 a 15",
+                              "Quadrante 4 — 16 a 20",
+                              "Quadrante 5 — 21 a 25",
+                              "Análise pela fase da Lua",
+                              "Regra das dezenas 11 e 22",
+                              "Ordem das análises",
+                              "Forças globais do evento"};
+  QStringList shown;
+  for (const LabelledFrame* box : app->configuration_tab->findChildren<LabelledFrame*>()) {
+    shown << box->title_label()->text();
+  }
+  QCOMPARE(shown, titles);
+
+  QCOMPARE(app->future_number_entry->text(), QString("0"));
+  QCOMPARE(app->future_date_entry->text(), QString());
+  QCOMPARE(app->result_quantity_entry->text(), QString("50"));
+  QCOMPARE(app->base_info_label->text(), QString());
+  QCOMPARE(app->lunar_summary_label->text(),
+           QString("As porcentagens serão calculadas após carregar o TXT."));
+  QVERIFY(app->force_container->findChildren<QCheckBox*>().isEmpty());
+  QVERIFY(app->rule_percentage_container->findChildren<QRadioButton*>().isEmpty());
+  QVERIFY(app->force_vars.empty());
+
+  const auto chosen_radio = [&](const char* box) {
+    QStringList texts;
+    for (const QRadioButton* radio :
+         app->configuration_tab->findChild<QWidget*>(box)->findChildren<QRadioButton*>()) {
+      texts << radio->text() + (radio->isChecked() ? " (o)" : "");
+    }
+    return texts;
+  };
+  QCOMPARE(chosen_radio("odd_box"),
+           QStringList({"Exatamente 6 dezenas ímpares", "Exatamente 7 dezenas ímpares (o)",
+                        "Exatamente 8 dezenas ímpares", "Exatamente 9 dezenas ímpares"}));
+  QCOMPARE(chosen_radio("repeat_box"),
+           QStringList({"Exatamente 7 dezenas repetidas", "Exatamente 8 dezenas repetidas",
+                        "Exatamente 9 dezenas repetidas (o)", "Exatamente 10 dezenas repetidas"}));
+
+  const auto items = [](const QComboBox* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+      texts << list->itemText(i);
+    }
+    return texts;
+  };
+  QCOMPARE(items(app->lunar_selection_list),
+           QStringList({"Desativada", "Automática pela data futura", "Lua Nova", "Lua Crescente",
+                        "Lua Cheia", "Lua Minguante"}));
+  QCOMPARE(app->lunar_selection_list->currentText(), QString("Automática pela data futura"));
+  QCOMPARE(items(app->lunar_mode_list),
+           QStringList({"Apenas pontuar", "Filtrar obrigatoriamente"}));
+  QCOMPARE(app->lunar_minimum_spinbox->text_value(), QString("50.0"));
+  for (int q = 0; q < 5; ++q) {
+    QCOMPARE(items(app->quadrant_mode_lists[q]),
+             QStringList({"Livre", "Quantidade exata", "Quadrante completo"}));
+    QCOMPARE(app->quadrant_mode_lists[q]->currentText(), QString("Livre"));
+    QCOMPARE(app->quadrant_spinboxes[q]->text_value(), QString("3"));
+    QVERIFY(!app->quadrant_spinboxes[q]->isEnabled());
+    QCOMPARE(app->quadrant_hint_labels[q]->text(), QString("Sem restrição"));
+  }
+  const QStringList steps = {"1ª etapa — força de entrada, permanências e substituições",
+                             "2ª etapa — numerologia do evento completo",
+                             "3ª etapa — refinamento matemático final"};
+  for (int s = 0; s < 3; ++s) {
+    auto* check = app->findChild<QCheckBox*>(QString("step_%1_check").arg(s + 1));
+    QCOMPARE(check->text(), steps[s]);
+    QVERIFY(check->isChecked());
+  }
+  QCOMPARE(app->findChild<QLabel*>("force_formula_label")->text(),
+           QString("Fórmula: número do concurso + data + soma das 15 dezenas + valor do dia da "
+                   "semana."));
+}
+
+void ConfigTabTest::quadrant_modes() {
+  Fixture fixture;
+  auto app = fixture.make_app();
+  QComboBox* modes = app->quadrant_mode_lists[2];
+  FreeSpinBox* spinbox = app->quadrant_spinboxes[2];
+  IntVar* value = app->quadrant_value_vars.value("Quadrante 3");
+  const auto pick = [&](int index) {
+    modes->setCurrentIndex(index);
+    emit modes->activated(index);
+  };
+  const struct {
+    int index;
+    QString value;
+    bool enabled;
+    QString hint;
+  } steps[] = {
+      {2, "5", false, "Exige as cinco dezenas"},
+      {1, "5", true, "Exige a quantidade informada"},
+      {0, "5", false, "Sem restrição"},
+  };
+  for (const auto& step : steps) {
+    pick(step.index);
+    QCOMPARE(value->get(), step.value);
+    QCOMPARE(spinbox->text_value(), step.value);
+    QCOMPARE(spinbox->isEnabled(), step.enabled);
+    QCOMPARE(app->quadrant_hint_labels[2]->text(), step.hint);
+  }
+  // Only the box whose list was used changed.
+  QCOMPARE(app->quadrant_value_vars.value("Quadrante 2")->get(), QString("3"));
+  // Keyboard selection in the list runs the handler too.
+  modes->setFocus();
+  QTest::keyClick(modes, Qt::Key_Down);
+  QCOMPARE(modes->currentText(), QString("Quantidade exata"));
+  QVERIFY(spinbox->isEnabled());
+}
+
+void ConfigTabTest::free_spinbox() {
+  Fixture fixture;
+  auto app = fixture.make_app();
+  FreeSpinBox* spinbox = app->quadrant_spinboxes[0];
+  spinbox->setEnabled(true);
+  // Any text can be typed and reaches the holder as typed.
+  spinbox->findChild<QLineEdit*>()->selectAll();
+  QTest::keyClicks(spinbox, "abc 7,5");
+  QCOMPARE(app->quadrant_value_vars.value("Quadrante 1")->get(), QString("abc 7,5"));
+  // The arrows step within 0..5 and stop at the ends.
+  app->quadrant_value_vars.value("Quadrante 1")->set("4");
+  spinbox->stepUp();
+  QCOMPARE(spinbox->text_value(), QString("5"));
+  spinbox->stepUp();
+  QCOMPARE(spinbox->text_value(), QString("5"));
+  QVERIFY(!(spinbox->stepEnabled() & QAbstractSpinBox::StepUpEnabled));
+  app->quadrant_value_vars.value("Quadrante 1")->set("0");
+  spinbox->stepDown();
+  QCOMPARE(spinbox->text_value(), QString("0"));
+
+  FreeSpinBox* minimum = app->lunar_minimum_spinbox;
+  minimum->stepUp();
+  QCOMPARE(app->lunar_minimum_var->get(), QString("51.0"));
+  app->lunar_minimum_var->set("99.5");
+  minimum->stepUp();
+  QCOMPARE(minimum->text_value(), QString("100.0"));
+  app->lunar_minimum_var->set("muito");
+  QCOMPARE(minimum->text_value(), QString("muito"));
+}
+
+void ConfigTabTest::holders_read_as_numbers() {
+  IntVar integer;
+  const struct {
+    const char* text;
+    std::int64_t value;
+  } good[] = {{"12", 12}, {" -7 ", -7}, {"12.7", 12}, {"-12.7", -12}, {"3.9", 3}};
+  for (const auto& c : good) {
+    integer.set(c.text);
+    QCOMPARE(integer.read(), c.value);
+  }
+  for (const char* bad : {"", "doze", "1 2"}) {
+    integer.set(bad);
+    QVERIFY_THROWS_EXCEPTION(Error, integer.read());
+  }
+  RealVar real;
+  real.set("50.5");
+  QCOMPARE(real.read(), 50.5);
+  real.set("meio");
+  QVERIFY_THROWS_EXCEPTION(Error, real.read());
+}
+
+void ConfigTabTest::force_list_default_ticks() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", forces_history());
+  fixture.write_settings(base);
+  auto app = fixture.make_app();
+  app->load_base();
+  QCOMPARE(force_check(*app, 3)->text(), QString("Força 3: 9.00% (27 eventos)"));
+  QVERIFY(force_check(*app, 3)->isChecked());
+  QCOMPARE(force_check(*app, 5)->text(), QString("Força 5: 8.67% (26 eventos)"));
+  QVERIFY(!force_check(*app, 5)->isChecked());
+  // One check per force that occurs, ascending, and nothing else in the list.
+  std::vector<int> shown;
+  for (const QCheckBox* check : app->force_container->findChildren<QCheckBox*>()) {
+    shown.push_back(check->objectName().section('_', 1, 1).toInt());
+  }
+  QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+  std::vector<int> held;
+  for (const auto& [force, var] : app->force_vars) {
+    held.push_back(force);
+  }
+  QCOMPARE(shown, held);
+
+  // The rule list: "Livre" is the whole history; "Pelo menos um" the three with 11 or 22.
+  const auto radios = app->rule_percentage_container->findChildren<QRadioButton*>();
+  QCOMPARE(radios.size(), 6);
+  QCOMPARE(radios[0]->text(), QString("Livre: 100.00% (300 eventos)"));
+  const auto count_of = [](const QRadioButton* radio) {
+    return radio->text().section('(', 1).section(' ', 0, 0).toInt();
+  };
+  QCOMPARE(count_of(radios[4]), count_of(radios[1]) + count_of(radios[2]) + count_of(radios[3]));
+  QCOMPARE(count_of(radios[4]) + count_of(radios[5]), 300);
+  QVERIFY(radios[0]->isChecked());
+}
+
+void ConfigTabTest::lunar_summary_refreshes_on_a_pick_only() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", forces_history());
+  fixture.write_settings(base);
+  auto app = fixture.make_app();
+  app->load_base();
+  const std::shared_ptr<const Stats> stats = app->stats();
+  const auto expected = [&](const char* selection, int odd, const char* rule) {
+    return QString::fromStdString(
+        lunar_summary(*stats, selection, app->future_date_var->get().toStdString(), odd, 9, rule));
+  };
+  QCOMPARE(app->lunar_summary_label->text(), expected("Automática pela data futura", 7, "Livre"));
+
+  // Changing the odd choice or the rule leaves the summary until the phase list is picked.
+  const QString before = app->lunar_summary_label->text();
+  app->findChild<QRadioButton*>("odd_box_8")->click();
+  app->rule_percentage_container->findChildren<QRadioButton*>()[2]->click();
+  QCOMPARE(app->lunar_summary_label->text(), before);
+  app->lunar_selection_list->setCurrentIndex(4);
+  emit app->lunar_selection_list->activated(4);
+  QCOMPARE(app->lunar_summary_label->text(), expected("Lua Cheia", 8, "Somente 11"));
+  QVERIFY(app->lunar_summary_label->text().contains(" | Selecionada: Lua Cheia • 8 ímpares: "));
+  // Picking the entry already shown refreshes too.
+  app->findChild<QRadioButton*>("odd_box_6")->click();
+  emit app->lunar_selection_list->activated(4);
+  QCOMPARE(app->lunar_summary_label->text(), expected("Lua Cheia", 6, "Somente 11"));
+}
+
+void ConfigTabTest::texts_for_the_run() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", forces_history());
+  fixture.write_settings(base);
+  auto app = fixture.make_app();
+  app->load_base();
+  // The suggested values make a valid configuration; a typed value the run cannot use fails.
+  const Configuration configuration = app->read_configuration();
+  QCOMPARE(configuration.event_number, std::int64_t{301});
+  QCOMPARE(QString::fromStdString(iso_text(configuration.event_date)), app->future_date_var->get());
+  app->future_number_entry->setText(" 301x");
+  QVERIFY_THROWS_EXCEPTION(Error, app->read_configuration());
+  app->result_quantity_entry->setText("12.5");
+  app->findChild<QRadioButton*>("repeat_box_10")->click();
+  app->quadrant_mode_lists[4]->setCurrentIndex(2);
+  emit app->quadrant_mode_lists[4]->activated(2);
+  app->lunar_mode_list->setCurrentIndex(1);
+  app->findChild<QCheckBox*>("step_2_check")->click();
+  app->rule_percentage_container->findChildren<QRadioButton*>()[5]->click();
+
+  const ConfigurationTexts texts = app->read_configuration_texts();
+  QCOMPARE(texts.future_number, std::string(" 301x"));
+  QCOMPARE(texts.future_date, app->future_date_var->get().toStdString());
+  QCOMPARE(texts.result_quantity, std::string("12.5"));
+  QCOMPARE(texts.exact_odd, std::string("7"));
+  QCOMPARE(texts.exact_repeat, std::string("10"));
+  QCOMPARE(texts.quadrant_modes[4], std::string("Quadrante completo"));
+  QCOMPARE(texts.quadrant_values[4], std::string("5"));
+  QCOMPARE(texts.quadrant_modes[0], std::string("Livre"));
+  QCOMPARE(texts.quadrant_values[0], std::string("3"));
+  QCOMPARE(texts.lunar_selection, std::string("Automática pela data futura"));
+  QCOMPARE(texts.lunar_mode, std::string("Filtrar obrigatoriamente"));
+  QCOMPARE(texts.lunar_minimum, std::string("50.0"));
+  QCOMPARE(texts.rule_11_22, std::string("Nenhum dos dois"));
+  QVERIFY(texts.step_1 && !texts.step_2 && texts.step_3);
+  std::vector<int> ticked;
+  for (const auto& [force, var] : app->force_vars) {
+    if (var->get()) {
+      ticked.push_back(force);
+    }
+  }
+  QCOMPARE(texts.ticked_forces, ticked);
+  QVERIFY(std::find(ticked.begin(), ticked.end(), 3) != ticked.end());
+  QVERIFY(std::find(ticked.begin(), ticked.end(), 5) == ticked.end());
+}
+
+QTEST_MAIN(ConfigTabTest)
+#include "config_tab_test.moc"

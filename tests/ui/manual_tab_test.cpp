@@ -1,0 +1,106 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+#include "actions_support.hpp"
+#include "ui/manual_tab.hpp"
+#include "ui/update_form.hpp"
+
+using namespace dezamar::ui;
+using namespace dezamar::ui::testing;
+
+class ManualTabTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void the_manual_is_the_whole_text_from_first_to_last_character() {
+    FakeHost host;
+    ManualTab tab(host);
+    const QString text = tab.manual_view()->toPlainText();
+    QCOMPARE(text.front(), QChar(u'Í'));
+    QCOMPARE(text.back(), QChar(u'.'));
+    QVERIFY(text.endsWith("mostra também número e data do concurso."));
+    const QStringList lines = text.split('\n');
+    QCOMPARE(lines.size(), 56);
+    QCOMPARE(lines.count(QString()), 10);
+    QCOMPARE(lines[3], QString("1ª ETAPA — FORÇA DE ENTRADA, PERMANÊNCIAS E SUBSTITUIÇÕES"));
+    QCOMPARE(lines[37], QString("REGRA 11–22"));
+    for (const QString& line : lines) QCOMPARE(line, line.trimmed());
+  }
+
+  void typing_or_pasting_into_the_manual_changes_nothing() {
+    FakeHost host;
+    ManualTab tab(host);
+    tab.resize(1400, 900);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    ManualView* view = tab.manual_view();
+    const QString before = view->toPlainText();
+    QVERIFY(view->isReadOnly());
+    view->setFocus();
+    QTest::keyClicks(view, "abc");
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Return);
+    QApplication::clipboard()->setText("colado");
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    view->paste();
+    QCOMPARE(view->toPlainText(), before);
+  }
+
+  void the_view_is_38_lines_high_beside_the_update_form() {
+    FakeHost host;
+    ManualTab tab(host);
+    tab.resize(1400, 900);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    ManualView* view = tab.manual_view();
+    QVERIFY(view->height() >= view->fontMetrics().lineSpacing() * 38);
+    QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    auto* manual_box = tab.findChild<LabelledFrame*>("manual_box");
+    QVERIFY(manual_box);
+    QVERIFY(manual_box->isAncestorOf(view));
+    QCOMPARE(manual_box->title_label()->text(), QString("Manual dos filtros"));
+    UpdateForm* form = tab.update_form();
+    QCOMPARE(form->title_label()->text(), QString("Incluir o evento real e atualizar a base"));
+    // Side by side, equally high, the manual wider (3 : 2).
+    QCOMPARE(manual_box->y(), form->y());
+    QCOMPARE(manual_box->height(), form->height());
+    QVERIFY(manual_box->x() < form->x());
+    QVERIFY(manual_box->width() > form->width());
+  }
+
+  void the_wheel_scrolls_the_manual_until_its_end() {
+    FakeHost host;
+    ManualTab tab(host);
+    tab.resize(900, 900);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    ManualView* view = tab.manual_view();
+    QScrollBar* bar = view->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);  // more text than 38 lines
+    const auto wheel = [view](int delta) {
+      QWidget* target = view->viewport();
+      const QPointF at(target->width() / 2.0, target->height() / 2.0);
+      QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(target, &event);
+      return event.isAccepted();
+    };
+    wheel(-120);
+    QCOMPARE(bar->value(), QApplication::wheelScrollLines());
+    wheel(120);
+    QCOMPARE(bar->value(), 0);
+    const QString before = view->toPlainText();
+    for (int i = 0; i < 100; ++i) wheel(-120);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(view->toPlainText(), before);
+  }
+};
+
+QTEST_MAIN(ManualTabTest)
+#include "manual_tab_test.moc"

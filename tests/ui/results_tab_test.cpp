@@ -1,0 +1,194 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "actions_support.hpp"
+#include "generation/results_text.hpp"
+#include "ui/details_window.hpp"
+#include "ui/results_tab.hpp"
+
+using namespace dezamar;
+using namespace dezamar::ui;
+using namespace dezamar::ui::testing;
+
+namespace {
+
+ScoreRecord make_record(int seed) {
+  ScoreRecord record;
+  for (int i = 0; i < 15; ++i) record.numbers[i] = i + 1 + seed % 11;
+  record.final_index = 90.0 - seed * 0.5;
+  record.lunar_score = 40.125;
+  record.lunar_occurrence = 0.0;
+  record.first_step = 1.5;
+  record.second_step = 2.25;
+  record.third_step = 3.0;
+  record.odd_quantity = 7;
+  record.repeated_quantity = 9;
+  record.rule_11_22 = "11 e 22 juntos";
+  record.force = 11;
+  record.force_percentage = 12.5;
+  record.group_sum = 195 + seed;
+  record.quadrants = {5, 0, 5, 0, 5};
+  record.stayed = {1, 2, 3};
+  record.exited = {4};
+  record.entered = {25};
+  record.phase = "Lua Cheia";
+  record.sidereal_name = "Setor sideral 4";
+  record.sidereal_hour = 13.0;
+  return record;
+}
+
+Results make_results(int count) {
+  auto records = std::make_shared<std::vector<ScoreRecord>>();
+  for (int i = 0; i < count; ++i) records->push_back(make_record(i));
+  return records;
+}
+
+QList<DetailsWindow*> details_windows() {
+  QList<DetailsWindow*> found;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<DetailsWindow*>(widget)) {
+      if (window->isVisible()) found.append(window);
+    }
+  }
+  return found;
+}
+
+void double_click_row(ResultsTab& tab, int row) {
+  QTableView* table = tab.table();
+  const QRect rect = table->visualRect(table->model()->index(row, 8));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+}  // namespace
+
+class ResultsTabTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    for (DetailsWindow* window : details_windows()) delete window;
+  }
+
+  void starts_empty_with_the_columns_of_the_results() {
+    FakeHost host;
+    ResultsTab tab(host);
+    QCOMPARE(tab.summary_label()->text(), QString("Nenhum evento foi gerado."));
+    QAbstractItemModel* model = tab.table()->model();
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(model->columnCount(), 15);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Posição"));
+    QCOMPARE(model->headerData(14, Qt::Horizontal).toString(), QString("Quadrantes 1–5"));
+    QCOMPARE(tab.table()->columnWidth(8), 390);
+    QCOMPARE(tab.table()->columnWidth(14), 110);
+  }
+
+  void rows_show_the_core_cells_in_rank_order() {
+    FakeHost host;
+    ResultsTab tab(host);
+    const Results records = make_results(3);
+    tab.show_results(records, "resumo");
+    QCOMPARE(tab.summary_label()->text(), QString("resumo"));
+    QAbstractItemModel* model = tab.table()->model();
+    QCOMPARE(model->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+      const auto cells = result_cells((*records)[row], row + 1);
+      for (int column = 0; column < 15; ++column) {
+        QCOMPARE(model->index(row, column).data().toString(),
+                 QString::fromStdString(cells[column]));
+      }
+      QCOMPARE(model->index(row, 0).data(ResultsModel::IdentifierRole).toString(),
+               QString::number(row));
+    }
+    QCOMPARE(model->index(0, 0).data().toString(), QString("1"));
+    QCOMPARE(model->index(0, 4).data().toString(), QString("0.00%"));
+    QCOMPARE(model->index(0, 14).data().toString(), QString("5-0-5-0-5"));
+    QCOMPARE(model->index(0, 8).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(model->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+
+    // A later run replaces every row.
+    tab.show_results(make_results(1), "outro");
+    QCOMPARE(model->rowCount(), 1);
+  }
+
+  void double_click_opens_the_details_of_the_row_and_they_outlive_a_later_run() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.resize(1400, 600);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    const Results first = make_results(3);
+    tab.show_results(first, "resumo");
+
+    double_click_row(tab, 0);
+    QTRY_COMPARE(details_windows().size(), 1);
+    DetailsWindow* best = details_windows().front();
+    QCOMPARE(best->windowTitle(), QString("Detalhes do evento gerado"));
+    QCOMPARE(best->size(), QSize(780, 650));
+    QVERIFY(best->text_view()->isReadOnly());
+    const QString best_text = QString::fromStdString(details_text((*first)[0]));
+    QCOMPARE(best->text_view()->toPlainText(), best_text);
+
+    double_click_row(tab, 2);
+    QTRY_COMPARE(details_windows().size(), 2);
+
+    tab.show_results(make_results(5), "outro");
+    QCOMPARE(best->text_view()->toPlainText(), best_text);
+  }
+
+  void double_click_without_a_selection_does_nothing() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.show_results(make_results(2), "resumo");
+    tab.show_result_details();
+    QCOMPARE(details_windows().size(), 0);
+  }
+
+  void save_writes_every_game_and_a_cancel_writes_nothing() {
+    FakeHost host;
+    ResultsTab tab(host);
+    const Results records = make_results(5000);
+    tab.show_results(records, "resumo");
+    QTemporaryDir dir;
+
+    // Cancelled: no file, no box.
+    tab.save_generated_games();
+    QCOMPARE(host.save_dialogs,
+             QStringList{"Salvar jogos gerados|Arquivo de texto (*.txt);;Todos os arquivos "
+                         "(*)|txt"});
+    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(QDir(dir.path()).isEmpty());
+
+    // A name without extension gets ".txt"; a second save replaces the first.
+    const std::filesystem::path saved = (dir.path() + "/jogos.txt").toStdString();
+    write_text(saved, std::string(300000, 'x'));
+    host.save_answers << dir.path() + "/jogos";
+    tab.save_generated_games();
+    const std::string text = read_text(saved);
+    QCOMPARE(text.size(), std::size_t(225000));
+    QCOMPARE(text, saved_games_text(*records));
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes[0].title, QString("Jogos salvos"));
+    QCOMPARE(host.boxes[0].text, QString("5000 jogos foram salvos com sucesso."));
+  }
+
+  void a_file_that_cannot_be_written_shows_the_system_error() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.show_results(make_results(2), "resumo");
+    QTemporaryDir dir;
+    host.save_answers << dir.path() + "/sem/pasta.txt";
+    tab.save_generated_games();
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes[0].kind, QString("error"));
+    QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
+    QVERIFY(!host.boxes[0].text.isEmpty());
+    QCOMPARE(tab.table()->model()->rowCount(), 2);
+  }
+};
+
+QTEST_MAIN(ResultsTabTest)
+#include "results_tab_test.moc"
