@@ -96,7 +96,9 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   // As in the results table, a heading wider than its column in a fallback family widens it.
   for (std::size_t i = 0; i < CHECK_WIDTHS.size(); ++i) {
     const int section = static_cast<int>(i);
-    header->resizeSection(section, std::max(CHECK_WIDTHS[i], header->sectionSizeHint(section)));
+    const QString heading = QString::fromUtf8(CHECK_HEADINGS[i].data(),
+                                              static_cast<qsizetype>(CHECK_HEADINGS[i].size()));
+    header->resizeSection(section, std::max(CHECK_WIDTHS[i], heading_width(heading)));
   }
   layout->addWidget(table_, 4, 0);
   layout->setRowStretch(4, 1);

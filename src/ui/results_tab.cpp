@@ -124,8 +124,9 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   // column grows so that no heading is cut off.
   for (std::size_t i = 0; i < RESULT_COLUMNS.size(); ++i) {
     const int section = static_cast<int>(i);
-    header->resizeSection(section,
-                          std::max(RESULT_COLUMNS[i].width, header->sectionSizeHint(section)));
+    const QString heading = QString::fromUtf8(
+        RESULT_COLUMNS[i].heading.data(), static_cast<qsizetype>(RESULT_COLUMNS[i].heading.size()));
+    header->resizeSection(section, std::max(RESULT_COLUMNS[i].width, heading_width(heading)));
   }
   layout->addWidget(table_, 1);
 

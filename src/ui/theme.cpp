@@ -1,5 +1,7 @@
 #include "ui/theme.hpp"
 
+#include <QFontMetrics>
+
 #include <QApplication>
 #include <QFont>
 #include <QStyle>
@@ -77,6 +79,14 @@ void set_accent(QWidget* button) {
 
 void set_table_style(QWidget* table) {
   table->setProperty("table_style", true);
+}
+
+int heading_width(const QString& heading) {
+  // The heading style: "Segoe UI" 9 bold, 4 px of padding each side and a 1 px border, plus a
+  // little air.
+  QFont font(QString::fromUtf8(UI_FAMILY), 9);
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(heading) + 2 * 4 + 1 + 6;
 }
 
 }  // namespace dezamar::ui

@@ -35,4 +35,7 @@ void set_accent(QWidget* button);  // the main action buttons
 // 28 px, headings in PURPLE and WHITE "Segoe UI" 9 bold.
 void set_table_style(QWidget* table);
 
+// The width a column needs so that its heading, in the table heading style, is not cut off.
+int heading_width(const QString& heading);
+
 }  // namespace dezamar::ui
