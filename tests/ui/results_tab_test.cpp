@@ -7,6 +7,7 @@
 #include "generation/results_text.hpp"
 #include "ui/details_window.hpp"
 #include "ui/results_tab.hpp"
+#include "ui/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -82,7 +83,8 @@ class ResultsTabTest : public QObject {
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Posição"));
     QCOMPARE(model->headerData(14, Qt::Horizontal).toString(), QString("Quadrantes 1–5"));
     QCOMPARE(tab.table()->columnWidth(8), 390);
-    QCOMPARE(tab.table()->columnWidth(14), 110);
+    // A column keeps its width unless its heading needs more in the fallback font.
+    QCOMPARE(tab.table()->columnWidth(14), std::max(110, heading_width("Quadrantes 1–5")));
   }
 
   void rows_show_the_core_cells_in_rank_order() {
