@@ -52,8 +52,7 @@ std::uint64_t result_hash(const GenerationResult& result) {
   std::uint64_t hash = 1469598103934665603ull;
   auto mix = [&](const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-      hash = (hash ^ bytes[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
   };
   for (const ScoreRecord& r : result.records) {
     mix(r.numbers.data(), sizeof(r.numbers));
@@ -110,8 +109,7 @@ void BM_floor_enumeration(benchmark::State& state) {
   const Combination last = sample_stats().events.back().numbers;
   std::array<int, HIGHEST_NUMBER - GAME_SIZE> absent{};
   for (int n = 1, at = 0; n <= HIGHEST_NUMBER; ++n)
-    if (std::find(last.begin(), last.end(), n) == last.end())
-      absent[at++] = n;
+    if (std::find(last.begin(), last.end(), n) == last.end()) absent[at++] = n;
   constexpr int r = 9;
   constexpr int k = GAME_SIZE - r;
   constexpr int a = HIGHEST_NUMBER - GAME_SIZE;
@@ -121,11 +119,9 @@ void BM_floor_enumeration(benchmark::State& state) {
     candidates = 0;
     std::array<int, GAME_SIZE> game{};  // kept numbers first, then the absent ones taken in
     std::array<int, r> s{};
-    for (int i = 0; i < r; ++i)
-      s[i] = i;
+    for (int i = 0; i < r; ++i) s[i] = i;
     while (true) {
-      for (int i = 0; i < r; ++i)
-        game[i] = last[s[i]];
+      for (int i = 0; i < r; ++i) game[i] = last[s[i]];
       std::array<int, k> e{};
       for (int i = 0; i < k; ++i) {
         e[i] = i;
@@ -133,15 +129,12 @@ void BM_floor_enumeration(benchmark::State& state) {
       }
       while (true) {
         int odd = 0;
-        for (int n : game)
-          odd += n & 1;
+        for (int n : game) odd += n & 1;
         odd_total += odd;
         ++candidates;
         int i = k - 1;
-        while (i >= 0 && e[i] == a - k + i)
-          --i;
-        if (i < 0)
-          break;
+        while (i >= 0 && e[i] == a - k + i) --i;
+        if (i < 0) break;
         ++e[i];
         game[r + i] = absent[e[i]];
         for (int j = i + 1; j < k; ++j) {
@@ -150,13 +143,10 @@ void BM_floor_enumeration(benchmark::State& state) {
         }
       }
       int i = r - 1;
-      while (i >= 0 && s[i] == GAME_SIZE - r + i)
-        --i;
-      if (i < 0)
-        break;
+      while (i >= 0 && s[i] == GAME_SIZE - r + i) --i;
+      if (i < 0) break;
       ++s[i];
-      for (int j = i + 1; j < r; ++j)
-        s[j] = s[j - 1] + 1;
+      for (int j = i + 1; j < r; ++j) s[j] = s[j - 1] + 1;
     }
     benchmark::DoNotOptimize(odd_total);
   }

@@ -19,17 +19,14 @@ Configuration read_configuration(const ConfigurationTexts& texts) {
 
   // Step 1: the future date.
   const std::optional<Date> date = parse_iso_date(trim(texts.future_date));
-  if (!date)
-    throw Error("A data futura deve estar no formato AAAA-MM-DD.");
+  if (!date) throw Error("A data futura deve estar no formato AAAA-MM-DD.");
 
   // Step 2: how many games are kept.
   const std::int64_t quantity = read_integer(texts.result_quantity);
-  if (quantity < 1)
-    throw Error("A quantidade final deve ser maior que zero.");
+  if (quantity < 1) throw Error("A quantidade final deve ser maior que zero.");
 
   // Step 3: the ticked forces.
-  if (texts.ticked_forces.empty())
-    throw Error("Selecione pelo menos uma força global.");
+  if (texts.ticked_forces.empty()) throw Error("Selecione pelo menos uma força global.");
 
   // Step 4: one rule per quadrant; only an exact count reads its value.
   for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
@@ -48,8 +45,7 @@ Configuration read_configuration(const ConfigurationTexts& texts) {
 
   // Step 6: the lunar minimum is checked whatever the selection and mode.
   const double minimum = read_real(texts.lunar_minimum);
-  if (minimum < 0 || minimum > 100)
-    throw Error("A nota lunar mínima deve estar entre 0 e 100.");
+  if (minimum < 0 || minimum > 100) throw Error("A nota lunar mínima deve estar entre 0 e 100.");
 
   // Step 7: the record.
   c.event_number = read_integer(texts.future_number);
@@ -71,13 +67,10 @@ bool quadrant_counts_match(const std::array<int, 5>& counts,
   for (const auto& [name, rule] : quadrants) {
     const auto q = std::find_if(QUADRANTS.begin(), QUADRANTS.end(),
                                 [&](const Quadrant& quadrant) { return quadrant.name == name; });
-    if (q == QUADRANTS.end())
-      continue;
+    if (q == QUADRANTS.end()) continue;
     const int count = counts[q - QUADRANTS.begin()];
-    if (rule.mode == MODE_EXACT && count != rule.value)
-      return false;
-    if (rule.mode == MODE_COMPLETE && count != 5)
-      return false;
+    if (rule.mode == MODE_EXACT && count != rule.value) return false;
+    if (rule.mode == MODE_COMPLETE && count != 5) return false;
   }
   return true;
 }
@@ -86,14 +79,12 @@ bool quadrant_matches(std::span<const int> numbers,
                       const std::vector<std::pair<std::string, QuadrantRule>>& quadrants) {
   std::array<int, 5> counts{};
   for (int n : numbers)
-    if (n >= 1 && n <= HIGHEST_NUMBER)
-      counts[quadrant_of(n)] += 1;
+    if (n >= 1 && n <= HIGHEST_NUMBER) counts[quadrant_of(n)] += 1;
   return quadrant_counts_match(counts, quadrants);
 }
 
 bool category_matches(Category category, std::string_view selected_rule) {
-  if (selected_rule == "Pelo menos um")
-    return category != Category::neither;
+  if (selected_rule == "Pelo menos um") return category != Category::neither;
   if (const std::optional<Category> wanted = category_from_name(selected_rule))
     return category == *wanted;
   return true;  // "Livre" and any other text impose nothing

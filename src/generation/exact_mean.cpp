@@ -31,8 +31,7 @@ void add_shifted(Wide& wide, std::uint64_t mantissa, int position, bool negative
       const u128 total = static_cast<u128>(wide[i]) + add + carry;
       wide[i] = static_cast<std::uint64_t>(total);
       carry = static_cast<std::uint64_t>(total >> 64);
-      if (carry == 0 && i - limb >= 1)
-        break;
+      if (carry == 0 && i - limb >= 1) break;
     }
   } else {
     std::uint64_t borrow = 0;
@@ -41,8 +40,7 @@ void add_shifted(Wide& wide, std::uint64_t mantissa, int position, bool negative
       const u128 take = static_cast<u128>(sub) + borrow;
       borrow = static_cast<u128>(wide[i]) < take ? 1 : 0;
       wide[i] = static_cast<std::uint64_t>(static_cast<u128>(wide[i]) - take);
-      if (borrow == 0 && i - limb >= 1)
-        break;
+      if (borrow == 0 && i - limb >= 1) break;
     }
   }
 }
@@ -58,8 +56,7 @@ void negate(Wide& wide) {
 
 int bit_length(const Wide& wide) {
   for (int i = LIMBS - 1; i >= 0; --i)
-    if (wide[i] != 0)
-      return i * 64 + 64 - std::countl_zero(wide[i]);
+    if (wide[i] != 0) return i * 64 + 64 - std::countl_zero(wide[i]);
   return 0;
 }
 
@@ -69,8 +66,7 @@ Wide shifted_left(const Wide& wide, int shift) {
   const int bits = shift % 64;
   for (int i = LIMBS - 1; i >= limbs; --i) {
     std::uint64_t value = wide[i - limbs] << bits;
-    if (bits != 0 && i - limbs - 1 >= 0)
-      value |= wide[i - limbs - 1] >> (64 - bits);
+    if (bits != 0 && i - limbs - 1 >= 0) value |= wide[i - limbs - 1] >> (64 - bits);
     out[i] = value;
   }
   return out;
@@ -104,8 +100,7 @@ std::uint64_t bits_at(const Wide& wide, int position, int count) {
 bool any_below(const Wide& wide, int position) {
   const int limbs = position / 64;
   for (int i = 0; i < limbs; ++i)
-    if (wide[i] != 0)
-      return true;
+    if (wide[i] != 0) return true;
   const int bits = position % 64;
   return bits != 0 && (wide[limbs] & ((std::uint64_t{1} << bits) - 1)) != 0;
 }
@@ -113,33 +108,26 @@ bool any_below(const Wide& wide, int position) {
 }  // namespace
 
 FixedSum fixed_of(double value) {
-  if (!(value >= 0.0 && value < 128.0))
-    return {0, false};
-  if (value == 0.0)
-    return {0, true};
+  if (!(value >= 0.0 && value < 128.0)) return {0, false};
+  if (value == 0.0) return {0, true};
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>(bits >> 52);
-  if (biased == 0)
-    return {0, false};  // subnormal: far finer than the fixed point
+  if (biased == 0) return {0, false};  // subnormal: far finer than the fixed point
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int shift = biased - 1075 + FIXED_FRACTION_BITS;
-  if (shift >= 0)
-    return {static_cast<u128>(mantissa) << shift, true};
-  if (-shift >= 64 || (mantissa & ((std::uint64_t{1} << -shift) - 1)) != 0)
-    return {0, false};
+  if (shift >= 0) return {static_cast<u128>(mantissa) << shift, true};
+  if (-shift >= 64 || (mantissa & ((std::uint64_t{1} << -shift) - 1)) != 0) return {0, false};
   return {mantissa >> -shift, true};
 }
 
 double exact_mean_general(std::span<const double> values) {
-  if (values.empty())
-    return 0.0;
+  if (values.empty()) return 0.0;
   Wide sum{};
   for (double value : values) {
     if (!std::isfinite(value)) {
       // Not a number to average exactly; let the plain arithmetic say inf or nan.
       double total = 0.0;
-      for (double v : values)
-        total += v;
+      for (double v : values) total += v;
       return total / static_cast<double>(values.size());
     }
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -151,15 +139,12 @@ double exact_mean_general(std::span<const double> values) {
       mantissa |= std::uint64_t{1} << 52;
       exponent = biased - 1075;
     }
-    if (mantissa != 0)
-      add_shifted(sum, mantissa, exponent - UNIT_EXPONENT, negative);
+    if (mantissa != 0) add_shifted(sum, mantissa, exponent - UNIT_EXPONENT, negative);
   }
   const bool negative = (sum[LIMBS - 1] >> 63) != 0;
-  if (negative)
-    negate(sum);
+  if (negative) negate(sum);
   const int length = bit_length(sum);
-  if (length == 0)
-    return 0.0;
+  if (length == 0) return 0.0;
 
   const std::uint64_t count = values.size();
   const int count_length = 64 - std::countl_zero(count);
@@ -172,21 +157,18 @@ double exact_mean_general(std::span<const double> values) {
   std::uint64_t mantissa = bits_at(quotient, shift, 54);
   const bool half = bit_at(quotient, shift - 1);
   const bool sticky = remainder || any_below(quotient, shift - 1);
-  if (half && (sticky || (mantissa & 1) != 0))
-    mantissa += 1;
+  if (half && (sticky || (mantissa & 1) != 0)) mantissa += 1;
   const double magnitude = std::ldexp(static_cast<double>(mantissa), shift + UNIT_EXPONENT - scale);
   return negative ? -magnitude : magnitude;
 }
 
 double exact_mean(std::span<const double> values) {
-  if (values.empty())
-    return 0.0;
+  if (values.empty()) return 0.0;
   if (values.size() <= FIXED_MAX_TERMS) {
     FixedSum sum;
     for (double value : values) {
       sum += fixed_of(value);
-      if (!sum.exact)
-        return exact_mean_general(values);
+      if (!sum.exact) return exact_mean_general(values);
     }
     return fixed_mean(sum.units, values.size());
   }

@@ -36,8 +36,7 @@ FixedSum fixed_of(double value);
 // The double nearest to units × 2^-116 / count (ties to even). count is 1..FIXED_MAX_TERMS and
 // units the sum of at most `count` terms made by fixed_of.
 inline double fixed_mean(unsigned __int128 units, std::uint64_t count) {
-  if (units == 0)
-    return 0.0;
+  if (units == 0) return 0.0;
   // Bring the sum to 64 significant bits: the bits shifted out only say whether the quotient has
   // a fraction, and the 59 or more bits of the quotient hold the 53 of the result, its rounding
   // bit and more.
@@ -64,8 +63,7 @@ inline double fixed_mean(unsigned __int128 units, std::uint64_t count) {
   std::uint64_t mantissa = quotient >> shift;
   const std::uint64_t low = quotient & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  if (low > half || (low == half && (inexact || (mantissa & 1) != 0)))
-    mantissa += 1;
+  if (low > half || (low == half && (inexact || (mantissa & 1) != 0))) mantissa += 1;
   exponent += shift;
   if (mantissa == (std::uint64_t{1} << 53)) {
     mantissa >>= 1;

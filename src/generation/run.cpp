@@ -24,20 +24,16 @@ constexpr int ABSENT_SIZE = HIGHEST_NUMBER - GAME_SIZE;
 int category_index(std::uint32_t mask) {
   const bool has_11 = (mask & BIT_11) != 0;
   const bool has_22 = (mask & BIT_22) != 0;
-  if (has_11 && has_22)
-    return static_cast<int>(Category::both);
-  if (has_11)
-    return static_cast<int>(Category::only_11);
-  if (has_22)
-    return static_cast<int>(Category::only_22);
+  if (has_11 && has_22) return static_cast<int>(Category::both);
+  if (has_11) return static_cast<int>(Category::only_11);
+  if (has_22) return static_cast<int>(Category::only_22);
   return static_cast<int>(Category::neither);
 }
 
 int quadrant_code(std::uint32_t mask) {
   int code = 0;
   for (int n = 1; n <= HIGHEST_NUMBER; ++n)
-    if ((mask >> (n - 1)) & 1u)
-      code += QUADRANT_WEIGHT[quadrant_of(n)];
+    if ((mask >> (n - 1)) & 1u) code += QUADRANT_WEIGHT[quadrant_of(n)];
   return code;
 }
 
@@ -45,18 +41,14 @@ int quadrant_code(std::uint32_t mask) {
 template <typename Visit>
 void for_each_subset(int count, int size, Visit visit) {
   std::array<int, GAME_SIZE> index{};
-  for (int i = 0; i < size; ++i)
-    index[i] = i;
+  for (int i = 0; i < size; ++i) index[i] = i;
   while (true) {
     visit(std::span<const int>(index.data(), size));
     int i = size - 1;
-    while (i >= 0 && index[i] == count - size + i)
-      --i;
-    if (i < 0)
-      return;
+    while (i >= 0 && index[i] == count - size + i) --i;
+    if (i < 0) return;
     ++index[i];
-    for (int j = i + 1; j < size; ++j)
-      index[j] = index[j - 1] + 1;
+    for (int j = i + 1; j < size; ++j) index[j] = index[j - 1] + 1;
   }
 }
 
@@ -103,14 +95,10 @@ struct RankingKey {
 
 // The descending order of the ranking key; a lexicographically smaller number list ranks higher.
 bool key_above(const RankingKey& a, const RankingKey& b) {
-  if (a.final_index != b.final_index)
-    return a.final_index > b.final_index;
-  if (a.lunar_score != b.lunar_score)
-    return a.lunar_score > b.lunar_score;
-  if (a.lunar_occurrence != b.lunar_occurrence)
-    return a.lunar_occurrence > b.lunar_occurrence;
-  if (a.first_step != b.first_step)
-    return a.first_step > b.first_step;
+  if (a.final_index != b.final_index) return a.final_index > b.final_index;
+  if (a.lunar_score != b.lunar_score) return a.lunar_score > b.lunar_score;
+  if (a.lunar_occurrence != b.lunar_occurrence) return a.lunar_occurrence > b.lunar_occurrence;
+  if (a.first_step != b.first_step) return a.first_step > b.first_step;
   // The smallest number in which the two games differ belongs to the smaller list.
   const std::uint32_t differ = a.mask ^ b.mask;
   return (a.mask & (differ & (~differ + 1))) != 0;
@@ -129,29 +117,23 @@ struct KeptAbove {
 template <std::size_t N>
 FixedSum fixed_sum_of(const std::array<double, N>& values, int count) {
   FixedSum sum;
-  for (int i = 0; i < count; ++i)
-    sum += fixed_of(values[i]);
+  for (int i = 0; i < count; ++i) sum += fixed_of(values[i]);
   return sum;
 }
 
 }  // namespace
 
 bool ranks_above(const ScoreRecord& a, const ScoreRecord& b) {
-  if (a.final_index != b.final_index)
-    return a.final_index > b.final_index;
-  if (a.lunar_score != b.lunar_score)
-    return a.lunar_score > b.lunar_score;
-  if (a.lunar_occurrence != b.lunar_occurrence)
-    return a.lunar_occurrence > b.lunar_occurrence;
-  if (a.first_step != b.first_step)
-    return a.first_step > b.first_step;
+  if (a.final_index != b.final_index) return a.final_index > b.final_index;
+  if (a.lunar_score != b.lunar_score) return a.lunar_score > b.lunar_score;
+  if (a.lunar_occurrence != b.lunar_occurrence) return a.lunar_occurrence > b.lunar_occurrence;
+  if (a.first_step != b.first_step) return a.first_step > b.first_step;
   return std::lexicographical_compare(a.numbers.begin(), a.numbers.end(), b.numbers.begin(),
                                       b.numbers.end());
 }
 
 GenerationResult run_generation(const Configuration& configuration, const Stats& stats) {
-  if (stats.events.empty())
-    throw Error("A base não tem eventos.");
+  if (stats.events.empty()) throw Error("A base não tem eventos.");
   GenerationResult result;
   GenerationMetadata& m = result.metadata;
 
@@ -164,8 +146,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     int in_absent = 0;
     for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
       if ((context.last_mask >> (n - 1)) & 1u) {
-        if (in_last < LAST_DRAW_SIZE)
-          last[in_last] = n;
+        if (in_last < LAST_DRAW_SIZE) last[in_last] = n;
         ++in_last;
       } else if (in_absent < ABSENT_SIZE) {
         absent[in_absent++] = n;
@@ -192,8 +173,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
       counts[q] = rest % 6;
       total += counts[q];
     }
-    if (total != GAME_SIZE)
-      continue;
+    if (total != GAME_SIZE) continue;
     quadrant_valid[code] = 1;
     quadrant_ok[code] = quadrant_counts_match(counts, configuration.quadrants);
     std::array<double, 5> occurrences{};
@@ -209,8 +189,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   for (int category = 0; category < 4; ++category)
     rule_ok[category] = category_matches(static_cast<Category>(category), configuration.rule_11_22);
   std::array<SumScores, 326> by_sum{};  // 15 numbers of 1..25 sum to 120..270
-  for (int sum = 120; sum <= 270; ++sum)
-    by_sum[sum] = sum_scores(context, sum);
+  for (int sum = 120; sum <= 270; ++sum) by_sum[sum] = sum_scores(context, sum);
   const double repeat_score = context.repeat_score[r];
   const double moon_repeat = context.moon_repeat_component[r];
   // Test 1 leaves only games with exact_odd odd numbers, so the lunar occurrence depends on the
@@ -359,8 +338,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
           substitution_strength = fixed_mean(substitution.units, s.exited_count);
         } else {
           std::array<double, ABSENT_SIZE> terms;
-          for (int i = 0; i < s.exited_count; ++i)
-            terms[i] = e.best_substitution[s.exited[i]];
+          for (int i = 0; i < s.exited_count; ++i) terms[i] = e.best_substitution[s.exited[i]];
           substitution_strength = exact_mean(std::span<const double>(terms.data(), s.exited_count));
         }
       }

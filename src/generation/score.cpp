@@ -26,8 +26,7 @@ double clamp(double value) {
 }
 
 double normalized_occurrence(double rate, double floor, double ceiling) {
-  if (rate < floor)
-    return 0.0;
+  if (rate < floor) return 0.0;
   return clamp((rate - floor) / std::max(1e-06, ceiling - floor) * 100);
 }
 
@@ -112,8 +111,7 @@ ScoreRecord make_record(const ScoreContext& context, std::uint32_t game_mask,
   int at = 0;
   for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
     if (holds(game_mask, n)) {
-      if (at < GAME_SIZE)
-        r.numbers[at] = n;
+      if (at < GAME_SIZE) r.numbers[at] = n;
       ++at;
       r.quadrants[quadrant_of(n)] += 1;
       r.odd_quantity += n & 1;
@@ -161,8 +159,7 @@ ScoreRecord score_game(const Combination& game, const Configuration& configurati
   }
   auto mean_over = [](const std::vector<int>& numbers, const NumberMap<double>& term) {
     std::vector<double> values;
-    for (int n : numbers)
-      values.push_back(term[n]);
+    for (int n : numbers) values.push_back(term[n]);
     return exact_mean(values);
   };
 
@@ -183,8 +180,7 @@ ScoreRecord score_game(const Combination& game, const Configuration& configurati
 
   // Steps 6 to 8.
   int group_sum = 0;
-  for (int n : game)
-    group_sum += n;
+  for (int n : game) group_sum += n;
   s.sum = sum_scores(context, group_sum);
   s.second_step = s.sum.second_step;
 
@@ -193,11 +189,9 @@ ScoreRecord score_game(const Combination& game, const Configuration& configurati
   s.entry_delay = mean_over(entered, context.delay_term);
   s.repeat_score = context.repeat_score[stayed.size()];
   std::array<int, 5> in_quadrant{};
-  for (int n : game)
-    in_quadrant[quadrant_of(n)] += 1;
+  for (int n : game) in_quadrant[quadrant_of(n)] += 1;
   std::array<double, 5> occurrences{};
-  for (int q = 0; q < 5; ++q)
-    occurrences[q] = context.quadrant_occurrence[q][in_quadrant[q]];
+  for (int q = 0; q < 5; ++q) occurrences[q] = context.quadrant_occurrence[q][in_quadrant[q]];
   s.quadrant_score = exact_mean(occurrences);
   s.third_step = third_step_of(s.exit_pressure, s.entry_delay, s.repeat_score, s.quadrant_score);
 
@@ -206,16 +200,13 @@ ScoreRecord score_game(const Combination& game, const Configuration& configurati
     const double number_component =
         mean_over(std::vector<int>(game.begin(), game.end()), context.moon_number_term);
     std::vector<double> transitions;
-    for (int n : stayed)
-      transitions.push_back(context.moon_stay_term[n]);
-    for (int n : entered)
-      transitions.push_back(context.moon_entry_term[n]);
+    for (int n : stayed) transitions.push_back(context.moon_stay_term[n]);
+    for (int n : entered) transitions.push_back(context.moon_entry_term[n]);
     const double transition_component = exact_mean(transitions);
     const double repeat_component = context.moon_repeat_component[stayed.size()];
     const double odd_component = context.moon_odd_component[std::popcount(game_mask & ODD_MASK)];
     std::array<double, 5> quadrant_terms{};
-    for (int q = 0; q < 5; ++q)
-      quadrant_terms[q] = context.moon_quadrant_term[q][in_quadrant[q]];
+    for (int q = 0; q < 5; ++q) quadrant_terms[q] = context.moon_quadrant_term[q][in_quadrant[q]];
     const double quadrant_component = exact_mean(quadrant_terms);
     const double rule_component =
         context.moon_rule_component[static_cast<int>(rule_11_22_category(game))];

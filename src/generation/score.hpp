@@ -11,10 +11,14 @@
 
 namespace dezamar {
 
-inline constexpr std::array<std::string_view, 8> DETAIL_LABELS = {
-    "Força de entrada",       "Permanências",      "Substituições",
-    "Pressão de saída",       "Atraso de entrada", "Frequência das repetidas",
-    "Distribuição dos quadrantes", "Compatibilidade lunar"};
+inline constexpr std::array<std::string_view, 8> DETAIL_LABELS = {"Força de entrada",
+                                                                  "Permanências",
+                                                                  "Substituições",
+                                                                  "Pressão de saída",
+                                                                  "Atraso de entrada",
+                                                                  "Frequência das repetidas",
+                                                                  "Distribuição dos quadrantes",
+                                                                  "Compatibilidade lunar"};
 
 // The scores of one game; fields in the system's order.
 struct ScoreRecord {

@@ -112,12 +112,9 @@ inline double lunar_score_of(double number_component, double transition_componen
 // Steps 14 and 17: the switched-off steps become 0, then the historical index.
 inline void finish_scores(const ScoreContext& context, GameScores& scores) {
   const ActiveSteps& steps = context.configuration->active_steps;
-  if (!steps.first)
-    scores.first_step = 0;
-  if (!steps.second)
-    scores.second_step = 0;
-  if (!steps.third)
-    scores.third_step = 0;
+  if (!steps.first) scores.first_step = 0;
+  if (!steps.second) scores.second_step = 0;
+  if (!steps.third) scores.third_step = 0;
   if (context.lunar_enabled)
     scores.final_index = clamp_score(0.45 * scores.first_step + 0.25 * scores.second_step +
                                      0.15 * scores.third_step + 0.15 * scores.lunar_score);

@@ -81,11 +81,9 @@ std::vector<double> anything(std::mt19937_64& random, std::size_t count) {
   std::vector<double> values;
   while (values.size() < count) {
     const double v = std::bit_cast<double>(random());
-    if (std::isfinite(v))
-      values.push_back(v);
+    if (std::isfinite(v)) values.push_back(v);
   }
-  if (count > 1 && random() % 2 == 0)
-    values[1] = -values[0];  // heavy cancellation
+  if (count > 1 && random() % 2 == 0) values[1] = -values[0];  // heavy cancellation
   return values;
 }
 

@@ -25,8 +25,7 @@ class Big {
   static constexpr std::size_t CAPACITY = 96;
   Big() = default;
   Big(std::size_t count, std::uint32_t value) : size_(count) {
-    if (count > CAPACITY)
-      throw std::length_error("reference big integer too long");
+    if (count > CAPACITY) throw std::length_error("reference big integer too long");
     std::fill_n(words_.begin(), count, value);
   }
   Big(std::initializer_list<std::uint32_t> words) : size_(words.size()) {
@@ -46,8 +45,7 @@ class Big {
   std::uint32_t back() const { return words_[size_ - 1]; }
   void pop_back() { --size_; }
   void push_back(std::uint32_t word) {
-    if (size_ == CAPACITY)
-      throw std::length_error("reference big integer too long");
+    if (size_ == CAPACITY) throw std::length_error("reference big integer too long");
     words_[size_++] = word;
   }
   std::uint32_t& operator[](std::size_t i) { return words_[i]; }
@@ -61,16 +59,13 @@ class Big {
 };
 
 void trim(Big& a) {
-  while (!a.empty() && a.back() == 0)
-    a.pop_back();
+  while (!a.empty() && a.back() == 0) a.pop_back();
 }
 
 int compare(const Big& a, const Big& b) {
-  if (a.size() != b.size())
-    return a.size() < b.size() ? -1 : 1;
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   for (std::size_t i = a.size(); i-- > 0;)
-    if (a[i] != b[i])
-      return a[i] < b[i] ? -1 : 1;
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
   return 0;
 }
 
@@ -93,8 +88,7 @@ Big subtract(const Big& a, const Big& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     std::int64_t value = static_cast<std::int64_t>(a[i]) - borrow - (i < b.size() ? b[i] : 0);
     borrow = value < 0 ? 1 : 0;
-    if (value < 0)
-      value += std::int64_t{1} << 32;
+    if (value < 0) value += std::int64_t{1} << 32;
     out[i] = static_cast<std::uint32_t>(value);
   }
   trim(out);
@@ -118,8 +112,7 @@ Big times(const Big& a, std::uint64_t factor) {
 }
 
 Big shifted(const Big& a, int bits) {
-  if (a.empty())
-    return a;
+  if (a.empty()) return a;
   Big out(a.size() + static_cast<std::size_t>(bits / 32) + 1, 0);
   const int words = bits / 32;
   const int rest = bits % 32;
@@ -141,8 +134,7 @@ struct Scaled {
 Scaled decompose(double value) {
   int exponent = 0;
   const double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1) × 2^exponent
-  if (fraction == 0.0)
-    return {};
+  if (fraction == 0.0) return {};
   // fraction × 2^53 is a whole number for every finite double, subnormals included.
   const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
   Big integer = {static_cast<std::uint32_t>(mantissa), static_cast<std::uint32_t>(mantissa >> 32)};
@@ -200,24 +192,19 @@ double floor_quotient(const Scaled& target, std::uint64_t count, double guess) {
 }  // namespace
 
 double exact_mean(std::span<const double> values) {
-  if (values.empty())
-    return 0.0;
+  if (values.empty()) return 0.0;
   // The exact sum, in units of the finest last bit among the values.
   int unit = std::numeric_limits<int>::max();
   std::vector<Scaled> parts;
   for (double v : values) {
-    if (!std::isfinite(v))
-      throw std::invalid_argument("finite values only");
+    if (!std::isfinite(v)) throw std::invalid_argument("finite values only");
     parts.push_back(decompose(v));
-    if (!parts.back().integer.empty())
-      unit = std::min(unit, parts.back().exponent);
+    if (!parts.back().integer.empty()) unit = std::min(unit, parts.back().exponent);
   }
-  if (unit == std::numeric_limits<int>::max())
-    return 0.0;
+  if (unit == std::numeric_limits<int>::max()) return 0.0;
   Big positive, negative;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (parts[i].integer.empty())
-      continue;
+    if (parts[i].integer.empty()) continue;
     Big& side = std::signbit(values[i]) ? negative : positive;
     side = add(side, shifted(parts[i].integer, parts[i].exponent - unit));
   }
@@ -225,8 +212,7 @@ double exact_mean(std::span<const double> values) {
   const Scaled sum{is_negative ? subtract(negative, positive) : subtract(positive, negative), unit};
   const std::uint64_t count = values.size();
   long double rough = 0;
-  for (double v : values)
-    rough += v;
+  for (double v : values) rough += v;
   const double below = floor_quotient(sum, count, static_cast<double>(rough / count));
   const double above = std::nextafter(below, std::numeric_limits<double>::infinity());
   // Compare the distances of the two neighbours to the exact mean, times count.
@@ -253,8 +239,7 @@ double clamp100(double value) {
 }
 
 double occurrence(double rate, double floor, double ceiling) {
-  if (rate < floor)
-    return 0.0;
+  if (rate < floor) return 0.0;
   return clamp100((rate - floor) / std::max(1e-06, ceiling - floor) * 100);
 }
 
@@ -273,8 +258,7 @@ bool contains(const std::vector<int>& list, int n) {
 int quadrant_count(const std::vector<int>& game, const Quadrant& q) {
   int count = 0;
   for (int n : game)
-    if (n >= q.lowest && n <= q.highest)
-      ++count;
+    if (n >= q.lowest && n <= q.highest) ++count;
   return count;
 }
 
@@ -289,11 +273,9 @@ ScoreRecord score(const Combination& game_numbers, const Configuration& configur
 
   // 1.
   std::vector<int> stayed, exited, entered;
-  for (int n : last)
-    (contains(game, n) ? stayed : exited).push_back(n);
+  for (int n : last) (contains(game, n) ? stayed : exited).push_back(n);
   for (int n : game)
-    if (!contains(last, n))
-      entered.push_back(n);
+    if (!contains(last, n)) entered.push_back(n);
 
   // 2.
   std::vector<double> values;
@@ -303,8 +285,7 @@ ScoreRecord score(const Combination& game_numbers, const Configuration& configur
   const double entry_strength = entered.empty() ? 0 : exact_mean(values);
   // 3.
   values.clear();
-  for (int n : stayed)
-    values.push_back(stats.stay_probability[n] * 100);
+  for (int n : stayed) values.push_back(stats.stay_probability[n] * 100);
   const double permanence_strength = stayed.empty() ? 0 : exact_mean(values);
   // 4.
   values.clear();
@@ -312,8 +293,7 @@ ScoreRecord score(const Combination& game_numbers, const Configuration& configur
     double largest = 0;
     for (std::size_t i = 0; i < entered.size(); ++i) {
       const double v = occurrence(stats.substitution_probability[x][entered[i]], 0.09, 0.4);
-      if (i == 0 || v > largest)
-        largest = v;
+      if (i == 0 || v > largest) largest = v;
     }
     values.push_back(largest);
   }
@@ -329,8 +309,7 @@ ScoreRecord score(const Combination& game_numbers, const Configuration& configur
   const double force_score = accepted ? occurrence(f, 0.09, 0.15) : 0;
   // 7.
   int group_sum = 0;
-  for (int n : game)
-    group_sum += n;
+  for (int n : game) group_sum += n;
   const double sum_score = clamp100(100 - std::abs(group_sum - 195) * 3.5);
   // 8.
   double second_step = clamp100(0.6 * force_score + 0.4 * sum_score);
@@ -359,39 +338,31 @@ ScoreRecord score(const Combination& game_numbers, const Configuration& configur
   double third_step =
       clamp100(0.3 * exit_pressure + 0.3 * entry_delay + 0.2 * repeat_score + 0.2 * quadrant_score);
   // 14.
-  if (!configuration.active_steps.first)
-    first_step = 0;
-  if (!configuration.active_steps.second)
-    second_step = 0;
-  if (!configuration.active_steps.third)
-    third_step = 0;
+  if (!configuration.active_steps.first) first_step = 0;
+  if (!configuration.active_steps.second) second_step = 0;
+  if (!configuration.active_steps.third) third_step = 0;
   // 15.
   const std::string phase = configuration.lunar_enabled
                                 ? configuration.lunar_phase
                                 : std::string(phase_name(moon_phase_4(configuration.event_date)));
   // 16.
   int odd = 0;
-  for (int n : game)
-    odd += n % 2;
+  for (int n : game) odd += n % 2;
   const Category category = rule_11_22_category(game);
   double lunar_score = 0.0;
   double lunar_occurrence = 0.0;
   int phase_index = -1;
   for (int p = 0; p < 4; ++p)
-    if (PHASE_NAMES[p] == phase)
-      phase_index = p;
+    if (PHASE_NAMES[p] == phase) phase_index = p;
   const int c = phase_index < 0 ? 0 : stats.moon_phase_counts[phase_index];
   if (configuration.lunar_enabled && c > 0) {
     const int p = phase_index;
     values.clear();
-    for (int n : game)
-      values.push_back(share(stats.moon_number_counts[p][n], c) * 100);
+    for (int n : game) values.push_back(share(stats.moon_number_counts[p][n], c) * 100);
     const double number_component = exact_mean(values);
     values.clear();
-    for (int n : stayed)
-      values.push_back(stats.moon_stay_probability[p][n] * 100);
-    for (int n : entered)
-      values.push_back(stats.moon_entry_probability[p][n] * 100);
+    for (int n : stayed) values.push_back(stats.moon_stay_probability[p][n] * 100);
+    for (int n : entered) values.push_back(stats.moon_entry_probability[p][n] * 100);
     const double transition_component = values.empty() ? 0 : exact_mean(values);
     const double repeat_component =
         share(stats.moon_repeat_counts[p][stayed.size()], std::max(1, c - 1)) * 100;
@@ -451,11 +422,9 @@ bool ranks_above(const ScoreRecord& a, const ScoreRecord& b) {
   const double ka[4] = {a.final_index, a.lunar_score, a.lunar_occurrence, a.first_step};
   const double kb[4] = {b.final_index, b.lunar_score, b.lunar_occurrence, b.first_step};
   for (int i = 0; i < 4; ++i)
-    if (ka[i] != kb[i])
-      return ka[i] > kb[i];
+    if (ka[i] != kb[i]) return ka[i] > kb[i];
   for (int i = 0; i < GAME_SIZE; ++i)
-    if (a.numbers[i] != b.numbers[i])
-      return -a.numbers[i] > -b.numbers[i];
+    if (a.numbers[i] != b.numbers[i]) return -a.numbers[i] > -b.numbers[i];
   return false;
 }
 
@@ -466,11 +435,9 @@ bool same_bits(const ScoreRecord& a, const ScoreRecord& b) {
   const double db[] = {b.final_index, b.lunar_score, b.lunar_occurrence, b.first_step,
                        b.second_step, b.third_step,  b.force_percentage, b.sidereal_hour};
   for (int i = 0; i < 8; ++i)
-    if (bits(da[i]) != bits(db[i]))
-      return false;
+    if (bits(da[i]) != bits(db[i])) return false;
   for (int i = 0; i < 8; ++i)
-    if (bits(a.details[i]) != bits(b.details[i]))
-      return false;
+    if (bits(a.details[i]) != bits(b.details[i])) return false;
   return a == b;
 }
 

@@ -10,24 +10,17 @@
 #include "generation/configuration.hpp"
 #include "generation/run.hpp"
 #include "reference.hpp"
+#include "sample_data.hpp"
 
 namespace {
 
 using namespace dezamar;
-
-Date ymd(int y, unsigned m, unsigned d) {
-  return Date{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}};
-}
-
-const Stats& sample() {
-  static const std::shared_ptr<const Stats> stats = build_stats(load_events(DEZAMAR_SAMPLE_BASE));
-  return *stats;
-}
+using dezamar::test_data::sample;
+using dezamar::test_data::ymd;
 
 std::int64_t choose(int n, int k) {
   std::int64_t value = 1;
-  for (int i = 1; i <= k; ++i)
-    value = value * (n - k + i) / i;
+  for (int i = 1; i <= k; ++i) value = value * (n - k + i) / i;
   return value;
 }
 
@@ -62,22 +55,17 @@ Expected naive_run(const Configuration& c, const Stats& stats) {
   const Combination& last = stats.events.back().numbers;
   std::vector<int> absent;
   for (int n = 1; n <= HIGHEST_NUMBER; ++n)
-    if (std::find(last.begin(), last.end(), n) == last.end())
-      absent.push_back(n);
+    if (std::find(last.begin(), last.end(), n) == last.end()) absent.push_back(n);
   const int r = static_cast<int>(c.exact_repeated);
   for (std::uint32_t kept = 0; kept < (1u << 15); ++kept) {
-    if (std::popcount(kept) != r)
-      continue;
+    if (std::popcount(kept) != r) continue;
     for (std::uint32_t taken = 0; taken < (1u << 10); ++taken) {
-      if (std::popcount(taken) != GAME_SIZE - r)
-        continue;
+      if (std::popcount(taken) != GAME_SIZE - r) continue;
       std::vector<int> numbers;
       for (int i = 0; i < 15; ++i)
-        if ((kept >> i) & 1u)
-          numbers.push_back(last[i]);
+        if ((kept >> i) & 1u) numbers.push_back(last[i]);
       for (int i = 0; i < 10; ++i)
-        if ((taken >> i) & 1u)
-          numbers.push_back(absent[i]);
+        if ((taken >> i) & 1u) numbers.push_back(absent[i]);
       std::sort(numbers.begin(), numbers.end());
       Combination game{};
       std::copy(numbers.begin(), numbers.end(), game.begin());
@@ -171,8 +159,7 @@ TEST(CompleteRun, KeepingNineWithTheLunarFilter) {
   // A minimum that a third of the scored games miss, one of them sitting exactly on it.
   c.result_quantity = 10'000'000;
   std::vector<double> lunar;
-  for (const ScoreRecord& r : run_generation(c, sample()).records)
-    lunar.push_back(r.lunar_score);
+  for (const ScoreRecord& r : run_generation(c, sample()).records) lunar.push_back(r.lunar_score);
   ASSERT_FALSE(lunar.empty());
   std::sort(lunar.begin(), lunar.end());
   c.lunar_mode = "Filtrar obrigatoriamente";
@@ -211,8 +198,7 @@ Configuration small_configuration(int repeated, int odd) {
   c.exact_repeated = repeated;
   c.exact_odd = odd;
   c.lunar_phase = "Lua Cheia";
-  for (int f = 0; f <= 22; ++f)
-    c.accepted_forces.insert(f);
+  for (int f = 0; f <= 22; ++f) c.accepted_forces.insert(f);
   for (const Quadrant& q : QUADRANTS)
     c.quadrants.emplace_back(std::string(q.name), QuadrantRule{"Livre", 0});
   c.result_quantity = 1'000'000;
@@ -280,8 +266,7 @@ TEST(Run, LunarFilter) {
   const GenerationResult scored = run_generation(c, *stats);
   ASSERT_GT(scored.records.size(), 20u);
   std::vector<double> lunar;
-  for (const ScoreRecord& r : scored.records)
-    lunar.push_back(r.lunar_score);
+  for (const ScoreRecord& r : scored.records) lunar.push_back(r.lunar_score);
   std::sort(lunar.begin(), lunar.end());
   const double minimum = lunar[lunar.size() / 2];
 

@@ -10,27 +10,20 @@
 #include "generation/score.hpp"
 #include "generation/score_context.hpp"
 #include "reference.hpp"
+#include "sample_data.hpp"
 
 namespace {
 
 using namespace dezamar;
-
-Date ymd(int y, unsigned m, unsigned d) {
-  return Date{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}};
-}
-
-const Stats& sample() {
-  static const std::shared_ptr<const Stats> stats = build_stats(load_events(DEZAMAR_SAMPLE_BASE));
-  return *stats;
-}
+using dezamar::test_data::sample;
+using dezamar::test_data::ymd;
 
 Configuration future_of(const Stats& stats) {
   Configuration c;
   c.event_number = stats.events.back().event_number + 1;
   c.event_date = ymd(2025, 3, 14);
   c.lunar_phase = "Lua Cheia";
-  for (int f = 0; f <= 22; ++f)
-    c.accepted_forces.insert(f);
+  for (int f = 0; f <= 22; ++f) c.accepted_forces.insert(f);
   return c;
 }
 
@@ -153,8 +146,7 @@ TEST(ScoreParts, SumAndForceScores) {
     double score;
   } sums[] = {{195, 100}, {180, 47.5}, {210, 47.5}, {167, 2}, {223, 2}, {166, 0}, {224, 0}};
   const ScoreContext context = make_score_context(c, stats);
-  for (const auto& s : sums)
-    EXPECT_EQ(sum_scores(context, s.sum).sum_score, s.score) << s.sum;
+  for (const auto& s : sums) EXPECT_EQ(sum_scores(context, s.sum).sum_score, s.score) << s.sum;
 
   // The sum 120 gives force 6 on this date (raw 5172). Its share decides the force score.
   const struct {
