@@ -43,6 +43,8 @@ struct GrammarCase {
   std::vector<std::int64_t> numbers;  // the records that load, in order
 };
 
+void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
+
 class Grammar : public ::testing::TestWithParam<GrammarCase> {};
 
 TEST_P(Grammar, ReadsTheRecordsThatCount) {
@@ -110,6 +112,8 @@ struct FailureCase {
   std::string text;
   std::string names;  // the offending text that the message quotes
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class GrammarFailure : public ::testing::TestWithParam<FailureCase> {};
 
