@@ -64,16 +64,13 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
       s.quadrant_counts[q][in_quadrant[q]] += 1;
       s.moon_quadrant_counts[p][q][in_quadrant[q]] += 1;
     }
+    // Branch-free: whether a draw holds a number is a coin toss for the branch predictor.
     for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
-      if (holds(masks[i], n)) {
-        current_presence[n] += 1;
-        current_absence[n] = 0;
-        s.maximum_presence[n] = std::max(s.maximum_presence[n], current_presence[n]);
-      } else {
-        current_absence[n] += 1;
-        current_presence[n] = 0;
-        s.maximum_absence[n] = std::max(s.maximum_absence[n], current_absence[n]);
-      }
+      const int held = holds(masks[i], n) ? 1 : 0;
+      current_presence[n] = (current_presence[n] + 1) * held;
+      current_absence[n] = (current_absence[n] + 1) * (1 - held);
+      s.maximum_presence[n] = std::max(s.maximum_presence[n], current_presence[n]);
+      s.maximum_absence[n] = std::max(s.maximum_absence[n], current_absence[n]);
     }
   }
 
@@ -91,23 +88,17 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
     s.repeat_counts[repeat] += 1;
     s.moon_repeat_counts[p][repeat] += 1;
     for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
-      if (holds(previous, n)) {
-        present_opportunities[n] += 1;
-        moon_present_opportunities[p][n] += 1;
-        if (holds(current, n)) {
-          stayed_counts[n] += 1;
-          moon_stayed_counts[p][n] += 1;
-        } else {
-          exit_counts[n] += 1;
-        }
-      } else {
-        absent_opportunities[n] += 1;
-        moon_absent_opportunities[p][n] += 1;
-        if (holds(current, n)) {
-          entry_counts[n] += 1;
-          moon_entry_counts[p][n] += 1;
-        }
-      }
+      const int before = holds(previous, n) ? 1 : 0;
+      const int after = holds(current, n) ? 1 : 0;
+      present_opportunities[n] += before;
+      moon_present_opportunities[p][n] += before;
+      stayed_counts[n] += before & after;
+      moon_stayed_counts[p][n] += before & after;
+      exit_counts[n] += before & (1 - after);
+      absent_opportunities[n] += 1 - before;
+      moon_absent_opportunities[p][n] += 1 - before;
+      entry_counts[n] += (1 - before) & after;
+      moon_entry_counts[p][n] += (1 - before) & after;
     }
     for (std::uint32_t exited = previous & ~current; exited; exited &= exited - 1) {
       const int x = std::countr_zero(exited) + 1;
