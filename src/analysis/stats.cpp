@@ -25,6 +25,12 @@ std::uint32_t reverse_bits(std::uint32_t mask) {
 
 }  // namespace
 
+bool SignatureSet::contains(std::string_view text) const {
+  if (text.size() != WIDTH) return false;
+  const auto found = std::lower_bound(begin(), end(), text);
+  return found != end() && *found == text;
+}
+
 bool Stats::was_drawn(std::uint32_t mask) const {
   return std::binary_search(drawn_masks.begin(), drawn_masks.end(), mask);
 }
@@ -139,12 +145,15 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
                  [](std::uint32_t m) { return reverse_bits(m); });
   std::sort(reversed.begin(), reversed.end(), std::greater<>());
   reversed.erase(std::unique(reversed.begin(), reversed.end()), reversed.end());
+  std::string texts;
+  texts.reserve(reversed.size() * SignatureSet::WIDTH);
   for (std::uint32_t r : reversed) {
     Combination numbers{};
     int k = 0;
     for (std::uint32_t m = reverse_bits(r); m; m &= m - 1) numbers[k++] = std::countr_zero(m) + 1;
-    s.signatures.insert(s.signatures.end(), signature(numbers));
+    texts += signature(numbers);
   }
+  s.signatures.assign_sorted(std::move(texts));
   s.drawn_masks = masks;
   std::sort(s.drawn_masks.begin(), s.drawn_masks.end());
   s.drawn_masks.erase(std::unique(s.drawn_masks.begin(), s.drawn_masks.end()), s.drawn_masks.end());

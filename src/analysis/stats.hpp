@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/features.hpp"
@@ -24,11 +27,72 @@ using ForceCounts = std::array<int, 23>;                 // global force 0..22
 template <typename T>
 using PhaseMap = std::array<T, 4>;  // in Phase order
 
+// The set of signature texts of the drawn combinations, in ascending order. Every signature of
+// a draw is 44 characters long, so the set keeps them side by side in one block: one allocation
+// for the whole history instead of two per draw.
+class SignatureSet {
+ public:
+  static constexpr std::size_t WIDTH = 44;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    const_iterator() = default;
+    const_iterator(const char* at) : at_(at) {}
+    std::string_view operator*() const { return {at_, WIDTH}; }
+    std::string_view operator[](difference_type n) const { return *(*this + n); }
+    const_iterator& operator++() { return at_ += WIDTH, *this; }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++*this;
+      return old;
+    }
+    const_iterator& operator--() { return at_ -= WIDTH, *this; }
+    const_iterator operator--(int) {
+      const_iterator old = *this;
+      --*this;
+      return old;
+    }
+    const_iterator& operator+=(difference_type n) {
+      return at_ += n * static_cast<difference_type>(WIDTH), *this;
+    }
+    const_iterator& operator-=(difference_type n) { return *this += -n; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const_iterator a, const_iterator b) {
+      return (a.at_ - b.at_) / static_cast<difference_type>(WIDTH);
+    }
+    friend auto operator<=>(const const_iterator&, const const_iterator&) = default;
+
+   private:
+    const char* at_ = nullptr;
+  };
+
+  // Takes the signatures already sorted and without repetition.
+  void assign_sorted(std::string texts) { texts_ = std::move(texts); }
+
+  bool contains(std::string_view text) const;
+  std::size_t count(std::string_view text) const { return contains(text) ? 1 : 0; }
+  std::size_t size() const { return texts_.size() / WIDTH; }
+  bool empty() const { return texts_.empty(); }
+  const_iterator begin() const { return const_iterator(texts_.data()); }
+  const_iterator end() const { return const_iterator(texts_.data() + texts_.size()); }
+
+ private:
+  std::string texts_;
+};
+
 // The statistics of the whole history. Built whole by build_stats and never changed afterwards:
 // readers share it as std::shared_ptr<const Stats>.
 struct Stats {
   std::vector<EventRecord> events;
-  std::set<std::string> signatures;
+  SignatureSet signatures;
   RepeatCounts repeat_counts{};
   QuadrantCounts quadrant_counts{};
   NumberMap<double> stay_probability{};

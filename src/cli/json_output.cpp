@@ -71,7 +71,9 @@ Json stats_json(const Stats& stats) {
                           {"numbers", numbers_json(e.numbers)}});
   }
   out["events"] = std::move(events);
-  out["signatures"] = Json(stats.signatures);  // a std::set: sorted already
+  Json signatures = Json::array();  // in ascending order already
+  for (std::string_view text : stats.signatures) signatures.push_back(std::string(text));
+  out["signatures"] = std::move(signatures);
   out["repeat_counts"] = count_map(stats.repeat_counts);
   out["quadrant_counts"] = quadrant_counts_json(stats.quadrant_counts);
   out["stay_probability"] = number_map(stats.stay_probability);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <numeric>
 
@@ -125,6 +126,13 @@ TEST(BuildStats, SampleBaseInvariants) {
     EXPECT_EQ(s.stay_probability[k] + s.exit_probability[k], 1.0);
   }
   EXPECT_EQ(s.signatures.size(), 3822u);
+  EXPECT_TRUE(std::is_sorted(s.signatures.begin(), s.signatures.end()));
+  EXPECT_EQ(std::adjacent_find(s.signatures.begin(), s.signatures.end()), s.signatures.end());
+  for (const EventRecord& event : s.events) {
+    ASSERT_TRUE(s.signatures.contains(signature(event.numbers)));
+  }
+  EXPECT_FALSE(s.signatures.contains("01-02-03-04-05-06-07-08-09-10-11-12-13-14-15"));
+  EXPECT_FALSE(s.signatures.contains("01-02"));
   EXPECT_EQ(s.drawn_masks.size(), 3822u);
 }
 
