@@ -36,11 +36,11 @@ Arguments parse_arguments(std::span<const std::string> args, std::span<const Opt
       inline_value = std::string(name.substr(eq + 1));
       name = name.substr(0, eq);
     }
-    const auto spec = std::find_if(specs.begin(), specs.end(),
+    const auto option = std::find_if(specs.begin(), specs.end(),
                                    [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) throw UsageError("Opção desconhecida: --" + std::string(name) + ".");
+    if (option == specs.end()) throw UsageError("Opção desconhecida: --" + std::string(name) + ".");
     std::string value;
-    if (spec->takes_value) {
+    if (option->takes_value) {
       if (inline_value) {
         value = *inline_value;
       } else if (i + 1 < args.size()) {
@@ -52,7 +52,7 @@ Arguments parse_arguments(std::span<const std::string> args, std::span<const Opt
       throw UsageError("A opção --" + std::string(name) + " não aceita valor.");
     }
     auto& values = result.options[std::string(name)];
-    if (!values.empty() && !spec->repeatable) {
+    if (!values.empty() && !option->repeatable) {
       throw UsageError("A opção --" + std::string(name) + " foi informada mais de uma vez.");
     }
     values.push_back(std::move(value));

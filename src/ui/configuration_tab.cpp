@@ -170,15 +170,15 @@ QWidget* App::_build_future_box() {
        &result_quantity_entry},
   };
   int row = 0;
-  for (const auto& spec : rows) {
-    grid->addWidget(make_label(spec.label), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  for (const auto& entry_row : rows) {
+    grid->addWidget(make_label(entry_row.label), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
     auto* entry = new QLineEdit;
-    entry->setObjectName(spec.name);
+    entry->setObjectName(entry_row.name);
     // About 24 characters when there is room; narrower windows shrink it.
     entry->setMinimumWidth(entry->fontMetrics().averageCharWidth() * 12);
-    bind(entry, spec.var);
+    bind(entry, entry_row.var);
     grid->addWidget(entry, row, 1);
-    *spec.entry = entry;
+    *entry_row.entry = entry;
     ++row;
   }
   grid->setRowStretch(row, 1);
