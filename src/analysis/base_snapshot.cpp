@@ -12,7 +12,7 @@ BaseSnapshot read_base_snapshot(std::string_view entry_text) {
   BaseSnapshot snapshot;
   snapshot.stats = build_stats(load_events_from_bytes(bytes));
   snapshot.fingerprint = sha256_hex(bytes);
-  snapshot.path_text = path.string();
+  snapshot.path_text = platform::text_of(path);
   return snapshot;
 }
 

@@ -1,11 +1,10 @@
 #include "base/base_file.hpp"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <system_error>
 
 #include "base/error.hpp"
+#include "base/platform.hpp"
 #include "base/typed_values.hpp"
 
 namespace dezamar {
@@ -15,11 +14,11 @@ namespace fs = std::filesystem;
 fs::path entry_path(std::string_view entry_text) {
   const std::string_view text = trim(entry_text);
   // An empty entry names the current directory, which is no regular file.
-  return text.empty() ? fs::path(".") : fs::path(std::string(text));
+  return text.empty() ? fs::path(".") : platform::path_of(text);
 }
 
 bool has_txt_extension(const fs::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = platform::text_of(path.filename());
   const std::size_t first = name.find_first_not_of('.');
   if (first == std::string::npos) return false;
   const std::size_t dot = name.rfind('.');
@@ -35,7 +34,7 @@ fs::path checked_base_path(std::string_view entry_text) {
   std::error_code error;
   const auto status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) {
-    throw Error("A base TXT não foi encontrada:\n" + path.string());
+    throw Error("A base TXT não foi encontrada:\n" + platform::text_of(path));
   }
   if (error) throw Error(error.message());
   if (status.type() != fs::file_type::regular) {
@@ -43,21 +42,6 @@ fs::path checked_base_path(std::string_view entry_text) {
   }
   if (!has_txt_extension(path)) throw Error("A base precisa ser um arquivo com extensão .txt.");
   return path;
-}
-
-std::string sha256_hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-    throw Error("Falha ao calcular o SHA-256 do arquivo.");
-  }
-  static constexpr char HEX[] = "0123456789abcdef";
-  std::string text(length * 2, '0');
-  for (unsigned int i = 0; i < length; ++i) {
-    text[2 * i] = HEX[digest[i] >> 4];
-    text[2 * i + 1] = HEX[digest[i] & 0xF];
-  }
-  return text;
 }
 
 }  // namespace dezamar

@@ -1,13 +1,8 @@
 #include "base/event.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <system_error>
 
 #include "base/error.hpp"
 #include "base/unicode.hpp"
@@ -18,10 +13,6 @@ namespace {
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-
-std::string system_message(int error) {
-  return std::system_category().message(error);
 }
 
 // A long offending text is cut in the message; the user still sees where it starts.
@@ -382,23 +373,7 @@ std::string decode_base_text(std::string_view bytes) {
 }
 
 std::string read_file_bytes(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Error(system_message(errno));
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw Error(system_message(error));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
+  return platform::read_file(path);
 }
 
 std::vector<EventRecord> load_events_from_bytes(std::string_view bytes) {
@@ -413,7 +388,7 @@ std::string read_base_bytes(const std::filesystem::path& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) {
-    throw Error("A base não foi encontrada:\n" + path.string());
+    throw Error("A base não foi encontrada:\n" + platform::text_of(path));
   }
   if (error) throw Error(error.message());
   if (status.type() != std::filesystem::file_type::regular) {

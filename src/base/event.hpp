@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/dates.hpp"
+#include "base/platform.hpp"
 
 namespace dezamar {
 
@@ -55,13 +56,6 @@ std::vector<EventRecord> load_events_from_bytes(std::string_view bytes);
 // The line appended for a new draw, ended by the platform's line break:
 // 812: "2024-01-05" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),
 std::string event_line(std::int64_t event_number, Date date, const Combination& numbers);
-
-// The platform's line break.
-#ifdef _WIN32
-inline constexpr std::string_view LINE_BREAK = "\r\n";
-#else
-inline constexpr std::string_view LINE_BREAK = "\n";
-#endif
 
 // The checks of a base file's path ("A base não foi encontrada:\n{path}", "Selecione o arquivo
 // TXT da base, não uma pasta."), then its bytes.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.hpp"
 #include "cli/cli.hpp"
 
 namespace {
@@ -52,6 +53,9 @@ Comandos:
   add BASE NÚMERO DATA DEZENAS
       Valida e inclui um evento real no final do arquivo da base, e relê a base.
 
+  --version
+      Mostra a versão do programa.
+
 Erros são escritos na saída de erro, com código de saída 2.
 )";
 
@@ -70,6 +74,10 @@ int main(int argc, char** argv) {
     if (arg == "--") break;
     if (arg == "--help" || arg == "-h" || arg == "--ajuda") {
       print(HELP);
+      return 0;
+    }
+    if (arg == "--version" || arg == "--versao") {
+      print(std::string("dezamar-cli ") + dezamar::VERSION + "\n");
       return 0;
     }
   }

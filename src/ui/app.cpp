@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include "base/base_file.hpp"
 #include "base/dates.hpp"
 #include "base/error.hpp"
+#include "base/version.hpp"
 #include "ui/app_actions.hpp"
 #include "ui/scrollable.hpp"
 #include "ui/theme.hpp"
@@ -55,6 +57,10 @@ QString desktop_folder() {
 }
 
 QString default_base_path() {
+  // An installed program starts on the sample base installed with it.
+  const QString installed =
+      QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(INSTALLED_SAMPLE_BASE));
+  if (QFileInfo(installed).isFile()) return installed;
   return QDir(desktop_folder()).filePath("history_15of25.txt");
 }
 
@@ -186,7 +192,9 @@ void App::_build_header() {
   auto* title = new QLabel("DEZAMAR — GERADOR E CONFERIDOR DE EVENTOS");
   title->setObjectName("header_title");
   auto* subtitle =
-      new QLabel("Versão Final V6.0 • análise completa sem limite artificial de combinações");
+      new QLabel(QString("Versão Final V%1 • análise completa sem limite artificial de "
+                         "combinações")
+                     .arg(VERSION));
   subtitle->setObjectName("header_subtitle");
   subtitle->setContentsMargins(2, 0, 0, 0);
   layout->addWidget(title, 0, Qt::AlignLeft);

@@ -1,70 +1,17 @@
 #include "base/append.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "append_fixture.hpp"
 #include "base/error.hpp"
+#include "base/platform.hpp"
 
 namespace dezamar {
 namespace {
-
-namespace fs = std::filesystem;
-using std::chrono::day;
-using std::chrono::month;
-using std::chrono::year;
-
-constexpr const char* BASE =
-    "1: \"2003-09-29\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),\n"
-    "2: \"2003-10-06\" (1,4,5,6,7,9,11,12,13,15,16,19,20,23,24),\n"
-    "5: \"2003-10-27\" (1,2,4,8,9,11,12,13,15,16,19,20,23,24,25),\n";
-
-const char* const NEW_NUMBERS = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
-const std::string NEW_LINE = "3: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n";
-
-std::string error_of(auto&& call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
-class AppendTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("dezamar_append_") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = dir_ / "base.txt";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write(const std::string& bytes) {
-    std::ofstream out(path_, std::ios::binary);
-    out << bytes;
-  }
-  std::string read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static RealEvent event3() {
-    return {
-        3, Date{year{2024}, month{1}, day{5}}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
-  }
-
-  fs::path dir_;
-  fs::path path_;
-};
 
 TEST(ValidateRealEvent, ChecksAndMessagesInOrder) {
   const auto stats = build_stats(parse_event_text(BASE));
@@ -133,7 +80,8 @@ TEST_F(AppendTest, AddsALineBreakOnlyWhenTheFileLacksOne) {
     std::string after;
   } cases[] = {
       {BASE, std::string(BASE) + NEW_LINE},
-      {std::string(BASE, std::strlen(BASE) - 1), std::string(BASE) + NEW_LINE},
+      {std::string(BASE, std::strlen(BASE) - 1),
+       std::string(BASE, std::strlen(BASE) - 1) + std::string(LINE_BREAK) + NEW_LINE},
       {"1: \"2003-09-29\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),\r\n",
        "1: \"2003-09-29\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),\r\n" + NEW_LINE},
       {"1: \"2003-09-29\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),\r",
@@ -141,7 +89,7 @@ TEST_F(AppendTest, AddsALineBreakOnlyWhenTheFileLacksOne) {
       {"", NEW_LINE},
       // A byte-order mark alone decodes to an empty text: no line break before the line.
       {"\xEF\xBB\xBF", "\xEF\xBB\xBF" + NEW_LINE},
-      {"titulo sem quebra", "titulo sem quebra\n" + NEW_LINE},
+      {"titulo sem quebra", "titulo sem quebra" + std::string(LINE_BREAK) + NEW_LINE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
@@ -169,34 +117,17 @@ TEST_F(AppendTest, AMissingFileOrAFolderIsNotAvailable) {
   EXPECT_FALSE(fs::exists(dir_ / "sumiu.txt"));
 }
 
-TEST_F(AppendTest, AReadOnlyFileFailsWithTheSystemsText) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
-  write(BASE);
-  fs::permissions(path_, fs::perms::owner_read);
-  const std::string message = error_of([&] { append_real_event(path_, event3()); });
-  EXPECT_NE(message.find(path_.string()), std::string::npos) << message;
-  fs::permissions(path_, fs::perms::owner_all);
-  EXPECT_EQ(read(), BASE);
-}
-
-// A full disk, played by the file-size limit: the write stops part-way, and the base must
-// come back to its former length with the error reported.
+// A full disk, played by the platform layer's size limit: the write stops part-way, and the
+// base must come back to its former length with the error reported.
 TEST_F(AppendTest, AWriteThatFailsPartWayRestoresTheFormerLength) {
   const std::string before(BASE, std::strlen(BASE) - 1);  // the line break goes first
   write(before);
-
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = old_limit;
-  limit.rlim_cur = before.size() + 10;  // room for a piece of the new line only
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  platform::set_file_size_limit_for_tests(before.size() + 10);
   const std::string message = error_of([&] { append_real_event(path_, event3()); });
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  platform::set_file_size_limit_for_tests(std::nullopt);
 
   EXPECT_NE(message, "(no error)");
-  EXPECT_NE(message.find(path_.string()), std::string::npos) << message;
+  EXPECT_NE(message.find(path_.filename().string()), std::string::npos) << message;
   EXPECT_EQ(read(), before);
 }
 

@@ -1,26 +1,23 @@
 // Runs the built dezamar-cli as a user would, on fixture bases, and reads what it prints.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 
 #include "analysis/base_snapshot.hpp"
 #include "analysis/history_texts.hpp"
+#include "base/version.hpp"
 #include "checking/check.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
-
-extern char** environ;
+#include "support/run_process.hpp"
 
 namespace dezamar {
 namespace {
@@ -64,7 +61,7 @@ class Cli : public ::testing::Test {
     dir_ = fs::temp_directory_path() /
            (std::string("dezamar_cli_") +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-            std::to_string(::getpid()));
+            std::to_string(std::random_device{}()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -72,31 +69,12 @@ class Cli : public ::testing::Test {
 
   // The tool with these arguments; standard output and error go through files.
   Outcome run(const std::vector<std::string>& args) {
-    const std::string out_path = (dir_ / "stdout").string();
-    const std::string err_path = (dir_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
     std::vector<std::string> all = {DEZAMAR_CLI};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
     Outcome outcome;
-    if (posix_spawn(&pid, DEZAMAR_CLI, &actions, nullptr, argv.data(), environ) != 0) {
-      ADD_FAILURE() << "could not start " << DEZAMAR_CLI;
-      return outcome;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = read_file(out_path);
-    outcome.err = read_file(err_path);
+    outcome.status = testing::run_process(all, dir_ / "stdout", dir_ / "stderr");
+    outcome.out = read_file(dir_ / "stdout");
+    outcome.err = read_file(dir_ / "stderr");
     return outcome;
   }
 
@@ -246,6 +224,7 @@ TEST_F(Cli, UsageHelpAndUnknownCommands) {
   EXPECT_NE(help.out.find("Uso: dezamar-cli"), std::string::npos);
   EXPECT_NE(help.out.find("--lunar-minimum"), std::string::npos);
   EXPECT_EQ(run({"generate", "--help"}).status, 0);
+  EXPECT_EQ(run({"--version"}).out, std::string("dezamar-cli ") + VERSION + "\n");
 
   struct Case {
     std::vector<std::string> args;

@@ -1,0 +1,63 @@
+#pragma once
+
+// Every call of the core to the operating system. Paths are UTF-8 in the core (std::filesystem
+// paths); the Windows side opens them by their wide form. Failures throw Error with the system's
+// own description.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dezamar {
+
+// The platform's line break, written at the end of an appended line.
+extern const std::string_view LINE_BREAK;
+
+namespace platform {
+
+// The whole content of a file, read as one snapshot. Throws Error with the system's text.
+std::string read_file(const std::filesystem::path& path);
+
+// Creates or replaces a file with these bytes. Throws Error ("{system's text}: {path}").
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// A file opened for reading and appending; closed on every way out.
+class AppendFile {
+ public:
+  // Throws Error ("{system's text}: {path}") when the file cannot be opened.
+  explicit AppendFile(const std::filesystem::path& path);
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // The whole content as it is now.
+  std::string read_all();
+  // Writes the bytes at the end and flushes them to the disk. When that fails part-way, the
+  // file is cut back to the length it had before, and Error is thrown with the system's text.
+  void append(std::string_view bytes);
+  // Closes the file, reporting a failure of the close itself.
+  void close();
+
+ private:
+  std::filesystem::path path_;
+  std::intptr_t handle_ = -1;
+};
+
+// A path from its UTF-8 text, and back: the core holds paths as UTF-8, whatever the system's own
+// notation (wide on Windows).
+inline std::filesystem::path path_of(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string text_of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Tests only: writes that would make a file longer than this fail as on a full disk (none when
+// unset). The test of the rollback uses it on every system.
+void set_file_size_limit_for_tests(std::optional<std::uint64_t> limit);
+
+}  // namespace platform
+}  // namespace dezamar
