@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/platform.hpp"
 #include "base/typed_values.hpp"
 
 namespace dezamar {
@@ -116,8 +117,7 @@ std::optional<Date> parse_iso_date(std::string_view raw) {
 
 Date today_local() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = platform::local_time(now);
   return year_month_day{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
                         day{static_cast<unsigned>(local.tm_mday)}};
 }

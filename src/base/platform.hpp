@@ -5,10 +5,12 @@
 // own description.
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dezamar {
 
@@ -16,6 +18,15 @@ namespace dezamar {
 extern const std::string_view LINE_BREAK;
 
 namespace platform {
+
+// The program's arguments (without its name) as UTF-8 texts, whatever the system's own encoding.
+std::vector<std::string> command_line_arguments(int argc, char** argv);
+// Standard output and error take the program's bytes as they are (UTF-8, "\n" line ends), and a
+// console shows them as UTF-8.
+void prepare_standard_streams();
+
+// The calendar fields of a moment in the local time zone.
+std::tm local_time(std::time_t moment);
 
 // The whole content of a file, read as one snapshot. Throws Error with the system's text.
 std::string read_file(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -78,6 +79,18 @@ int write_all(int fd, std::string_view bytes, off_t start) {
 }
 
 }  // namespace
+
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
+void prepare_standard_streams() {}
+
+std::tm local_time(std::time_t moment) {
+  std::tm local{};
+  ::localtime_r(&moment, &local);
+  return local;
+}
 
 std::string read_file(const fs::path& path) {
   Descriptor file;

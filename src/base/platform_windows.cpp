@@ -2,6 +2,13 @@
 // FlushFileBuffers and SetEndOfFile.
 
 #include <windows.h>
+// After windows.h, whose types they use.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
 
 #include <algorithm>
 
@@ -107,6 +114,28 @@ DWORD write_at_end(HANDLE handle, std::string_view bytes, std::uint64_t start) {
 }
 
 }  // namespace
+
+std::vector<std::string> command_line_arguments(int, char**) {
+  // The narrow argv is in the system's code page; the wide command line has every character.
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(utf8(wide[i], static_cast<int>(std::wcslen(wide[i]))));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+void prepare_standard_streams() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  ::SetConsoleOutputCP(CP_UTF8);
+}
+
+std::tm local_time(std::time_t moment) {
+  std::tm local{};
+  ::localtime_s(&local, &moment);
+  return local;
+}
 
 std::string read_file(const fs::path& path) {
   Handle file;

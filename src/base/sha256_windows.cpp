@@ -1,7 +1,8 @@
 // The digest through the system's own cryptography (CNG).
 
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.hpp"
 #include "base/version.hpp"
 #include "cli/cli.hpp"
 
@@ -69,7 +70,8 @@ void print_error(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace dezamar::cli;
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  dezamar::platform::prepare_standard_streams();
+  const std::vector<std::string> args = dezamar::platform::command_line_arguments(argc, argv);
   for (const std::string& arg : args) {
     if (arg == "--") break;
     if (arg == "--help" || arg == "-h" || arg == "--ajuda") {

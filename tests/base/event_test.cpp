@@ -43,7 +43,9 @@ struct GrammarCase {
   std::vector<std::int64_t> numbers;  // the records that load, in order
 };
 
-void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GrammarCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Grammar : public ::testing::TestWithParam<GrammarCase> {};
 
@@ -113,7 +115,9 @@ struct FailureCase {
   std::string names;  // the offending text that the message quotes
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GrammarFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -161,7 +165,8 @@ TEST(Decode, SkipsBomDropsInvalidBytesAndNormalizesLineEnds) {
 TEST(EventLine, IsReadBackAsTheSameRecord) {
   const Combination numbers{25, 2, 3, 5, 6, 9, 10, 11, 13, 14, 16, 18, 20, 23, 24};
   const std::string line = event_line(812, 2024y / January / 5, numbers);
-  EXPECT_EQ(line, "812: \"2024-01-05\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),\n");
+  EXPECT_EQ(line, "812: \"2024-01-05\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25)," +
+                      std::string(LINE_BREAK));
   const auto records = parse_event_text(line);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0], (EventRecord{812,

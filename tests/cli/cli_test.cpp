@@ -11,6 +11,7 @@
 
 #include "analysis/base_snapshot.hpp"
 #include "analysis/history_texts.hpp"
+#include "base/platform.hpp"
 #include "base/version.hpp"
 #include "checking/check.hpp"
 #include "cli/json_output.hpp"
@@ -306,17 +307,18 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
             "O concurso 7 foi incluído no arquivo real e no estrutura temporária.\n");
-  EXPECT_EQ(read_file(base),
-            before + "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
+  // Each line ends with the system's line break.
+  const std::string eol(LINE_BREAK);
+  const std::string line7 = "7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)," + eol;
+  EXPECT_EQ(read_file(base), before + eol + line7);
 
   // A missing old draw below the last number takes its place; no blank line comes before it.
   const Outcome second = run(
       {"add", base.string(), "5", "2024-W02-1", "25 24 23 22 21 20 19 18 17 16 15 14 13 12 11"});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(read_file(base), before +
-                                 "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
-                                 "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
-                                 "25),\n");
+  EXPECT_EQ(read_file(base),
+            before + eol + line7 +
+                "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25)," + eol);
   EXPECT_NE(run({"stats", base.string()}).out.find("5 eventos • último concurso 7"),
             std::string::npos);
 }
@@ -546,7 +548,6 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
       {{"--forces", "1,10"}, "A força global \"10\" não está na lista da base."},
       {{"--details", "0"}, "O jogo 0 não existe"},
       {{"--details", "1", "--json"}, "As opções --json e --details não podem ser usadas juntas."},
-      {{"--save", "/"}, "Is a directory: /\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -557,6 +558,10 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
   }
+  // A save over a folder fails in the system's own words, naming the folder.
+  const Outcome folder = run({"generate", BASE, "--save", dir_.string()});
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_TRUE(folder.err.ends_with(": " + dir_.string() + "\n")) << folder.err;
 }
 
 }  // namespace
