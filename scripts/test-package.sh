@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Installs the Debian package into a clean Debian 12 root and runs both programs from there:
+# `dezamar-cli stats` on the installed sample base, and the window started by the installed
+# desktop entry's command under Xvfb, as an ordinary user with no settings file. Needs root
+# (debootstrap, chroot) and Debian's mirror. The clean root is made once and kept under
+# build/package-test/; each run installs into a fresh copy of it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ "$(id -u)" = 0 ] || { echo "test-package.sh precisa de root (debootstrap e chroot)." >&2; exit 1; }
+bash scripts/deps.sh debootstrap xvfb xauth imagemagick
+bash scripts/package.sh
+deb=$(ls build/package/dezamar_*_amd64.deb)
+
+work=$PWD/build/package-test
+clean=$work/clean-root
+root=$work/root
+mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+if [ ! -f "$clean/.complete" ]; then
+  rm -rf "$clean"
+  debootstrap --variant=minbase bookworm "$clean" "$mirror"
+  touch "$clean/.complete"
+fi
+
+mounted=()
+xvfb_pid=
+window_pid=
+cleanup() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[i]}" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+rm -rf "$root"
+cp -a "$clean" "$root"
+mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+mount --bind /dev "$root/dev" && mounted+=("$root/dev")
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/tmp/"
+in_root() {
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+# Step 1. Install: apt brings the dependencies the package declares.
+in_root apt-get update -qq
+in_root apt-get install -y -qq "/tmp/$(basename "$deb")" >/dev/null
+in_root useradd --create-home --uid 4242 usuario
+as_user() {
+  chroot --userspec=4242:4242 "$root" env -i PATH=/usr/bin:/bin HOME=/home/usuario LANG=C.UTF-8 \
+    XDG_RUNTIME_DIR=/tmp/runtime-usuario "$@"
+}
+
+# Step 2. The command line on the installed sample base.
+sample=/usr/share/dezamar/history_15of25.txt
+version=$(as_user dezamar-cli --version)
+stats=$(as_user dezamar-cli stats "$sample")
+first=$(head -n 1 <<<"$stats")
+echo "$version"
+echo "$first"
+case "$first" in
+  "FONTE ÚNICA: TXT • "*" eventos • último concurso "*" • arquivo: $sample") ;;
+  *) echo "FALHA: dezamar-cli stats não leu a base instalada." >&2; exit 1 ;;
+esac
+
+# Step 3. The window, from the desktop entry's command, with no settings file. Xvfb runs here;
+# the program in the root reaches it through X's abstract socket.
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/dezamar.desktop")
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+mkdir -p "$root/tmp/runtime-usuario" && chown 4242:4242 "$root/tmp/runtime-usuario"
+chmod 700 "$root/tmp/runtime-usuario"
+as_user DISPLAY="$display" sh -c "exec $exec_line" >"$work/window.log" 2>&1 &
+window_pid=$!
+settings=$root/home/usuario/.config/dezamar/config.json
+for _ in $(seq 1 40); do
+  [ -f "$settings" ] && break
+  kill -0 "$window_pid" 2>/dev/null || break
+  sleep 0.5
+done
+sleep 1
+import -display "$display" -window root "$work/window.png"
+if ! kill -0 "$window_pid" 2>/dev/null; then
+  echo "FALHA: a janela terminou sozinha." >&2
+  cat "$work/window.log" >&2
+  exit 1
+fi
+# The start-up load remembers the base it read: the installed sample base.
+if ! grep -qF "\"base_path\": \"$sample\"" "$settings" 2>/dev/null; then
+  echo "FALHA: a janela não carregou a base instalada." >&2
+  cat "$settings" "$work/window.log" >&2 2>/dev/null || true
+  exit 1
+fi
+echo "Janela aberta pelo comando do atalho ($exec_line) na base $sample; imagem: $work/window.png"
+echo "Pacote instalado e testado numa raiz limpa do Debian 12: 2 passed, 0 failed"
