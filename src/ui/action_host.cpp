@@ -1,6 +1,6 @@
 #include "ui/action_host.hpp"
 
-#include <QFile>
+#include "base/platform.hpp"
 
 namespace dezamar::ui {
 
@@ -10,7 +10,9 @@ void show_reread_failure(ActionHost& host, const QString& error) {
 }
 
 std::filesystem::path to_path(const QString& text) {
-  return std::filesystem::path(QFile::encodeName(text).toStdString());
+  // The core's paths are UTF-8 on every system (the local 8-bit encoding of Windows would lose
+  // characters).
+  return platform::path_of(text.toStdString());
 }
 
 }  // namespace dezamar::ui
