@@ -19,6 +19,7 @@
 #include "generation/configuration.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
+#include "support/files.hpp"
 
 extern char** environ;
 
@@ -36,11 +37,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -95,8 +91,8 @@ class Cli : public ::testing::Test {
     int status = 0;
     ::waitpid(pid, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = read_file(out_path);
-    outcome.err = read_file(err_path);
+    outcome.out = test::read_text(out_path);
+    outcome.err = test::read_text(err_path);
     return outcome;
   }
 
@@ -319,7 +315,7 @@ TEST_F(Cli, CheckRefusesABadGameWithTheParsersMessage) {
 
 TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const Outcome o = run({"add", base.string(), " 7 ", "20240105", "01 02 03 04 05 06 07 08 09 10",
                          "11", "12", "13", "14", "15"});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -327,24 +323,25 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
             "O concurso 7 foi incluído no arquivo real e no estrutura temporária.\n");
-  EXPECT_EQ(read_file(base),
+  EXPECT_EQ(test::read_text(base),
             before + "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
 
   // A missing old draw below the last number takes its place; no blank line comes before it.
   const Outcome second = run(
       {"add", base.string(), "5", "2024-W02-1", "25 24 23 22 21 20 19 18 17 16 15 14 13 12 11"});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(read_file(base), before +
-                                 "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
-                                 "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
-                                 "25),\n");
+  EXPECT_EQ(test::read_text(base),
+            before +
+                "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
+                "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
+                "25),\n");
   EXPECT_NE(run({"stats", base.string()}).out.find("5 eventos • último concurso 7"),
             std::string::npos);
 }
 
 TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const std::string game = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
   struct Case {
     std::vector<std::string> args;
@@ -368,7 +365,7 @@ TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
   }
-  EXPECT_EQ(read_file(base), before);
+  EXPECT_EQ(test::read_text(base), before);
 }
 
 TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
@@ -384,7 +381,7 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_NE(lines[0].find(" • " + std::to_string(games) + " apresentadas"), std::string::npos);
 
   // The saved file: one 45-byte line per row, in the order of the table.
-  const std::string file = read_file(saved);
+  const std::string file = test::read_text(saved);
   ASSERT_EQ(file.size(), games * 45);
   for (std::size_t i = 0; i < games; ++i) {
     const std::vector<std::string> cells = split(lines[i + 1], '\t');
