@@ -297,17 +297,18 @@ void AppWindowTest::watch_reloads_a_changed_file_on_its_timer() {
   const auto history = small_history(30);
   const QString base = fixture.write_base("base.txt", history);
   fixture.write_settings(base);
-  auto app = fixture.make_app(true);
+  // The start-up load and the watch on short intervals; the watch keeps looking after each run.
+  auto app = fixture.make_app(true, WatchIntervals{10, 50, 50});
   QTRY_COMPARE_WITH_TIMEOUT(status(*app),
                             QString("TXT relido agora. Último concurso utilizado: 30."), 2000);
-  // One byte: the last draw's number 30 becomes 38.
-  write_all(base, with_last_number(history, 38));
-  QElapsedTimer clock;
-  clock.start();
-  QTRY_COMPARE_WITH_TIMEOUT(status(*app),
-                            QString("TXT relido agora. Último concurso utilizado: 38."), 5000);
-  QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
-  QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("39"));
+  // One byte: the last draw's number 30 becomes 38, then 39.
+  for (const std::int64_t number : {38, 39}) {
+    write_all(base, with_last_number(history, number));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status(*app), QString("TXT relido agora. Último concurso utilizado: %1.").arg(number),
+        2000);
+    QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString::number(number + 1));
+  }
   QVERIFY(fixture.dialogs->calls.isEmpty());
   // Remembered.
   QVERIFY(read_all(fixture.settings_file()).contains(base.toUtf8()));
@@ -561,8 +562,11 @@ void AppWindowTest::reload_of_the_sample_base() {
   QBENCHMARK {
     last = app->reload_base_from_disk(false);
   }
-  QCOMPARE(last, app->events().back().event_number);
-  QVERIFY(app->events().size() > 3000);
+  // The bundled history ends with draw 3822 and holds every draw from the first.
+  QCOMPARE(last, std::int64_t{3822});
+  QCOMPARE(app->events().size(), std::size_t{3822});
+  QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 3822."));
+  QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("3823"));
 }
 
 QTEST_MAIN(AppWindowTest)

@@ -282,36 +282,58 @@ void ConfigTabTest::force_list_default_ticks() {
 
 void ConfigTabTest::lunar_summary_refreshes_on_a_pick_only() {
   Fixture fixture;
-  const QString base = fixture.write_base("base.txt", forces_history());
+  const std::vector<EventRecord> history = forces_history();
+  const QString base = fixture.write_base("base.txt", history);
   fixture.write_settings(base);
   auto app = fixture.make_app();
   app->load_base();
-  const std::shared_ptr<const Stats> stats = app->stats();
-  const auto expected = [&](const char* selection, int odd, const char* rule) {
-    return QString::fromStdString(
-        lunar_summary(*stats, selection,
-                      app->configuration().future_date_var()->get().toStdString(), odd, 9, rule));
+  QLabel* summary = widget<QLabel>(*app, "lunar_summary_label");
+  QComboBox* phases = widget<QComboBox>(*app, "lunar_selection_list");
+  // The selected phase's part, counted here from the draws: the share of its draws with `odd`
+  // odd numbers, and the share that holds 11 and not 22.
+  const auto selected_part = [&](Phase phase, int odd) {
+    int draws = 0, with_odd = 0;
+    for (const EventRecord& event : history) {
+      if (moon_phase_4(event.event_date) != phase) continue;
+      ++draws;
+      with_odd += std::count_if(event.numbers.begin(), event.numbers.end(),
+                                [](int n) { return n % 2 == 1; }) == odd;
+    }
+    const auto percent = [&](int count) { return QString::number(100.0 * count / draws, 'f', 2); };
+    return QString(" | Selecionada: %1 • %2 ímpares: %3% • ")
+        .arg(QString::fromUtf8(phase_name(phase).data()))
+        .arg(odd)
+        .arg(percent(with_odd));
   };
-  QCOMPARE(widget<QLabel>(*app, "lunar_summary_label")->text(),
-           expected("Automática pela data futura", 7, "Livre"));
+  const auto only_11_part = [&](Phase phase) {
+    int draws = 0, only_11 = 0;
+    for (const EventRecord& event : history) {
+      if (moon_phase_4(event.event_date) != phase) continue;
+      ++draws;
+      const auto& n = event.numbers;
+      only_11 += std::find(n.begin(), n.end(), 11) != n.end() &&
+                 std::find(n.begin(), n.end(), 22) == n.end();
+    }
+    return QString(" • Somente 11: %1%").arg(QString::number(100.0 * only_11 / draws, 'f', 2));
+  };
+  const Phase future_phase = moon_phase_4(
+      *parse_iso_date(widget<QLineEdit>(*app, "future_date_entry")->text().toStdString()));
+  QVERIFY(summary->text().startsWith("Lua Nova: "));
+  QVERIFY2(summary->text().contains(selected_part(future_phase, 7)), qPrintable(summary->text()));
 
   // Changing the odd choice or the rule leaves the summary until the phase list is picked.
-  const QString before = widget<QLabel>(*app, "lunar_summary_label")->text();
-  app->findChild<QRadioButton*>("odd_box_8")->click();
+  const QString before = summary->text();
+  widget<QRadioButton>(*app, "odd_box_8")->click();
   widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>()[2]->click();
-  QCOMPARE(widget<QLabel>(*app, "lunar_summary_label")->text(), before);
-  widget<QComboBox>(*app, "lunar_selection_list")->setCurrentIndex(4);
-  emit widget<QComboBox>(*app, "lunar_selection_list")->activated(4);
-  QCOMPARE(widget<QLabel>(*app, "lunar_summary_label")->text(),
-           expected("Lua Cheia", 8, "Somente 11"));
-  QVERIFY(widget<QLabel>(*app, "lunar_summary_label")
-              ->text()
-              .contains(" | Selecionada: Lua Cheia • 8 ímpares: "));
+  QCOMPARE(summary->text(), before);
+  phases->setCurrentIndex(4);
+  emit phases->activated(4);
+  QVERIFY2(summary->text().contains(selected_part(Phase::cheia, 8)), qPrintable(summary->text()));
+  QVERIFY(summary->text().endsWith(only_11_part(Phase::cheia)));
   // Picking the entry already shown refreshes too.
-  app->findChild<QRadioButton*>("odd_box_6")->click();
-  emit widget<QComboBox>(*app, "lunar_selection_list")->activated(4);
-  QCOMPARE(widget<QLabel>(*app, "lunar_summary_label")->text(),
-           expected("Lua Cheia", 6, "Somente 11"));
+  widget<QRadioButton>(*app, "odd_box_6")->click();
+  emit phases->activated(4);
+  QVERIFY2(summary->text().contains(selected_part(Phase::cheia, 6)), qPrintable(summary->text()));
 }
 
 void ConfigTabTest::texts_for_the_run() {
@@ -350,15 +372,20 @@ void ConfigTabTest::texts_for_the_run() {
   QCOMPARE(texts.lunar_minimum, std::string("50.0"));
   QCOMPARE(texts.rule_11_22, std::string("Nenhum dos dois"));
   QVERIFY(texts.step_1 && !texts.step_2 && texts.step_3);
+  // The forces whose check shows ticked, in the list's order.
   std::vector<int> ticked;
-  for (const auto& [force, var] : app->configuration().force_vars()) {
-    if (var->get()) {
-      ticked.push_back(force);
-    }
+  for (const QCheckBox* check :
+       widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>()) {
+    if (check->isChecked()) ticked.push_back(check->objectName().section('_', 1, 1).toInt());
   }
   QCOMPARE(texts.ticked_forces, ticked);
   QVERIFY(std::find(ticked.begin(), ticked.end(), 3) != ticked.end());
   QVERIFY(std::find(ticked.begin(), ticked.end(), 5) == ticked.end());
+  // A check turned off by the user leaves the run's forces.
+  force_check(*app, 3)->click();
+  const std::vector<int> without = app->configuration().texts().ticked_forces;
+  QVERIFY(std::find(without.begin(), without.end(), 3) == without.end());
+  QCOMPARE(without.size(), ticked.size() - 1);
 }
 
 QTEST_MAIN(ConfigTabTest)
