@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "analysis/base_snapshot.hpp"
+#include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "checking/check.hpp"
 #include "cli/json_output.hpp"
@@ -425,11 +426,8 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_EQ(configuration["event_date"], "2004-04-20");
   EXPECT_EQ(configuration["result_quantity"], 50);
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
-  std::vector<int> ticked;
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) ticked.push_back(f.force);
-  }
-  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(), ticked);
+  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(),
+            default_ticked_forces(*snapshot.stats));
 
   const Outcome details = run({"generate", BASE, "--details", "1"});
   ASSERT_EQ(details.status, 0) << details.err;
@@ -449,9 +447,7 @@ TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
   texts.future_number = "31";
   texts.future_date = "2004-04-20";
   texts.result_quantity = "5";
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) texts.ticked_forces.push_back(f.force);
-  }
+  texts.ticked_forces = default_ticked_forces(*snapshot.stats);
   const GenerationResult result = run_generation(read_configuration(texts), *snapshot.stats);
   ASSERT_EQ(doc["games"].size(), result.records.size());
   for (std::size_t i = 0; i < result.records.size(); ++i) {
