@@ -7,6 +7,7 @@
 #include "analysis/base_snapshot.hpp"
 #include "base/base_file.hpp"
 #include "base/event.hpp"
+#include "ui/text.hpp"
 
 namespace dezamar::ui {
 
@@ -31,7 +32,7 @@ void BaseSession::save_settings() const {
 const Stats& BaseSession::reload(const QString& entry_text) {
   BaseSnapshot snapshot = read_base_snapshot(entry_text.toStdString());
   // From here on the state is replaced; the previous statistics are only let go.
-  base_path = QString::fromStdString(snapshot.path_text);
+  base_path = qs(snapshot.path_text);
   stats = std::move(snapshot.stats);
   loaded_base_fingerprint = fingerprint_of(snapshot.bytes);
   save_settings();
