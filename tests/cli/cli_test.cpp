@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "analysis/base_snapshot.hpp"
+#include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "base/platform.hpp"
 #include "base/version.hpp"
@@ -18,6 +19,7 @@
 #include "generation/configuration.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
+#include "support/files.hpp"
 #include "support/run_process.hpp"
 
 namespace dezamar {
@@ -34,11 +36,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -73,9 +70,9 @@ class Cli : public ::testing::Test {
     std::vector<std::string> all = {DEZAMAR_CLI};
     all.insert(all.end(), args.begin(), args.end());
     Outcome outcome;
-    outcome.status = testing::run_process(all, dir_ / "stdout", dir_ / "stderr");
-    outcome.out = read_file(dir_ / "stdout");
-    outcome.err = read_file(dir_ / "stderr");
+    outcome.status = test::run_process(all, dir_ / "stdout", dir_ / "stderr");
+    outcome.out = test::read_text(dir_ / "stdout");
+    outcome.err = test::read_text(dir_ / "stderr");
     return outcome;
   }
 
@@ -299,7 +296,7 @@ TEST_F(Cli, CheckRefusesABadGameWithTheParsersMessage) {
 
 TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const Outcome o = run({"add", base.string(), " 7 ", "20240105", "01 02 03 04 05 06 07 08 09 10",
                          "11", "12", "13", "14", "15"});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -310,13 +307,13 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
   // Each line ends with the system's line break.
   const std::string eol(LINE_BREAK);
   const std::string line7 = "7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)," + eol;
-  EXPECT_EQ(read_file(base), before + eol + line7);
+  EXPECT_EQ(test::read_text(base), before + eol + line7);
 
   // A missing old draw below the last number takes its place; no blank line comes before it.
   const Outcome second = run(
       {"add", base.string(), "5", "2024-W02-1", "25 24 23 22 21 20 19 18 17 16 15 14 13 12 11"});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(read_file(base),
+  EXPECT_EQ(test::read_text(base),
             before + eol + line7 +
                 "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25)," + eol);
   EXPECT_NE(run({"stats", base.string()}).out.find("5 eventos • último concurso 7"),
@@ -325,7 +322,7 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
 
 TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const std::string game = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
   struct Case {
     std::vector<std::string> args;
@@ -349,7 +346,7 @@ TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
   }
-  EXPECT_EQ(read_file(base), before);
+  EXPECT_EQ(test::read_text(base), before);
 }
 
 TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
@@ -365,7 +362,7 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_NE(lines[0].find(" • " + std::to_string(games) + " apresentadas"), std::string::npos);
 
   // The saved file: one 45-byte line per row, in the order of the table.
-  const std::string file = read_file(saved);
+  const std::string file = test::read_text(saved);
   ASSERT_EQ(file.size(), games * 45);
   for (std::size_t i = 0; i < games; ++i) {
     const std::vector<std::string> cells = split(lines[i + 1], '\t');
@@ -409,11 +406,8 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_EQ(configuration["event_date"], "2004-04-20");
   EXPECT_EQ(configuration["result_quantity"], 50);
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
-  std::vector<int> ticked;
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) ticked.push_back(f.force);
-  }
-  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(), ticked);
+  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(),
+            default_ticked_forces(*snapshot.stats));
 
   const Outcome details = run({"generate", BASE, "--details", "1"});
   ASSERT_EQ(details.status, 0) << details.err;
@@ -433,9 +427,7 @@ TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
   texts.future_number = "31";
   texts.future_date = "2004-04-20";
   texts.result_quantity = "5";
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) texts.ticked_forces.push_back(f.force);
-  }
+  texts.ticked_forces = default_ticked_forces(*snapshot.stats);
   const GenerationResult result = run_generation(read_configuration(texts), *snapshot.stats);
   ASSERT_EQ(doc["games"].size(), result.records.size());
   for (std::size_t i = 0; i < result.records.size(); ++i) {

@@ -6,7 +6,7 @@
 
 extern char** environ;
 
-namespace dezamar::testing {
+namespace dezamar::test {
 
 int run_process(const std::vector<std::string>& argv, const std::filesystem::path& out,
                 const std::filesystem::path& err) {
@@ -28,4 +28,4 @@ int run_process(const std::vector<std::string>& argv, const std::filesystem::pat
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace dezamar::testing
+}  // namespace dezamar::test

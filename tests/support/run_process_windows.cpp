@@ -2,7 +2,7 @@
 
 #include "support/run_process.hpp"
 
-namespace dezamar::testing {
+namespace dezamar::test {
 
 namespace {
 
@@ -66,4 +66,4 @@ int run_process(const std::vector<std::string>& argv, const std::filesystem::pat
   return known ? static_cast<int>(status) : -1;
 }
 
-}  // namespace dezamar::testing
+}  // namespace dezamar::test
