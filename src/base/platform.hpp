@@ -4,6 +4,7 @@
 // paths); the Windows side opens them by their wide form. Failures throw Error with the system's
 // own description.
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -31,8 +32,11 @@ std::tm local_time(std::time_t moment);
 // The whole content of a file, read as one snapshot. Throws Error with the system's text.
 std::string read_file(const std::filesystem::path& path);
 
-// Creates or replaces a file with these bytes. Throws Error ("{system's text}: {path}").
-void write_file(const std::filesystem::path& path, std::string_view bytes);
+// Creates the file, or replaces it whole: the bytes go to a temporary file in the same folder,
+// flushed to the disk, which is then renamed over the old one; a failure leaves the old file as
+// it was. Through a symbolic link, the link's target is replaced. Throws Error ("{system's
+// text}: {path}").
+void replace_file(const std::filesystem::path& path, std::string_view bytes);
 
 // A file opened for reading and appending; closed on every way out.
 class AppendFile {
@@ -43,6 +47,9 @@ class AppendFile {
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
 
+  // Takes the exclusive lock that the writers of this file share, trying for up to `wait`;
+  // false when another holder keeps it that long. Readers need no lock. Closing releases it.
+  bool lock(std::chrono::milliseconds wait);
   // The whole content as it is now.
   std::string read_all();
   // Writes the bytes at the end and flushes them to the disk. When that fails part-way, the
@@ -52,6 +59,9 @@ class AppendFile {
   void close();
 
  private:
+  // One attempt at the lock, without waiting.
+  bool try_lock();
+
   std::filesystem::path path_;
   std::intptr_t handle_ = -1;
 };

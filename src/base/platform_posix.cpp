@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems: descriptors, pread/write, fsync and ftruncate.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,14 +100,44 @@ std::string read_file(const fs::path& path) {
   return read_from(file.fd, path, false);
 }
 
-void write_file(const fs::path& path, std::string_view bytes) {
+void replace_file(const fs::path& path, std::string_view bytes) {
+  std::error_code error_code;
+  fs::path target = path;
+  if (fs::is_symlink(path, error_code)) {
+    target = fs::weakly_canonical(path, error_code);
+    if (error_code) fail(error_code.value(), path);
+  }
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   Descriptor file;
-  file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  file.fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (file.fd < 0) fail(errno, path);
-  if (const int error = write_all(file.fd, bytes, 0)) fail(error, path);
+
+  // The new file keeps the old one's permissions, or takes those of a newly created file.
+  struct stat old {};
+  mode_t mode = 0;
+  if (::stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  int error = ::fchmod(file.fd, mode) == 0 ? 0 : errno;
+  if (error == 0) error = write_all(file.fd, bytes, 0);
+  if (error == 0 && ::fsync(file.fd) != 0) error = errno;
   const int fd = file.fd;
   file.fd = -1;
-  if (::close(fd) != 0) fail(errno, path);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    fail(error, path);
+  }
+  // The rename itself reaches the disk with the folder.
+  Descriptor directory;
+  directory.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory.fd >= 0) ::fsync(directory.fd);
 }
 
 AppendFile::AppendFile(const fs::path& path) : path_(path) {
@@ -117,6 +148,14 @@ AppendFile::AppendFile(const fs::path& path) : path_(path) {
 
 AppendFile::~AppendFile() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool AppendFile::try_lock() {
+  for (;;) {
+    if (::flock(static_cast<int>(handle_), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) fail(errno, path_);
+  }
 }
 
 std::string AppendFile::read_all() {

@@ -11,6 +11,7 @@
 #include <cwchar>
 
 #include <algorithm>
+#include <atomic>
 
 #include "base/error.hpp"
 #include "base/platform.hpp"
@@ -120,7 +121,8 @@ std::vector<std::string> command_line_arguments(int, char**) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(utf8(wide[i], static_cast<int>(std::wcslen(wide[i]))));
+  for (int i = 1; i < count; ++i)
+    arguments.push_back(utf8(wide[i], static_cast<int>(std::wcslen(wide[i]))));
   ::LocalFree(wide);
   return arguments;
 }
@@ -144,14 +146,41 @@ std::string read_file(const fs::path& path) {
   return read_from(file.handle, path, false);
 }
 
-void write_file(const fs::path& path, std::string_view bytes) {
+void replace_file(const fs::path& path, std::string_view bytes) {
+  std::error_code ignored;
+  fs::path target = path;
+  if (fs::is_symlink(path, ignored)) {
+    const fs::path resolved = fs::weakly_canonical(path, ignored);
+    if (!ignored) target = resolved;
+  }
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  static std::atomic<unsigned> serial{0};
+  const fs::path temporary =
+      folder / (L"." + target.filename().wstring() + L"." +
+                std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++serial));
   Handle file;
-  file.handle = open(path, GENERIC_WRITE, CREATE_ALWAYS);
+  file.handle = ::CreateFileW(temporary.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file.handle == INVALID_HANDLE_VALUE) fail(::GetLastError(), path);
-  if (const DWORD error = write_at_end(file.handle, bytes, 0)) fail(error, path);
+  DWORD error = write_at_end(file.handle, bytes, 0);
+  if (error == ERROR_SUCCESS && !::FlushFileBuffers(file.handle)) error = ::GetLastError();
   const HANDLE handle = file.handle;
   file.handle = INVALID_HANDLE_VALUE;
-  if (!::CloseHandle(handle)) fail(::GetLastError(), path);
+  if (!::CloseHandle(handle) && error == ERROR_SUCCESS) error = ::GetLastError();
+  if (error == ERROR_SUCCESS) {
+    // ReplaceFileW keeps the old file's attributes and permissions; a new file is moved in place.
+    const bool replaced =
+        fs::is_regular_file(target, ignored)
+            ? ::ReplaceFileW(target.wstring().c_str(), temporary.wstring().c_str(), nullptr,
+                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+            : ::MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!replaced) error = ::GetLastError();
+  }
+  if (error != ERROR_SUCCESS) {
+    ::DeleteFileW(temporary.wstring().c_str());
+    fail(error, path);
+  }
 }
 
 AppendFile::AppendFile(const fs::path& path) : path_(path) {
@@ -162,6 +191,21 @@ AppendFile::AppendFile(const fs::path& path) : path_(path) {
 
 AppendFile::~AppendFile() {
   if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool AppendFile::try_lock() {
+  // One byte far past any real content: readers and the writes themselves are never in its way,
+  // as they would be under a lock on the data.
+  OVERLAPPED past_the_data{};
+  past_the_data.Offset = 0xFFFFFFFE;
+  past_the_data.OffsetHigh = 0x7FFFFFFF;
+  if (::LockFileEx(reinterpret_cast<HANDLE>(handle_),
+                   LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &past_the_data)) {
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+  fail(error, path_);
 }
 
 std::string AppendFile::read_all() {

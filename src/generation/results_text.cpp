@@ -149,7 +149,7 @@ std::string saved_games_text(const std::vector<ScoreRecord>& records) {
 }
 
 void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records) {
-  platform::write_file(path, saved_games_text(records));
+  platform::replace_file(path, saved_games_text(records));
 }
 
 }  // namespace dezamar

@@ -45,5 +45,23 @@ TEST_F(AppendPosixTest, AWriteStoppedByTheFileSizeLimitRestoresTheFormerLength) 
   EXPECT_EQ(read(), before);
 }
 
+// A save through a symbolic link replaces the link's target and keeps the link; the new file
+// keeps the old one's permissions.
+TEST_F(AppendPosixTest, AReplaceThroughALinkReplacesItsTarget) {
+  const fs::path target = dir_ / "jogos.txt";
+  const fs::path link = dir_ / "atalho.txt";
+  {
+    std::ofstream out(target);
+    out << "velho\n";
+  }
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(target, link);
+  platform::replace_file(link, "novo\n");
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "novo\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 }  // namespace
 }  // namespace dezamar
