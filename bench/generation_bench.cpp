@@ -16,6 +16,7 @@
 #include <string>
 
 #include "analysis/stats.hpp"
+#include "base/base_file.hpp"
 #include "base/dates.hpp"
 #include "base/event.hpp"
 #include "generation/configuration.hpp"

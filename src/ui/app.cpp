@@ -314,7 +314,7 @@ void App::_show_loaded(const Stats& stats, bool before_action) {
   const EventRecord& last = last_event(stats);
   base_info_var->set(
       QString::fromStdString(base_info_text(stats, session_.base_path.toStdString())));
-  set_status(QString::fromStdString(reloaded_status_text(stats)));
+  set_status(QString::fromStdString(reloaded_status_text(stats)) + session_.unsaved_choice_note());
   if (!before_action) {
     const auto next = next_day(last.event_date);
     // After 9999-12-31 there is no next day to suggest.
@@ -348,11 +348,10 @@ void App::select_base_file() {
   }
   base_path_var->set(chosen);
   session_.base_path = chosen;
+  // The reload writes the settings file again and says in the status line if it cannot.
   try {
     _save_settings();
-  } catch (const std::exception& error) {
-    dialogs_->error(this, "Base real de eventos", text_of(error));
-    return;
+  } catch (const std::exception&) {
   }
   load_base();
 }

@@ -105,13 +105,13 @@ void UpdateForm::add_real_event() {
   const std::string date_text = vars_.date->get().toStdString();
   const std::string numbers_text = vars_.numbers->get().toStdString();
 
-  // Steps 3 to 10: checked against the re-read base, then appended; any failure ends here.
+  // Checked against the base as read under the writers' lock, then appended; any failure ends
+  // here.
   RealEvent event;
   try {
-    const std::shared_ptr<const Stats> stats = host_.current_stats();
-    if (!stats) throw Error("O arquivo TXT da base não está disponível.");
-    event = validate_real_event(number_text, date_text, numbers_text, *stats);
-    append_real_event(host_.current_base_path(), event);
+    if (!host_.current_stats()) throw Error("O arquivo TXT da base não está disponível.");
+    event =
+        dezamar::add_real_event(host_.current_base_path(), number_text, date_text, numbers_text);
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Atualizar base"), QString::fromUtf8(error.what()));
     return;

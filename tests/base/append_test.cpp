@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/base_file.hpp"
+#include "base/base_format.hpp"
 #include "base/error.hpp"
 
 namespace dezamar {
@@ -27,6 +29,16 @@ constexpr const char* BASE =
 
 const char* const NEW_NUMBERS = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
 const std::string NEW_LINE = "3: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n";
+
+// The update form's single append, with the event already validated.
+void append_one(const fs::path& path, const RealEvent& event) {
+  append_real_events(path, [&](const std::vector<EventRecord>&) { return std::vector{event}; });
+}
+
+RealEvent validate(const char* number, const char* date, const char* numbers,
+                   const std::vector<EventRecord>& events) {
+  return validate_real_event(number, date, numbers, events, drawn_number_masks(events));
+}
 
 std::string error_of(auto&& call) {
   try {
@@ -67,7 +79,7 @@ class AppendTest : public ::testing::Test {
 };
 
 TEST(ValidateRealEvent, ChecksAndMessagesInOrder) {
-  const auto stats = build_stats(parse_event_text(BASE));
+  const std::vector<EventRecord> events = parse_event_text(BASE);
   struct Case {
     const char* number;
     const char* date;
@@ -93,36 +105,30 @@ TEST(ValidateRealEvent, ChecksAndMessagesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.number) + " / " + c.date + " / " + c.numbers);
-    const std::string message =
-        error_of([&] { validate_real_event(c.number, c.date, c.numbers, *stats); });
+    const std::string message = error_of([&] { validate(c.number, c.date, c.numbers, events); });
     if (*c.message != '\0') {
       EXPECT_EQ(message, c.message);
     } else {
       EXPECT_NE(message, "(no error)");
     }
   }
-  EXPECT_NE(error_of([&] {
-              validate_real_event("3", "05/01/2024", NEW_NUMBERS, *stats);
-            }).find("05/01/2024"),
+  EXPECT_NE(error_of([&] { validate("3", "05/01/2024", NEW_NUMBERS, events); }).find("05/01/2024"),
             std::string::npos);
-  EXPECT_NE(error_of([&] {
-              validate_real_event("três", "2024-01-05", NEW_NUMBERS, *stats);
-            }).find("três"),
+  EXPECT_NE(error_of([&] { validate("três", "2024-01-05", NEW_NUMBERS, events); }).find("três"),
             std::string::npos);
 }
 
 TEST(ValidateRealEvent, AcceptedForms) {
-  const auto stats = build_stats(parse_event_text(BASE));
-  const RealEvent a = validate_real_event(" 3001.0 ", " 20240105 ",
-                                          "1,2,3,4,5,6,7,8,9,10,11,12,"
-                                          "13,14,15",
-                                          *stats);
+  const std::vector<EventRecord> events = parse_event_text(BASE);
+  const RealEvent a = validate(" 3001.0 ", " 20240105 ",
+                               "1,2,3,4,5,6,7,8,9,10,11,12,"
+                               "13,14,15",
+                               events);
   EXPECT_EQ(a.event_number, 3001);
   EXPECT_EQ(a.event_date, (Date{year{2024}, month{1}, day{5}}));
   EXPECT_EQ(a.numbers, (Combination{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
   // A missing old draw below the last number, and a week date.
-  const RealEvent b =
-      validate_real_event("0", "2024-W01-5", "15 14 13 12 11 10 9 8 7 6 5 4 3 2 1", *stats);
+  const RealEvent b = validate("0", "2024-W01-5", "15 14 13 12 11 10 9 8 7 6 5 4 3 2 1", events);
   EXPECT_EQ(b.event_number, 0);
   EXPECT_EQ(b.event_date, (Date{year{2024}, month{1}, day{5}}));
 }
@@ -146,14 +152,14 @@ TEST_F(AppendTest, AddsALineBreakOnlyWhenTheFileLacksOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
     write(c.before);
-    append_real_event(path_, event3());
+    append_one(path_, event3());
     EXPECT_EQ(read(), c.after);
   }
 }
 
 TEST_F(AppendTest, TheAppendedDrawReadsBackInItsPlace) {
   write(std::string(BASE, std::strlen(BASE) - 1));
-  append_real_event(path_, event3());
+  append_one(path_, event3());
   const std::vector<EventRecord> events = load_events(path_);
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[2].event_number, 3);
@@ -162,9 +168,9 @@ TEST_F(AppendTest, TheAppendedDrawReadsBackInItsPlace) {
 }
 
 TEST_F(AppendTest, AMissingFileOrAFolderIsNotAvailable) {
-  EXPECT_EQ(error_of([&] { append_real_event(dir_ / "sumiu.txt", event3()); }),
+  EXPECT_EQ(error_of([&] { append_one(dir_ / "sumiu.txt", event3()); }),
             "O arquivo TXT da base não está disponível.");
-  EXPECT_EQ(error_of([&] { append_real_event(dir_, event3()); }),
+  EXPECT_EQ(error_of([&] { append_one(dir_, event3()); }),
             "O arquivo TXT da base não está disponível.");
   EXPECT_FALSE(fs::exists(dir_ / "sumiu.txt"));
 }
@@ -173,7 +179,7 @@ TEST_F(AppendTest, AReadOnlyFileFailsWithTheSystemsText) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
   write(BASE);
   fs::permissions(path_, fs::perms::owner_read);
-  const std::string message = error_of([&] { append_real_event(path_, event3()); });
+  const std::string message = error_of([&] { append_one(path_, event3()); });
   EXPECT_NE(message.find(path_.string()), std::string::npos) << message;
   fs::permissions(path_, fs::perms::owner_all);
   EXPECT_EQ(read(), BASE);
@@ -191,7 +197,7 @@ TEST_F(AppendTest, AWriteThatFailsPartWayRestoresTheFormerLength) {
   rlimit limit = old_limit;
   limit.rlim_cur = before.size() + 10;  // room for a piece of the new line only
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const std::string message = error_of([&] { append_real_event(path_, event3()); });
+  const std::string message = error_of([&] { append_one(path_, event3()); });
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
 
@@ -203,7 +209,7 @@ TEST_F(AppendTest, AWriteThatFailsPartWayRestoresTheFormerLength) {
 TEST(AddedTexts, StatusAndMessage) {
   EXPECT_EQ(added_status_text(3001), "Evento 3001 incluído. Recarregando a base...");
   EXPECT_EQ(added_message_text(3001),
-            "O concurso 3001 foi incluído no arquivo real e no estrutura temporária.");
+            "O concurso 3001 foi incluído no arquivo real e na estrutura temporária.");
 }
 
 }  // namespace

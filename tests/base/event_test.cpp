@@ -1,5 +1,9 @@
 #include "base/event.hpp"
 
+#include "base/base_file.hpp"
+#include "base/base_format.hpp"
+#include "base/unicode.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -43,7 +47,9 @@ struct GrammarCase {
   std::vector<std::int64_t> numbers;  // the records that load, in order
 };
 
-void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GrammarCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Grammar : public ::testing::TestWithParam<GrammarCase> {};
 
@@ -113,7 +119,9 @@ struct FailureCase {
   std::string names;  // the offending text that the message quotes
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GrammarFailure : public ::testing::TestWithParam<FailureCase> {};
 

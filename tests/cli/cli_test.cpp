@@ -326,7 +326,7 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
   EXPECT_EQ(o.out,
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
-            "O concurso 7 foi incluído no arquivo real e no estrutura temporária.\n");
+            "O concurso 7 foi incluído no arquivo real e na estrutura temporária.\n");
   EXPECT_EQ(read_file(base),
             before + "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
 

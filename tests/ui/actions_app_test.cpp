@@ -236,7 +236,7 @@ class ActionsAppTest : public QObject {
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].title, QString("Base atualizada"));
     QCOMPARE(calls[0].text,
-             QString("O concurso 3823 foi incluído no arquivo real e no estrutura temporária."));
+             QString("O concurso 3823 foi incluído no arquivo real e na estrutura temporária."));
 
     // The same number, and then the same set typed in another order, are refused.
     QTest::keyClicks(form->numbers_entry(), "16 14 13 12 11 10 9 8 7 6 5 4 3 2 1");

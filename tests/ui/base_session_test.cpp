@@ -36,7 +36,7 @@ class BaseSessionTest : public QObject {
   void path_checks();
   void reload_replaces_state_and_remembers_path();
   void failed_reload_changes_nothing();
-  void failed_settings_write_fails_after_the_state_is_replaced();
+  void failed_settings_write_still_reloads();
   void change_test();
   void settings_layout();
   void unreadable_settings_keep_default_data();
@@ -140,16 +140,25 @@ void BaseSessionTest::failed_reload_changes_nothing() {
   QCOMPARE(session.loaded_base_fingerprint, fingerprint);
 }
 
-void BaseSessionTest::failed_settings_write_fails_after_the_state_is_replaced() {
+void BaseSessionTest::failed_settings_write_still_reloads() {
   Fixture fixture;
   const QString base = fixture.write_base("base.txt", small_history(12));
   // A folder where the settings file should be: the replacement cannot be renamed over it.
   QVERIFY(QDir().mkpath(fixture.settings_file()));
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
-  QVERIFY(!error_of(session, base).isEmpty());
+  QCOMPARE(error_of(session, base), QString());
   QCOMPARE(session.base_path, base);
   QVERIFY(session.loaded());
   QVERIFY(session.loaded_base_fingerprint.has_value());
+  QVERIFY2(session.unsaved_choice.contains("Is a directory"), qPrintable(session.unsaved_choice));
+  QVERIFY(
+      session.unsaved_choice_note().startsWith(" — Não foi possível lembrar a base escolhida: "));
+
+  // Once the file can be written again, the next reload remembers and says nothing more.
+  QVERIFY(QDir(fixture.settings_file()).removeRecursively());
+  session.reload(base);
+  QCOMPARE(session.unsaved_choice_note(), QString());
+  QVERIFY(QFileInfo(fixture.settings_file()).isFile());
 }
 
 void BaseSessionTest::change_test() {
