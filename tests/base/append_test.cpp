@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <csignal>
 #include <cstring>
@@ -13,6 +18,7 @@
 #include "base/base_file.hpp"
 #include "base/base_format.hpp"
 #include "base/error.hpp"
+#include "test_support.hpp"
 
 namespace dezamar {
 namespace {
@@ -191,19 +197,140 @@ TEST_F(AppendTest, AWriteThatFailsPartWayRestoresTheFormerLength) {
   const std::string before(BASE, std::strlen(BASE) - 1);  // the line break goes first
   write(before);
 
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = old_limit;
-  limit.rlim_cur = before.size() + 10;  // room for a piece of the new line only
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const std::string message = error_of([&] { append_one(path_, event3()); });
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  std::string message;
+  {
+    const FileSizeLimit limit(before.size() + 10);  // room for a piece of the new line only
+    message = error_of([&] { append_one(path_, event3()); });
+  }
 
   EXPECT_NE(message, "(no error)");
   EXPECT_NE(message.find(path_.string()), std::string::npos) << message;
   EXPECT_EQ(read(), before);
+}
+
+TEST_F(AppendTest, ChosenEventsGoInOneWriteInAscendingOrder) {
+  write(BASE);
+  std::vector<EventRecord> seen;
+  const RealEvent four{
+      4, Date{year{2024}, month{1}, day{6}}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}};
+  const std::vector<RealEvent> added =
+      append_real_events(path_, [&](const std::vector<EventRecord>& events) {
+        seen = events;
+        return std::vector<RealEvent>{four, event3()};
+      });
+  EXPECT_EQ(seen, parse_event_text(BASE));
+  EXPECT_EQ(added, (std::vector<RealEvent>{event3(), four}));
+  EXPECT_EQ(read(), std::string(BASE) + NEW_LINE +
+                        "4: \"2024-01-06\" (3,4,5,6,7,8,9,10,11,12,13,14,15,16,17),\n");
+
+  // Nothing chosen: nothing written.
+  EXPECT_TRUE(
+      append_real_events(path_, [](const auto&) { return std::vector<RealEvent>{}; }).empty());
+  EXPECT_EQ(load_events(path_).size(), 5u);
+}
+
+TEST_F(AppendTest, AddValidatesUnderTheLockAgainstTheBaseOnDisk) {
+  write(BASE);
+  EXPECT_EQ(add_real_event(path_, "3", "2024-01-05", NEW_NUMBERS), event3());
+  EXPECT_EQ(error_of([&] {
+              add_real_event(path_, "3", "2024-01-06",
+                             "3 4 5 6 7 8 9 10 11 12 13 14 "
+                             "15 16 17");
+            }),
+            "Esse número de concurso já existe na base.");
+  EXPECT_EQ(error_of([&] { add_real_event(path_, "4", "2024-01-06", NEW_NUMBERS); }),
+            "Esse conjunto de 15 dezenas já existe na base.");
+  EXPECT_EQ(read(), std::string(BASE) + NEW_LINE);
+}
+
+// Another writer holds the base: the add waits for it, and gives up after the timeout with
+// nothing written.
+TEST_F(AppendTest, AnotherWritersLockIsWaitedForThenGivenUpOn) {
+  write(BASE);
+  const int other = ::open(path_.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  bool chosen = false;
+  const auto choose = [&](const std::vector<EventRecord>&) {
+    chosen = true;
+    return std::vector{event3()};
+  };
+  EXPECT_EQ(error_of([&] { append_real_events(path_, choose, std::chrono::milliseconds(100)); }),
+            "A base está sendo alterada por outro programa; tente novamente.");
+  EXPECT_FALSE(chosen);
+  EXPECT_EQ(read(), BASE);
+
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::close(other);
+  });
+  append_real_events(path_, choose, std::chrono::seconds(5));
+  release.join();
+  EXPECT_EQ(read(), std::string(BASE) + NEW_LINE);
+}
+
+// A writer that runs out of room cuts the file back only to what it read under its lock: a line
+// that another writer adds meanwhile waits for the lock and is never erased.
+TEST_F(AppendTest, AFailedWriteNeverErasesAnotherWritersLine) {
+  write(BASE);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    const FileSizeLimit limit(std::strlen(BASE) + 10);
+    try {
+      append_real_events(path_, [&](const std::vector<EventRecord>&) {
+        // The other writer starts now, while this one holds the base.
+        ::write(ready[1], "r", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return std::vector{event3()};
+      });
+    } catch (const Error&) {
+      ::_exit(0);  // the expected failure
+    }
+    ::_exit(1);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  const RealEvent four{
+      4, Date{year{2024}, month{1}, day{6}}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}};
+  append_one(path_, four);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the limited write succeeded";
+  EXPECT_EQ(read(),
+            std::string(BASE) + "4: \"2024-01-06\" (3,4,5,6,7,8,9,10,11,12,13,14,15,16,17),\n");
+}
+
+// A base whose last record was left open loads (the grammar skips it), but a new line would
+// close its list and make the whole base unreadable: the add is refused and names it.
+TEST_F(AppendTest, AnUnfinishedLastRecordIsNamedAndNothingIsWritten) {
+  const std::string complete = BASE;
+  struct Case {
+    std::string tail;
+    std::string named;
+  } cases[] = {
+      {"3823: \"2026-11-07\" (1,2,3", "3823: \"2026-11-07\" (1,2,3"},
+      {"3823: \"2026-11-07\" (1,2,3\n", "3823: \"2026-11-07\" (1,2,3"},
+      {"3823: \"2026-11-07\" (1,2,3,\n4,5,6\n\n", "3823: \"2026-11-07\" (1,2,3,\n4,5,6"},
+      {"3823: '2026-11-07' (", "3823: '2026-11-07' ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    write(complete + c.tail);
+    ASSERT_EQ(load_events(path_).size(), 3u);
+    EXPECT_EQ(error_of([&] { append_one(path_, event3()); }),
+              "A base termina com um registro incompleto: \"" + c.named +
+                  "\". Corrija o arquivo TXT antes de incluir um novo concurso.");
+    EXPECT_EQ(read(), complete + c.tail);
+  }
+  // A closed list on a line of its own is no record left open.
+  write(complete + "nota (ver abaixo)\n");
+  append_one(path_, event3());
+  EXPECT_EQ(load_events(path_).size(), 4u);
 }
 
 TEST(AddedTexts, StatusAndMessage) {
