@@ -1,4 +1,5 @@
 // The widget-free part of the base's life: path checks, reload, watch test and settings file.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,8 @@ class BaseSessionTest : public QObject {
   void unreadable_settings_keep_default_data();
   void unreadable_settings_keep_default();
   void read_only_program_folder_uses_user_folder();
+  void odd_settings_files_are_ignored();
+  void nul_in_the_saved_path_is_refused();
 };
 
 void BaseSessionTest::path_checks_data() {
@@ -252,6 +255,46 @@ void BaseSessionTest::read_only_program_folder_uses_user_folder() {
   next.load_settings();
   QCOMPARE(next.base_path, base);
   QFile::setPermissions(fixture.app_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void BaseSessionTest::odd_settings_files_are_ignored() {
+  // A FIFO would block the start for ever; a huge (sparse) file would cost its size in memory.
+  Fixture fixture;
+  QVERIFY(::mkfifo(QFile::encodeName(fixture.settings_file()).constData(), 0600) == 0);
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  session.load_settings();
+  QCOMPARE(session.base_path, QString("default.txt"));
+
+  QFile::remove(fixture.settings_file());
+  fixture.write_settings("/x.txt");
+  QFile file(fixture.settings_file());
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.resize(qint64{64} << 30));
+  file.close();
+  session.load_settings();
+  QCOMPARE(session.base_path, QString("default.txt"));
+
+  // Up to the size limit a settings file is read.
+  const QByteArray padded =
+      "{\"base_path\": \"/x.txt\"}" + QByteArray(int(SETTINGS_MAX_SIZE) - 23, ' ');
+  write_all(fixture.settings_file(), padded);
+  session.load_settings();
+  QCOMPARE(session.base_path, QString("/x.txt"));
+}
+
+void BaseSessionTest::nul_in_the_saved_path_is_refused() {
+  Fixture fixture;
+  const QString notes = fixture.write_base("notes.md", small_history(3));
+  const QByteArray before = read_all(notes);
+  write_all(fixture.settings_file(),
+            "{\"base_path\": \"" + notes.toUtf8() + "\\u0000.txt\"}");
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  session.load_settings();
+  QCOMPARE(session.base_path.size(), notes.size() + 5);
+  QCOMPARE(error_of(session, session.base_path),
+           QString("A base precisa ser um arquivo com extensão .txt."));
+  QVERIFY(!session.loaded());
+  QCOMPARE(read_all(notes), before);
 }
 
 QTEST_GUILESS_MAIN(BaseSessionTest)
