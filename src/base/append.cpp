@@ -158,6 +158,8 @@ std::vector<RealEvent> append_real_events(const fs::path& base_path, const Choos
 
 RealEvent add_real_event(const fs::path& base_path, std::string_view number_text,
                          std::string_view date_text, std::string_view numbers_text) {
+  // The typed values are checked first, as they were typed, whatever the state of the file.
+  validate_real_event(number_text, date_text, numbers_text, {}, {});
   const std::vector<RealEvent> added =
       append_real_events(base_path, [&](const std::vector<EventRecord>& events) {
         return std::vector<RealEvent>{validate_real_event(number_text, date_text, numbers_text,

@@ -193,11 +193,8 @@ void replace_file(const fs::path& path, std::string_view bytes) {
   }
   // The rename itself reaches the disk with the folder.
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd >= 0) {
-    ::fsync(folder_fd);
-    ::close(folder_fd);
-  }
+  const FileDescriptor folder_file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder_file.is_open()) ::fsync(folder_file.get());
 }
 
 }  // namespace dezamar

@@ -80,7 +80,7 @@ TEST(ReadFileBytes, AFileThatGrowsWhileReadIsReadAsOneSnapshot) {
   TempDir dir;
   const std::string start(8 << 20, 'x');
   const fs::path path = dir.write("base.txt", start);
-  constexpr off_t CAP = off_t{256} << 20;
+  constexpr off_t CAP = off_t{512} << 20;
   std::atomic<bool> reading_done{false};
   std::thread grower([&] {
     const int fd = ::open(path.c_str(), O_WRONLY);
@@ -88,7 +88,7 @@ TEST(ReadFileBytes, AFileThatGrowsWhileReadIsReadAsOneSnapshot) {
     for (off_t size = static_cast<off_t>(start.size()); size < CAP && !reading_done;) {
       size += off_t{16} << 20;
       if (::ftruncate(fd, size) != 0) break;
-      std::this_thread::sleep_for(1ms);
+      std::this_thread::sleep_for(2ms);
     }
     ::close(fd);
   });

@@ -286,8 +286,7 @@ void BaseSessionTest::nul_in_the_saved_path_is_refused() {
   Fixture fixture;
   const QString notes = fixture.write_base("notes.md", small_history(3));
   const QByteArray before = read_all(notes);
-  write_all(fixture.settings_file(),
-            "{\"base_path\": \"" + notes.toUtf8() + "\\u0000.txt\"}");
+  write_all(fixture.settings_file(), "{\"base_path\": \"" + notes.toUtf8() + "\\u0000.txt\"}");
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
   session.load_settings();
   QCOMPARE(session.base_path.size(), notes.size() + 5);
