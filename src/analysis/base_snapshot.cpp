@@ -5,11 +5,11 @@
 namespace dezamar {
 
 BaseSnapshot read_base_snapshot(std::string_view entry_text) {
-  // One read: the fingerprint is that of the very bytes that are parsed.
-  const CheckedBase base = read_checked_base(entry_text);
+  // One read: whatever fingerprint a caller takes is that of the very bytes that are parsed.
+  CheckedBase base = read_checked_base(entry_text);
   BaseSnapshot snapshot;
   snapshot.stats = build_stats(load_events_from_bytes(base.bytes));
-  snapshot.fingerprint = sha256_hex(base.bytes);
+  snapshot.bytes = std::move(base.bytes);
   snapshot.path_text = base.path.string();
   return snapshot;
 }

@@ -1,7 +1,6 @@
 #include "base/base_file.hpp"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 
@@ -102,21 +101,6 @@ std::vector<EventRecord> load_events_from_bytes(std::string_view bytes) {
 
 std::vector<EventRecord> load_events(const fs::path& path) {
   return load_events_from_bytes(read_base_bytes(path));
-}
-
-std::string sha256_hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-    throw Error("Falha ao calcular o SHA-256 do arquivo.");
-  }
-  static constexpr char HEX[] = "0123456789abcdef";
-  std::string text(length * 2, '0');
-  for (unsigned int i = 0; i < length; ++i) {
-    text[2 * i] = HEX[digest[i] >> 4];
-    text[2 * i + 1] = HEX[digest[i] & 0xF];
-  }
-  return text;
 }
 
 }  // namespace dezamar

@@ -43,7 +43,4 @@ std::vector<EventRecord> load_events(const std::filesystem::path& path);
 // The same, over bytes already read (the reload hashes and parses one read of the file).
 std::vector<EventRecord> load_events_from_bytes(std::string_view bytes);
 
-// SHA-256 of the bytes as 64 lowercase hexadecimal digits.
-std::string sha256_hex(std::string_view bytes);
-
 }  // namespace dezamar

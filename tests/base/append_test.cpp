@@ -18,7 +18,7 @@
 #include "base/base_file.hpp"
 #include "base/base_format.hpp"
 #include "base/error.hpp"
-#include "test_support.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
@@ -199,7 +199,7 @@ TEST_F(AppendTest, AWriteThatFailsPartWayRestoresTheFormerLength) {
 
   std::string message;
   {
-    const FileSizeLimit limit(before.size() + 10);  // room for a piece of the new line only
+    const test::FileSizeLimit limit(before.size() + 10);  // room for a piece of the new line only
     message = error_of([&] { append_one(path_, event3()); });
   }
 
@@ -278,7 +278,7 @@ TEST_F(AppendTest, AFailedWriteNeverErasesAnotherWritersLine) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(ready[0]);
-    const FileSizeLimit limit(std::strlen(BASE) + 10);
+    const test::FileSizeLimit limit(std::strlen(BASE) + 10);
     try {
       append_real_events(path_, [&](const std::vector<EventRecord>&) {
         // The other writer starts now, while this one holds the base.

@@ -14,18 +14,14 @@
 #include <thread>
 
 #include "base/error.hpp"
-#include "test_support.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string read_back(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::TempDir;
 
 fs::path make_fifo(const TempDir& dir, const std::string& name) {
   const fs::path path = dir.path() / name;
@@ -125,7 +121,7 @@ TEST(ReplaceFile, ReplacesWholeAndKeepsThePermissions) {
   const fs::path path = dir.write("jogos.txt", "uma versão anterior bem mais longa\n");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   replace_file(path, "novo\n");
-  EXPECT_EQ(read_back(path), "novo\n");
+  EXPECT_EQ(test::read_text(path), "novo\n");
   EXPECT_EQ(fs::status(path).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   replace_file(dir.path() / "novo.txt", "");
@@ -139,7 +135,7 @@ TEST(ReplaceFile, AFullDiskLeavesTheFormerFileWhole) {
   const fs::path path = dir.write("jogos.txt", former);
   std::string message;
   {
-    const FileSizeLimit limit(100);
+    const test::FileSizeLimit limit(100);
     try {
       replace_file(path, std::string(4096, '7'));
     } catch (const Error& e) {
@@ -148,7 +144,7 @@ TEST(ReplaceFile, AFullDiskLeavesTheFormerFileWhole) {
   }
   EXPECT_NE(message.find(path.string()), std::string::npos) << message;
   EXPECT_NE(message.find("O arquivo anterior foi mantido sem alteração."), std::string::npos);
-  EXPECT_EQ(read_back(path), former);
+  EXPECT_EQ(test::read_text(path), former);
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"jogos.txt"}) << "a temporary stayed";
 }
 
@@ -165,7 +161,7 @@ TEST(ReplaceFile, AFifoIsRefusedAndASymlinkKeepsPointingAtItsTarget) {
   fs::create_symlink(target, link);
   replace_file(link, "novo");
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-  EXPECT_EQ(read_back(target), "novo");
+  EXPECT_EQ(test::read_text(target), "novo");
   EXPECT_EQ(names_in(dir.path() / "links"), std::vector<std::string>{"atalho.txt"});
 }
 

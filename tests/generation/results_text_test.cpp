@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "base/error.hpp"
-#include "base/test_support.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
@@ -158,19 +158,9 @@ TEST(SummaryText, GroupsTheCountersButNotThePresentedCount) {
 
 class SavedGames : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dezamar_saved_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  fs::path dir_;
+  static std::string read(const fs::path& path) { return test::read_text(path); }
+  test::TempDir folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(SavedGames, FiveThousandGamesGiveFiveThousandLinesOf45Bytes) {
@@ -203,7 +193,7 @@ TEST_F(SavedGames, AFullDiskKeepsTheFormerSave) {
   const std::string former = read(path);
   std::string message;
   {
-    const FileSizeLimit limit(former.size() + 45);
+    const test::FileSizeLimit limit(former.size() + 45);
     try {
       save_games(path, std::vector<ScoreRecord>(100, sample_record()));
     } catch (const Error& e) {
