@@ -276,10 +276,11 @@ void App::select_base_file() {
   }
   configuration_tab_->set_base_path_text(chosen);
   session_.base_path = chosen;
-  // The reload writes the settings file again and says in the status line if it cannot.
   try {
     session_.save_settings();
   } catch (const std::exception&) {
+    // Not a reason to stop: the reload writes the settings file again and says in the status
+    // line why it could not.
   }
   load_base();
 }

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
-#include "base/error.hpp"
 #include "base/file_io.hpp"
 
 namespace dezamar::ui {
