@@ -1,4 +1,5 @@
-// The platform layer on POSIX systems: descriptors, pread/write, fsync and ftruncate.
+// The platform layer on POSIX systems: descriptors, non-blocking opens checked with fstat,
+// pread, flock, fsync, ftruncate and rename.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,65 +7,45 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 
 #include "base/error.hpp"
+#include "base/file_io.hpp"
 #include "base/platform.hpp"
 
 namespace dezamar {
 
 const std::string_view LINE_BREAK = "\n";
 
-namespace platform {
+namespace fs = std::filesystem;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::optional<std::uint64_t> file_size_limit;
 
-std::string error_text(int error) {
-  return std::system_category().message(error);
+int fd_of(const FileHandle& file) {
+  return static_cast<int>(file.native());
 }
 
-[[noreturn]] void fail(int error, const fs::path& path) {
-  throw Error(error_text(error) + ": " + text_of(path));
+// The system's description of `error`, then the path: "Permission denied: /x/base.txt".
+std::string system_error_text(int error, const fs::path& path) {
+  return std::system_category().message(error) + ": " + platform::text_of(path);
 }
 
-// Closes the descriptor on every way out.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-std::string read_from(int fd, const fs::path& path, bool with_path) {
-  std::string bytes;
-  char buffer[1 << 16];
-  off_t offset = 0;
-  for (;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (with_path) fail(errno, path);
-      throw Error(error_text(errno));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    offset += n;
-  }
-  return bytes;
+bool holds_nul(const fs::path& path) {
+  return path.native().find('\0') != std::string::npos;
 }
 
-// Writes every byte, or gives the error that stopped it.
-int write_all(int fd, std::string_view bytes, off_t start) {
+// Writes every byte at the descriptor's position; gives 0 or the errno that stopped it. Past
+// the tests' size limit, the write stops as on a full disk.
+int write_all(int fd, std::string_view bytes, std::uint64_t start) {
   std::size_t room = bytes.size();
   if (file_size_limit) {
-    const auto limit = static_cast<off_t>(*file_size_limit);
-    room =
-        start >= limit ? 0 : std::min<std::size_t>(room, static_cast<std::size_t>(limit - start));
+    room = start >= *file_size_limit
+               ? 0
+               : std::min<std::size_t>(room, static_cast<std::size_t>(*file_size_limit - start));
   }
   std::size_t written = 0;
   while (written < room) {
@@ -79,7 +60,163 @@ int write_all(int fd, std::string_view bytes, off_t start) {
   return written < bytes.size() ? EFBIG : 0;
 }
 
+// The file that is really replaced: through symlinks, their final target.
+fs::path replaced_path(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+  const fs::path target = fs::weakly_canonical(path, error);
+  if (error) throw Error(system_error_text(error.value(), path));
+  return target;
+}
+
+// A name beside the file that no other save of this process or another one uses.
+fs::path temporary_beside(const fs::path& path) {
+  static std::atomic<unsigned> counter{0};
+  fs::path name = path;
+  name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  return name;
+}
+
 }  // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (is_open()) ::close(static_cast<int>(native_));
+    native_ = other.release();
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (is_open()) ::close(static_cast<int>(native_));
+}
+
+void FileHandle::close(const fs::path& path) {
+  if (!is_open()) return;
+  if (::close(static_cast<int>(release())) != 0) throw Error(system_error_text(errno, path));
+}
+
+OpenedFile open_regular_file(const fs::path& path, FileAccess access) {
+  OpenedFile opened;
+  // The system would stop reading the name at the NUL and open another file.
+  if (holds_nul(path)) return opened;
+  const int flags = access == FileAccess::read ? O_RDONLY : O_RDWR | O_APPEND;
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return opened;
+    // A FIFO with no reader refuses a non-blocking open for writing; a folder refuses writing.
+    if (error == ENXIO || error == EISDIR) {
+      opened.outcome = OpenOutcome::not_regular;
+      return opened;
+    }
+    throw Error(system_error_text(error, path));
+  }
+  FileHandle file(fd);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) throw Error(system_error_text(errno, path));
+  if (!S_ISREG(status.st_mode)) {
+    opened.outcome = OpenOutcome::not_regular;
+    return opened;
+  }
+  const int status_flags = ::fcntl(fd, F_GETFL);
+  if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+    throw Error(system_error_text(errno, path));
+  }
+  opened.outcome = OpenOutcome::opened;
+  opened.file = std::move(file);
+  return opened;
+}
+
+std::string read_snapshot(const FileHandle& file, const fs::path& path) {
+  const auto size = static_cast<std::size_t>(file_size(file, path));
+  std::string bytes(size, '\0');
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        ::pread(fd_of(file), bytes.data() + done, size - done, static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(system_error_text(errno, path));
+    }
+    if (n == 0) break;  // the file shrank meanwhile: what was there is the snapshot
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+std::uint64_t file_size(const FileHandle& file, const fs::path& path) {
+  struct stat status {};
+  if (::fstat(fd_of(file), &status) != 0) throw Error(system_error_text(errno, path));
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::string missing_file_text(const fs::path& path) {
+  return system_error_text(ENOENT, path);
+}
+
+bool try_lock_exclusive(const FileHandle& file, const fs::path& path) {
+  for (;;) {
+    if (::flock(fd_of(file), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) throw Error(system_error_text(errno, path));
+  }
+}
+
+void append_durably(const FileHandle& file, const fs::path& path, std::string_view bytes,
+                    std::uint64_t former_length) {
+  const int fd = fd_of(file);
+  int error = write_all(fd, bytes, former_length);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error != 0) {
+    if (::ftruncate(fd, static_cast<off_t>(former_length)) == 0) ::fsync(fd);
+    throw Error(system_error_text(error, path));
+  }
+}
+
+void replace_file(const fs::path& path, std::string_view bytes) {
+  if (holds_nul(path)) throw Error(system_error_text(EINVAL, path));
+  const fs::path target = replaced_path(path);
+
+  struct stat former {};
+  const bool existed = ::stat(target.c_str(), &former) == 0;
+  if (existed && S_ISDIR(former.st_mode)) throw Error(system_error_text(EISDIR, path));
+  if (existed && !S_ISREG(former.st_mode)) throw Error(not_regular_text(path));
+  const std::string kept = existed ? "\nO arquivo anterior foi mantido sem alteração." : "";
+
+  const fs::path temporary = temporary_beside(target);
+  int fd = -1;
+  do {
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw Error(system_error_text(errno, path) + kept);
+  FileHandle file(fd);
+
+  int error = write_all(fd, bytes, 0);
+  // The replaced file keeps its permissions.
+  if (error == 0 && existed && ::fchmod(fd, former.st_mode & 07777) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error == 0 && ::close(static_cast<int>(file.release())) != 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    throw Error(system_error_text(error, path) + kept);
+  }
+  // The rename itself reaches the disk with the folder.
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const FileHandle folder_file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder_file.is_open()) ::fsync(fd_of(folder_file));
+}
+
+void set_file_size_limit_for_tests(std::optional<std::uint64_t> limit) {
+  file_size_limit = limit;
+}
+
+namespace platform {
 
 std::vector<std::string> command_line_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
@@ -91,98 +228,6 @@ std::tm local_time(std::time_t moment) {
   std::tm local{};
   ::localtime_r(&moment, &local);
   return local;
-}
-
-std::string read_file(const fs::path& path) {
-  Descriptor file;
-  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.fd < 0) throw Error(error_text(errno));
-  return read_from(file.fd, path, false);
-}
-
-void replace_file(const fs::path& path, std::string_view bytes) {
-  std::error_code error_code;
-  fs::path target = path;
-  if (fs::is_symlink(path, error_code)) {
-    target = fs::weakly_canonical(path, error_code);
-    if (error_code) fail(error_code.value(), path);
-  }
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  Descriptor file;
-  file.fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (file.fd < 0) fail(errno, path);
-
-  // The new file keeps the old one's permissions, or takes those of a newly created file.
-  struct stat old {};
-  mode_t mode = 0;
-  if (::stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  int error = ::fchmod(file.fd, mode) == 0 ? 0 : errno;
-  if (error == 0) error = write_all(file.fd, bytes, 0);
-  if (error == 0 && ::fsync(file.fd) != 0) error = errno;
-  const int fd = file.fd;
-  file.fd = -1;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    fail(error, path);
-  }
-  // The rename itself reaches the disk with the folder.
-  Descriptor directory;
-  directory.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory.fd >= 0) ::fsync(directory.fd);
-}
-
-AppendFile::AppendFile(const fs::path& path) : path_(path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-  if (fd < 0) fail(errno, path_);
-  handle_ = fd;
-}
-
-AppendFile::~AppendFile() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
-}
-
-bool AppendFile::try_lock() {
-  for (;;) {
-    if (::flock(static_cast<int>(handle_), LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EWOULDBLOCK) return false;
-    if (errno != EINTR) fail(errno, path_);
-  }
-}
-
-std::string AppendFile::read_all() {
-  return read_from(static_cast<int>(handle_), path_, true);
-}
-
-void AppendFile::append(std::string_view bytes) {
-  const int fd = static_cast<int>(handle_);
-  struct stat before {};
-  if (::fstat(fd, &before) != 0) fail(errno, path_);
-  int error = write_all(fd, bytes, before.st_size);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (error != 0) {
-    // Whatever went wrong part-way is cut off again: the file keeps its former content.
-    if (::ftruncate(fd, before.st_size) == 0) ::fsync(fd);
-    fail(error, path_);
-  }
-}
-
-void AppendFile::close() {
-  const int fd = static_cast<int>(handle_);
-  handle_ = -1;
-  if (::close(fd) != 0) fail(errno, path_);
-}
-
-void set_file_size_limit_for_tests(std::optional<std::uint64_t> limit) {
-  file_size_limit = limit;
 }
 
 }  // namespace platform

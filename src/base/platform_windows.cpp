@@ -1,5 +1,5 @@
-// The platform layer on Windows: wide paths, CreateFileW, WriteFile at the end of the file,
-// FlushFileBuffers and SetEndOfFile.
+// The platform layer on Windows: wide paths, CreateFileW, ReadFile and WriteFile at explicit
+// offsets, LockFileEx, FlushFileBuffers, SetEndOfFile, ReplaceFileW and MoveFileExW.
 
 #include <windows.h>
 // After windows.h, whose types they use.
@@ -7,26 +7,28 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cwchar>
 
-#include <algorithm>
-#include <atomic>
-
 #include "base/error.hpp"
+#include "base/file_io.hpp"
 #include "base/platform.hpp"
 
 namespace dezamar {
 
 const std::string_view LINE_BREAK = "\r\n";
 
-namespace platform {
+namespace fs = std::filesystem;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::optional<std::uint64_t> file_size_limit;
+
+HANDLE handle_of(const FileHandle& file) {
+  return reinterpret_cast<HANDLE>(file.native());
+}
 
 std::string utf8(const wchar_t* text, int length) {
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
@@ -35,7 +37,7 @@ std::string utf8(const wchar_t* text, int length) {
   return bytes;
 }
 
-// The system's description of the error, in UTF-8, without its final line break.
+// The system's description of the error, in UTF-8, without its final line break and period.
 std::string error_text(DWORD error) {
   wchar_t* buffer = nullptr;
   const DWORD length = ::FormatMessageW(
@@ -51,47 +53,22 @@ std::string error_text(DWORD error) {
   return text;
 }
 
-[[noreturn]] void fail(DWORD error, const fs::path& path) {
-  throw Error(error_text(error) + ": " + text_of(path));
+std::string system_error_text(DWORD error, const fs::path& path) {
+  return error_text(error) + ": " + platform::text_of(path);
 }
 
-HANDLE open(const fs::path& path, DWORD access, DWORD disposition) {
-  return ::CreateFileW(path.wstring().c_str(), access,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+bool holds_nul(const fs::path& path) {
+  return path.native().find(L'\0') != std::wstring::npos;
 }
 
-// Closes the handle on every way out.
-struct Handle {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  ~Handle() {
-    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
-  }
-};
-
-std::string read_from(HANDLE handle, const fs::path& path, bool with_path) {
-  std::string bytes;
-  char buffer[1 << 16];
-  std::uint64_t offset = 0;
-  for (;;) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD n = 0;
-    if (!::ReadFile(handle, buffer, sizeof buffer, &n, &at)) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_HANDLE_EOF) break;
-      if (with_path) fail(error, path);
-      throw Error(error_text(error));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, n);
-    offset += n;
-  }
-  return bytes;
+bool is_missing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
 }
 
-// Writes every byte at the end of the file, or gives the error that stopped it.
+// Writes every byte at the end of the file (both offsets at their highest: the end, as
+// FILE_APPEND_DATA writes), or gives the error that stopped it. Past the tests' size limit, the
+// write stops as on a full disk.
 DWORD write_at_end(HANDLE handle, std::string_view bytes, std::uint64_t start) {
   std::size_t room = bytes.size();
   if (file_size_limit) {
@@ -101,28 +78,211 @@ DWORD write_at_end(HANDLE handle, std::string_view bytes, std::uint64_t start) {
   }
   std::size_t written = 0;
   while (written < room) {
-    // Both offsets at their highest: the write goes to the end, as FILE_APPEND_DATA does.
     OVERLAPPED at_end{};
     at_end.Offset = 0xFFFFFFFF;
     at_end.OffsetHigh = 0xFFFFFFFF;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(room - written, 1u << 30));
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(room - written, 1u << 30));
     DWORD n = 0;
-    if (!::WriteFile(handle, bytes.data() + written, chunk, &n, &at_end)) return ::GetLastError();
+    if (!::WriteFile(handle, bytes.data() + written, piece, &n, &at_end)) return ::GetLastError();
     if (n == 0) return ERROR_WRITE_FAULT;
     written += n;
   }
   return written < bytes.size() ? ERROR_DISK_FULL : ERROR_SUCCESS;
 }
 
+// The file that is really replaced: through symlinks, their final target.
+fs::path replaced_path(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+  const fs::path target = fs::weakly_canonical(path, error);
+  if (error) throw Error(system_error_text(static_cast<DWORD>(error.value()), path));
+  return target;
+}
+
+// A name beside the file that no other save of this process or another one uses.
+fs::path temporary_beside(const fs::path& path) {
+  static std::atomic<unsigned> counter{0};
+  fs::path name = path;
+  name += L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+  return name;
+}
+
 }  // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (is_open()) ::CloseHandle(reinterpret_cast<HANDLE>(native_));
+    native_ = other.release();
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (is_open()) ::CloseHandle(reinterpret_cast<HANDLE>(native_));
+}
+
+void FileHandle::close(const fs::path& path) {
+  if (!is_open()) return;
+  if (!::CloseHandle(reinterpret_cast<HANDLE>(release()))) {
+    throw Error(system_error_text(::GetLastError(), path));
+  }
+}
+
+OpenedFile open_regular_file(const fs::path& path, FileAccess access) {
+  OpenedFile opened;
+  if (holds_nul(path)) return opened;
+  // A folder is no file to open; a device or a pipe shows in the type of the open handle.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (is_missing(error)) return opened;
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    opened.outcome = OpenOutcome::not_regular;
+    return opened;
+  }
+  const DWORD rights = access == FileAccess::read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (is_missing(error)) return opened;
+    throw Error(system_error_text(error, path));
+  }
+  FileHandle file(reinterpret_cast<std::intptr_t>(handle));
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    opened.outcome = OpenOutcome::not_regular;
+    return opened;
+  }
+  opened.outcome = OpenOutcome::opened;
+  opened.file = std::move(file);
+  return opened;
+}
+
+std::string read_snapshot(const FileHandle& file, const fs::path& path) {
+  std::string bytes(static_cast<std::size_t>(file_size(file, path)), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(done);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD n = 0;
+    if (!::ReadFile(handle_of(file), bytes.data() + done, piece, &n, &at)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF) break;
+      throw Error(system_error_text(error, path));
+    }
+    if (n == 0) break;  // the file shrank meanwhile: what was there is the snapshot
+    done += n;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+std::uint64_t file_size(const FileHandle& file, const fs::path& path) {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle_of(file), &size)) {
+    throw Error(system_error_text(::GetLastError(), path));
+  }
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::string missing_file_text(const fs::path& path) {
+  return system_error_text(ERROR_FILE_NOT_FOUND, path);
+}
+
+bool try_lock_exclusive(const FileHandle& file, const fs::path& path) {
+  // One byte far past any real content: readers and the holder's own writes are never in its
+  // way, as they would be under a lock on the data (Windows locks are mandatory).
+  OVERLAPPED past_the_data{};
+  past_the_data.Offset = 0xFFFFFFFE;
+  past_the_data.OffsetHigh = 0x7FFFFFFF;
+  if (::LockFileEx(handle_of(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &past_the_data)) {
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+  throw Error(system_error_text(error, path));
+}
+
+void append_durably(const FileHandle& file, const fs::path& path, std::string_view bytes,
+                    std::uint64_t former_length) {
+  const HANDLE handle = handle_of(file);
+  DWORD error = write_at_end(handle, bytes, former_length);
+  if (error == ERROR_SUCCESS && !::FlushFileBuffers(handle)) error = ::GetLastError();
+  if (error != ERROR_SUCCESS) {
+    // Whatever went wrong part-way is cut off again: the file keeps its former content.
+    LARGE_INTEGER length{};
+    length.QuadPart = static_cast<LONGLONG>(former_length);
+    if (::SetFilePointerEx(handle, length, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle)) {
+      ::FlushFileBuffers(handle);
+    }
+    throw Error(system_error_text(error, path));
+  }
+}
+
+void replace_file(const fs::path& path, std::string_view bytes) {
+  if (holds_nul(path)) throw Error(system_error_text(ERROR_INVALID_NAME, path));
+  const fs::path target = replaced_path(path);
+
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+  if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw Error(system_error_text(ERROR_ACCESS_DENIED, path));
+  }
+  if (existed) {
+    // A device name (CON, NUL…) or a pipe is no file to replace.
+    const HANDLE probe = ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool disk = probe != INVALID_HANDLE_VALUE && ::GetFileType(probe) == FILE_TYPE_DISK;
+    if (probe != INVALID_HANDLE_VALUE) ::CloseHandle(probe);
+    if (!disk) throw Error(not_regular_text(path));
+  }
+  const std::string kept = existed ? "\nO arquivo anterior foi mantido sem alteração." : "";
+
+  const fs::path temporary = temporary_beside(target);
+  const HANDLE handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw Error(system_error_text(::GetLastError(), path) + kept);
+  FileHandle file(reinterpret_cast<std::intptr_t>(handle));
+
+  DWORD error = write_at_end(handle, bytes, 0);
+  if (error == ERROR_SUCCESS && !::FlushFileBuffers(handle)) error = ::GetLastError();
+  if (error == ERROR_SUCCESS && !::CloseHandle(reinterpret_cast<HANDLE>(file.release()))) {
+    error = ::GetLastError();
+  }
+  if (error == ERROR_SUCCESS) {
+    // ReplaceFileW keeps the former file's attributes and permissions; a new file moves in.
+    const bool replaced = existed
+                              ? ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                              : ::MoveFileExW(temporary.c_str(), target.c_str(),
+                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!replaced) error = ::GetLastError();
+  }
+  if (error != ERROR_SUCCESS) {
+    file = FileHandle();
+    ::DeleteFileW(temporary.c_str());
+    throw Error(system_error_text(error, path) + kept);
+  }
+}
+
+void set_file_size_limit_for_tests(std::optional<std::uint64_t> limit) {
+  file_size_limit = limit;
+}
+
+namespace platform {
 
 std::vector<std::string> command_line_arguments(int, char**) {
   // The narrow argv is in the system's code page; the wide command line has every character.
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i)
+  for (int i = 1; i < count; ++i) {
     arguments.push_back(utf8(wide[i], static_cast<int>(std::wcslen(wide[i]))));
+  }
   ::LocalFree(wide);
   return arguments;
 }
@@ -137,104 +297,6 @@ std::tm local_time(std::time_t moment) {
   std::tm local{};
   ::localtime_s(&local, &moment);
   return local;
-}
-
-std::string read_file(const fs::path& path) {
-  Handle file;
-  file.handle = open(path, GENERIC_READ, OPEN_EXISTING);
-  if (file.handle == INVALID_HANDLE_VALUE) throw Error(error_text(::GetLastError()));
-  return read_from(file.handle, path, false);
-}
-
-void replace_file(const fs::path& path, std::string_view bytes) {
-  std::error_code ignored;
-  fs::path target = path;
-  if (fs::is_symlink(path, ignored)) {
-    const fs::path resolved = fs::weakly_canonical(path, ignored);
-    if (!ignored) target = resolved;
-  }
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  static std::atomic<unsigned> serial{0};
-  const fs::path temporary =
-      folder / (L"." + target.filename().wstring() + L"." +
-                std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++serial));
-  Handle file;
-  file.handle = ::CreateFileW(temporary.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file.handle == INVALID_HANDLE_VALUE) fail(::GetLastError(), path);
-  DWORD error = write_at_end(file.handle, bytes, 0);
-  if (error == ERROR_SUCCESS && !::FlushFileBuffers(file.handle)) error = ::GetLastError();
-  const HANDLE handle = file.handle;
-  file.handle = INVALID_HANDLE_VALUE;
-  if (!::CloseHandle(handle) && error == ERROR_SUCCESS) error = ::GetLastError();
-  if (error == ERROR_SUCCESS) {
-    // ReplaceFileW keeps the old file's attributes and permissions; a new file is moved in place.
-    const bool replaced =
-        fs::is_regular_file(target, ignored)
-            ? ::ReplaceFileW(target.wstring().c_str(), temporary.wstring().c_str(), nullptr,
-                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-            : ::MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!replaced) error = ::GetLastError();
-  }
-  if (error != ERROR_SUCCESS) {
-    ::DeleteFileW(temporary.wstring().c_str());
-    fail(error, path);
-  }
-}
-
-AppendFile::AppendFile(const fs::path& path) : path_(path) {
-  const HANDLE handle = open(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) fail(::GetLastError(), path_);
-  handle_ = reinterpret_cast<std::intptr_t>(handle);
-}
-
-AppendFile::~AppendFile() {
-  if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-}
-
-bool AppendFile::try_lock() {
-  // One byte far past any real content: readers and the writes themselves are never in its way,
-  // as they would be under a lock on the data.
-  OVERLAPPED past_the_data{};
-  past_the_data.Offset = 0xFFFFFFFE;
-  past_the_data.OffsetHigh = 0x7FFFFFFF;
-  if (::LockFileEx(reinterpret_cast<HANDLE>(handle_),
-                   LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &past_the_data)) {
-    return true;
-  }
-  const DWORD error = ::GetLastError();
-  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
-  fail(error, path_);
-}
-
-std::string AppendFile::read_all() {
-  return read_from(reinterpret_cast<HANDLE>(handle_), path_, true);
-}
-
-void AppendFile::append(std::string_view bytes) {
-  const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
-  LARGE_INTEGER before{};
-  if (!::GetFileSizeEx(handle, &before)) fail(::GetLastError(), path_);
-  DWORD error = write_at_end(handle, bytes, static_cast<std::uint64_t>(before.QuadPart));
-  if (error == ERROR_SUCCESS && !::FlushFileBuffers(handle)) error = ::GetLastError();
-  if (error != ERROR_SUCCESS) {
-    // Whatever went wrong part-way is cut off again: the file keeps its former content.
-    if (::SetFilePointerEx(handle, before, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle)) {
-      ::FlushFileBuffers(handle);
-    }
-    fail(error, path_);
-  }
-}
-
-void AppendFile::close() {
-  const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
-  handle_ = -1;
-  if (!::CloseHandle(handle)) fail(::GetLastError(), path_);
-}
-
-void set_file_size_limit_for_tests(std::optional<std::uint64_t> limit) {
-  file_size_limit = limit;
 }
 
 }  // namespace platform

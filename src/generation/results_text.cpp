@@ -1,9 +1,10 @@
 #include "generation/results_text.hpp"
 
 #include <charconv>
+#include <system_error>
 
 #include "base/error.hpp"
-#include "base/platform.hpp"
+#include "base/file_io.hpp"
 
 namespace dezamar {
 
@@ -149,7 +150,7 @@ std::string saved_games_text(const std::vector<ScoreRecord>& records) {
 }
 
 void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records) {
-  platform::replace_file(path, saved_games_text(records));
+  replace_file(path, saved_games_text(records));
 }
 
 }  // namespace dezamar

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/append.hpp"
+#include "base/base_file.hpp"
 #include "base/error.hpp"
 #include "base/platform.hpp"
 
@@ -27,8 +28,13 @@ constexpr const char* BASE =
 
 const char* const NEW_NUMBERS = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
 // The appended line ends with the platform's line break.
-const std::string NEW_LINE =
-    "3: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)," + std::string(LINE_BREAK);
+const std::string EOL(LINE_BREAK);
+const std::string NEW_LINE = "3: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)," + EOL;
+
+// The update form's single append, with the event already validated.
+void append_one(const fs::path& path, const RealEvent& event) {
+  append_real_events(path, [&](const std::vector<EventRecord>&) { return std::vector{event}; });
+}
 
 std::string error_of(auto&& call) {
   try {

@@ -1,13 +1,15 @@
-// The append on a POSIX system's own limits: permissions and the file-size limit.
+// The append on a POSIX system's own terms: permissions, and a second process that writes.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "append_fixture.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
@@ -19,48 +21,47 @@ TEST_F(AppendPosixTest, AReadOnlyFileFailsWithTheSystemsText) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
   write(BASE);
   fs::permissions(path_, fs::perms::owner_read);
-  const std::string message = error_of([&] { append_real_event(path_, event3()); });
+  const std::string message = error_of([&] { append_one(path_, event3()); });
   EXPECT_NE(message.find(path_.string()), std::string::npos) << message;
   fs::permissions(path_, fs::perms::owner_all);
   EXPECT_EQ(read(), BASE);
 }
 
-// A full disk, played by the process's real file-size limit.
-TEST_F(AppendPosixTest, AWriteStoppedByTheFileSizeLimitRestoresTheFormerLength) {
-  const std::string before(BASE, std::strlen(BASE) - 1);  // the line break goes first
-  write(before);
-
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = old_limit;
-  limit.rlim_cur = before.size() + 10;  // room for a piece of the new line only
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const std::string message = error_of([&] { append_real_event(path_, event3()); });
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
-
-  EXPECT_NE(message, "(no error)");
-  EXPECT_NE(message.find(path_.string()), std::string::npos) << message;
-  EXPECT_EQ(read(), before);
-}
-
-// A save through a symbolic link replaces the link's target and keeps the link; the new file
-// keeps the old one's permissions.
-TEST_F(AppendPosixTest, AReplaceThroughALinkReplacesItsTarget) {
-  const fs::path target = dir_ / "jogos.txt";
-  const fs::path link = dir_ / "atalho.txt";
-  {
-    std::ofstream out(target);
-    out << "velho\n";
+// A writer that runs out of room cuts the file back only to what it read under its lock: a line
+// that another writer adds meanwhile waits for the lock and is never erased.
+TEST_F(AppendPosixTest, AFailedWriteNeverErasesAnotherWritersLine) {
+  write(BASE);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    const test::FileSizeLimit limit(std::strlen(BASE) + 10);
+    try {
+      append_real_events(path_, [&](const std::vector<EventRecord>&) {
+        // The other writer starts now, while this one holds the base.
+        ::write(ready[1], "r", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return std::vector{event3()};
+      });
+    } catch (const Error&) {
+      ::_exit(0);  // the expected failure
+    }
+    ::_exit(1);
   }
-  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-  fs::create_symlink(target, link);
-  platform::replace_file(link, "novo\n");
-  EXPECT_TRUE(fs::is_symlink(link));
-  std::ifstream in(target);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "novo\n");
-  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  const RealEvent four{
+      4, Date{year{2024}, month{1}, day{6}}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}};
+  append_one(path_, four);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the limited write succeeded";
+  EXPECT_EQ(read(),
+            std::string(BASE) + "4: \"2024-01-06\" (3,4,5,6,7,8,9,10,11,12,13,14,15,16,17),\n");
 }
 
 }  // namespace

@@ -115,6 +115,10 @@ TEST(BasePath, ChecksInOrderAndTheExtensionRule) {
     EXPECT_EQ(message_of(dir.write(refused, "x").string()),
               "A base precisa ser um arquivo com extensão .txt.");
   }
+  // The system would read the name only up to the NUL and open notes.md.
+  const std::string notes = dir.write("notes.md", "x").string();
+  EXPECT_EQ(message_of(notes + std::string("\0.txt", 5)),
+            "A base precisa ser um arquivo com extensão .txt.");
 }
 
 }  // namespace

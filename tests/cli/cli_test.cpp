@@ -65,14 +65,32 @@ class Cli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  struct Started {
+    test::Process process;
+    fs::path out_path;
+    fs::path err_path;
+  };
+
   // The tool with these arguments; standard output and error go through files.
-  Outcome run(const std::vector<std::string>& args) {
+  Outcome run(const std::vector<std::string>& args) { return finish(start(args, "std")); }
+
+  // Starts the tool without waiting; `name` sets its output files apart from other runs'.
+  Started start(const std::vector<std::string>& args, const std::string& name) {
     std::vector<std::string> all = {DEZAMAR_CLI};
     all.insert(all.end(), args.begin(), args.end());
+    Started started{{}, dir_ / (name + "out"), dir_ / (name + "err")};
+    started.process = test::start_process(all, started.out_path, started.err_path);
+    if (started.process.native == -1) ADD_FAILURE() << "could not start " << DEZAMAR_CLI;
+    return started;
+  }
+
+  // Waits for a started tool and reads what it printed.
+  Outcome finish(const Started& started) {
     Outcome outcome;
-    outcome.status = test::run_process(all, dir_ / "stdout", dir_ / "stderr");
-    outcome.out = test::read_text(dir_ / "stdout");
-    outcome.err = test::read_text(dir_ / "stderr");
+    if (started.process.native == -1) return outcome;
+    outcome.status = test::wait_process(started.process);
+    outcome.out = test::read_text(started.out_path);
+    outcome.err = test::read_text(started.err_path);
     return outcome;
   }
 
@@ -303,7 +321,7 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
   EXPECT_EQ(o.out,
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
-            "O concurso 7 foi incluído no arquivo real e no estrutura temporária.\n");
+            "O concurso 7 foi incluído no arquivo real e na estrutura temporária.\n");
   // Each line ends with the system's line break.
   const std::string eol(LINE_BREAK);
   const std::string line7 = "7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)," + eol;
@@ -347,6 +365,52 @@ TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
   }
   EXPECT_EQ(test::read_text(base), before);
+}
+
+// Two adds started at the same instant on the real history: exactly one of them wins, the other is
+// refused as the second add of that draw, and the base holds the winner's line once.
+TEST_F(Cli, TwoAddsAtOnceNeverBothSucceed) {
+  const std::string first = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15";
+  const std::string second = "11 12 13 14 15 16 17 18 19 20 21 22 23 24 25";
+  struct Case {
+    const char* what;
+    std::vector<std::string> a;
+    std::vector<std::string> b;
+    std::string refusal;
+  } cases[] = {
+      {"same number",
+       {"3823", "2026-11-07", first},
+       {"3823", "2026-11-07", second},
+       "Esse número de concurso já existe na base."},
+      {"same numbers",
+       {"3823", "2026-11-07", first},
+       {"3824", "2026-11-09", first},
+       "Esse conjunto de 15 dezenas já existe na base."},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 15; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      const fs::path base = dir_ / "base.txt";
+      fs::copy_file(DEZAMAR_SAMPLE_BASE, base, fs::copy_options::overwrite_existing);
+      std::vector<std::string> a = {"add", base.string()};
+      a.insert(a.end(), c.a.begin(), c.a.end());
+      std::vector<std::string> b = {"add", base.string()};
+      b.insert(b.end(), c.b.begin(), c.b.end());
+      const Started started_a = start(a, "a");
+      const Started started_b = start(b, "b");
+      const Outcome oa = finish(started_a);
+      const Outcome ob = finish(started_b);
+      ASSERT_EQ((oa.status == 0) + (ob.status == 0), 1) << oa.err << ob.err;
+      const Outcome& refused = oa.status == 0 ? ob : oa;
+      EXPECT_EQ(refused.status, 2);
+      EXPECT_EQ(refused.err.rfind(c.refusal, 0), 0u) << refused.err;
+      const std::vector<std::string>& won = oa.status == 0 ? c.a : c.b;
+      const BaseSnapshot after = read_base_snapshot(base.string());
+      ASSERT_EQ(after.stats->events.size(), 3823u);
+      EXPECT_EQ(after.stats->events.back().event_number, std::stoll(won[0]));
+      EXPECT_EQ(signature(after.stats->events.back().numbers), signature(parse_numbers(won[2])));
+    }
+  }
 }
 
 TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {

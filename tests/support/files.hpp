@@ -2,9 +2,11 @@
 
 // What the core, command line and window tests share for files and dates.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/dates.hpp"
 
@@ -16,6 +18,9 @@ std::string read_text(const std::filesystem::path& path);
 void write_text(const std::filesystem::path& path, std::string_view text);
 
 Date ymd(int y, unsigned m, unsigned d);
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
 
 // A temporary folder of its own, removed at the end of the test.
 class TempDir {
@@ -31,6 +36,21 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// A full disk, played by the file-size limit: while one lives, no file of this process grows
+// past `bytes`, and a write beyond fails as on a full disk (on POSIX, with EFBIG instead of
+// raising SIGXFSZ).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::size_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  [[maybe_unused]] std::uint64_t old_limit_ = 0;
+  [[maybe_unused]] void (*old_handler_)(int) = nullptr;
 };
 
 }  // namespace dezamar::test

@@ -8,8 +8,8 @@ extern char** environ;
 
 namespace dezamar::test {
 
-int run_process(const std::vector<std::string>& argv, const std::filesystem::path& out,
-                const std::filesystem::path& err) {
+Process start_process(const std::vector<std::string>& argv, const std::filesystem::path& out,
+                      const std::filesystem::path& err) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -22,9 +22,13 @@ int run_process(const std::vector<std::string>& argv, const std::filesystem::pat
   const int started =
       posix_spawn(&pid, args[0].c_str(), &actions, nullptr, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
+  return Process{started == 0 ? pid : -1};
+}
+
+int wait_process(const Process& process) {
+  if (process.native < 0) return -1;
   int status = 0;
-  if (::waitpid(pid, &status, 0) < 0) return -1;
+  if (::waitpid(static_cast<pid_t>(process.native), &status, 0) < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -37,8 +37,8 @@ HANDLE output_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-int run_process(const std::vector<std::string>& argv, const std::filesystem::path& out,
-                const std::filesystem::path& err) {
+Process start_process(const std::vector<std::string>& argv, const std::filesystem::path& out,
+                      const std::filesystem::path& err) {
   std::wstring line;
   for (const std::string& arg : argv) {
     if (!line.empty()) line += L' ';
@@ -57,12 +57,18 @@ int run_process(const std::vector<std::string>& argv, const std::filesystem::pat
                                         0, nullptr, nullptr, &startup, &process);
   ::CloseHandle(out_file);
   ::CloseHandle(err_file);
-  if (!started) return -1;
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 0;
-  const bool known = ::GetExitCodeProcess(process.hProcess, &status);
+  if (!started) return Process{};
   ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  return Process{reinterpret_cast<std::intptr_t>(process.hProcess)};
+}
+
+int wait_process(const Process& started) {
+  if (started.native == -1) return -1;
+  const HANDLE process = reinterpret_cast<HANDLE>(started.native);
+  ::WaitForSingleObject(process, INFINITE);
+  DWORD status = 0;
+  const bool known = ::GetExitCodeProcess(process, &status);
+  ::CloseHandle(process);
   return known ? static_cast<int>(status) : -1;
 }
 

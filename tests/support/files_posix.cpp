@@ -1,0 +1,27 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "support/files.hpp"
+
+namespace dezamar::test {
+
+// The process's real file-size limit: a write beyond fails with EFBIG instead of SIGXFSZ.
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  old_limit_ = limit.rlim_cur;
+  old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = old_limit_;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, old_handler_);
+}
+
+}  // namespace dezamar::test
