@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that the build and the tests need, when any is missing.
 set -euo pipefail
+# Arguments: more packages, or a named list for one script: --windows (scripts/test-windows.sh:
+# the MinGW-w64 compiler, GoogleTest's sources and Wine) or --package (scripts/package.sh and
+# scripts/test-package.sh: dpkg-shlibdeps, a clean Debian root, Xvfb and screenshots).
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+package_packages=(dpkg-dev file debootstrap xvfb xauth imagemagick)
 packages=(
   build-essential cmake ninja-build git pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
-  "$@"
 )
+for argument in "$@"; do
+  case "$argument" in
+    --windows) packages+=("${windows_packages[@]}") ;;
+    --package) packages+=("${package_packages[@]}") ;;
+    *) packages+=("$argument") ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

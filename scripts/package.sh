@@ -3,7 +3,7 @@
 # sample base: build/package/dezamar_<version>_amd64.deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh dpkg-dev file
+bash scripts/deps.sh --package
 cmake --preset package
 cmake --build --preset package -j 4
 (cd build/package && cpack -G DEB)

@@ -7,7 +7,6 @@
 # mirror, it says so and checks the unpacked package instead (dpkg -x, ldd, dezamar-cli stats).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh debootstrap xvfb xauth imagemagick
 bash scripts/package.sh
 deb=$(ls build/package/dezamar_*_amd64.deb)
 
