@@ -37,8 +37,9 @@ for ((round = 0; round < rounds; round++)); do
   numbers=$(grep -c '^3823:' "$base" || true)
   draws=$(grep -cF "$first_line" "$base" || true)
   ((numbers <= 1 && draws <= 1)) || twice=$((twice + 1))
-  # What a read of the base sees: a later line of a number hides an earlier one.
-  seen() { grep "^$1:" "$base" | tail -n 1; }
+  # What a read of the base sees: a later line of a number hides an earlier one (a line that the
+  # Windows build wrote ends with CR LF).
+  seen() { grep "^$1:" "$base" | tail -n 1 | tr -d '\r'; }
   [[ $ok_a == 0 || $(seen 3823) == "3823: \"2026-11-07\" $first_line," ]] || lost=$((lost + 1))
   [[ $ok_b == 0 || $(seen 3823) == "3823: \"2026-11-07\" $second_line," ]] || lost=$((lost + 1))
   [[ $ok_c == 0 || $(seen 3824) == "3824: \"2026-11-09\" $first_line," ]] || lost=$((lost + 1))
