@@ -66,7 +66,8 @@ Configuration read_configuration(const ConfigurationTexts& texts) {
 
 bool quadrant_counts_match(const std::array<int, 5>& counts,
                            const std::vector<std::pair<std::string, QuadrantRule>>& quadrants) {
-  for (const auto& [name, rule] : quadrants) {
+  for (const auto& [quadrant_name, rule] : quadrants) {
+    const std::string& name = quadrant_name;  // a lambda cannot capture a structured binding
     const auto q = std::find_if(QUADRANTS.begin(), QUADRANTS.end(),
                                 [&](const Quadrant& quadrant) { return quadrant.name == name; });
     if (q == QUADRANTS.end()) continue;

@@ -43,7 +43,9 @@ struct GrammarCase {
   std::vector<std::int64_t> numbers;  // the records that load, in order
 };
 
-void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GrammarCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Grammar : public ::testing::TestWithParam<GrammarCase> {};
 
@@ -113,7 +115,9 @@ struct FailureCase {
   std::string names;  // the offending text that the message quotes
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GrammarFailure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -290,7 +290,7 @@ TEST_F(Cli, CheckPrintsTheRowsAndTheSummary) {
   std::vector<std::string> args = {"check", BASE};
   for (const char* n : {"1", "2", "3", "4", "6", "7", "8", "11", "14", "17", "19", "20", "21", "22",
                         "23", "--json"}) {
-    args.push_back(n);
+    args.emplace_back(n);
   }
   const Outcome json = run(args);
   ASSERT_EQ(json.status, 0) << json.err;
