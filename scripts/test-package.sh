@@ -59,7 +59,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-rm -rf "$root"
+# A run that was stopped hard may have left its mounts: never delete through them.
+for leftover in "$root/dev" "$root/proc"; do
+  if mountpoint -q "$leftover" 2>/dev/null; then umount "$leftover"; fi
+done
+rm -rf --one-file-system "$root"
 cp -a "$clean" "$root"
 mount -t proc proc "$root/proc" && mounted+=("$root/proc")
 mount --bind /dev "$root/dev" && mounted+=("$root/dev")
