@@ -85,25 +85,6 @@ struct KeptChoice {
   int exited_count = 0;
 };
 
-struct RankingKey {
-  double final_index;
-  double lunar_score;
-  double lunar_occurrence;
-  double first_step;
-  std::uint32_t mask;
-};
-
-// The descending order of the ranking key; a lexicographically smaller number list ranks higher.
-bool key_above(const RankingKey& a, const RankingKey& b) {
-  if (a.final_index != b.final_index) return a.final_index > b.final_index;
-  if (a.lunar_score != b.lunar_score) return a.lunar_score > b.lunar_score;
-  if (a.lunar_occurrence != b.lunar_occurrence) return a.lunar_occurrence > b.lunar_occurrence;
-  if (a.first_step != b.first_step) return a.first_step > b.first_step;
-  // The smallest number in which the two games differ belongs to the smaller list.
-  const std::uint32_t differ = a.mask ^ b.mask;
-  return (a.mask & (differ & (~differ + 1))) != 0;
-}
-
 // One pair of the kept set: the key, and where the game's scores wait for the end of the run.
 struct Kept {
   RankingKey key;
@@ -121,21 +102,53 @@ FixedSum fixed_sum_of(const std::array<double, N>& values, int count) {
   return sum;
 }
 
-}  // namespace
-
-bool ranks_above(const ScoreRecord& a, const ScoreRecord& b) {
-  if (a.final_index != b.final_index) return a.final_index > b.final_index;
-  if (a.lunar_score != b.lunar_score) return a.lunar_score > b.lunar_score;
-  if (a.lunar_occurrence != b.lunar_occurrence) return a.lunar_occurrence > b.lunar_occurrence;
-  if (a.first_step != b.first_step) return a.first_step > b.first_step;
-  return std::lexicographical_compare(a.numbers.begin(), a.numbers.end(), b.numbers.begin(),
-                                      b.numbers.end());
+// The probe game put through the run's tests in their order; its key when it passes them all.
+std::optional<RankingKey> judge_probe(const Combination& game, const Configuration& configuration,
+                                      const Stats& stats, ProbeOutcome& outcome) {
+  const std::uint32_t mask = number_mask(game);
+  if (std::popcount(mask) != GAME_SIZE ||
+      std::any_of(game.begin(), game.end(), [](int n) { return n < 1 || n > HIGHEST_NUMBER; }))
+    throw Error("O jogo sondado deve ter 15 dezenas distintas de 1 a 25.");
+  const std::uint32_t last = number_mask(stats.events.back().numbers);
+  const auto fails = [&](const char* test) {
+    outcome.eliminated_by = test;
+    return std::optional<RankingKey>();
+  };
+  if (std::popcount(mask & last) != configuration.exact_repeated) return fails("repeated");
+  if (std::popcount(mask & ODD_MASK) != configuration.exact_odd) return fails("odd");
+  if (!quadrant_matches(game, configuration.quadrants)) return fails("quadrants");
+  if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails("rule_11_22");
+  if (stats.was_drawn(mask)) return fails("history");
+  const ScoreRecord record = score_game(game, configuration, stats);
+  if (!configuration.accepted_forces.contains(record.force)) return fails("force");
+  if (configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER &&
+      record.lunar_score < configuration.lunar_minimum)
+    return fails("lunar");
+  outcome.passed = true;
+  return ranking_key(record);
 }
 
-GenerationResult run_generation(const Configuration& configuration, const Stats& stats) {
+}  // namespace
+
+RankingKey ranking_key(const ScoreRecord& record) {
+  return {record.final_index, record.lunar_score, record.lunar_occurrence, record.first_step,
+          number_mask(record.numbers)};
+}
+
+bool ranks_above(const ScoreRecord& a, const ScoreRecord& b) {
+  return key_above(ranking_key(a), ranking_key(b));
+}
+
+GenerationResult run_generation(const Configuration& configuration, const Stats& stats,
+                                const RunOptions& options) {
   if (stats.events.empty()) throw Error("A base não tem eventos.");
   GenerationResult result;
   GenerationMetadata& m = result.metadata;
+  std::optional<RankingKey> probe_key;
+  if (options.probe) {
+    result.probe = ProbeOutcome{};
+    probe_key = judge_probe(*options.probe, configuration, stats, *result.probe);
+  }
 
   // Step 1: the last draw L, the absent numbers A, and the sizes of the two parts.
   const ScoreContext context = make_score_context(configuration, stats);
@@ -265,6 +278,10 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
 
   // Step 3: every S of L, then every E of A.
   for_each_subset(LAST_DRAW_SIZE, r, [&](std::span<const int> index) {
+    if (result.cancelled || (options.cancel && options.cancel->load(std::memory_order_relaxed))) {
+      result.cancelled = true;
+      return;
+    }
     KeptChoice s;
     std::array<double, GAME_SIZE> permanence{};
     std::array<double, ABSENT_SIZE> exit{};
@@ -388,6 +405,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
       // Test 8: offer to the kept set.
       ++m.approved;
       const RankingKey key{g.final_index, g.lunar_score, g.lunar_occurrence, g.first_step, mask};
+      if (probe_key && key_above(key, *probe_key)) ++result.probe->ranked_above;
       if (heap.size() < quantity) {
         heap.push_back({key, static_cast<std::uint32_t>(slots.size())});
         slots.push_back(g);
@@ -400,6 +418,12 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
       }
     }
   });
+
+  if (result.cancelled) {
+    GenerationResult stopped;
+    stopped.cancelled = true;
+    return stopped;
+  }
 
   // Step 4: best first, and only now the full records.
   std::sort(heap.begin(), heap.end(), kept_above);

@@ -15,7 +15,8 @@ GenerationRunner::GenerationRunner(ActionHost& host, ResultsTab& results_tab, QO
     : QObject(parent),
       host_(host),
       results_tab_(results_tab),
-      engine_(run_generation),
+      // The window's runs use every core.
+      engine_([](const Configuration& c, const Stats& s) { return run_generation(c, s); }),
       mailbox_(std::make_shared<Mailbox>()) {
   mailbox_->runner = this;
 }

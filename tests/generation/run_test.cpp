@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "analysis/stats.hpp"
+#include "base/error.hpp"
 #include "base/event.hpp"
 #include "generation/configuration.hpp"
 #include "generation/run.hpp"
@@ -50,7 +51,9 @@ struct Expected {
 
 // Every candidate, found by going through all subsets of the last draw and of the absent
 // numbers as bit masks, put through the filters in their order and scored by the reference.
-Expected naive_run(const Configuration& c, const Stats& stats) {
+// `dropped`, when given, receives each eliminated game with the counter that took it.
+Expected naive_run(const Configuration& c, const Stats& stats,
+                   std::vector<std::pair<Combination, std::string>>* dropped = nullptr) {
   Expected out;
   const Combination& last = stats.events.back().numbers;
   std::vector<int> absent;
@@ -74,28 +77,34 @@ Expected naive_run(const Configuration& c, const Stats& stats) {
       const auto odd = std::count_if(game.begin(), game.end(), [](int n) { return n % 2 == 1; });
       if (odd != c.exact_odd) {
         ++m.eliminated_odd;
+        if (dropped) dropped->emplace_back(game, "odd");
         continue;
       }
       if (!quadrant_matches(game, c.quadrants)) {
         ++m.eliminated_quadrants;
+        if (dropped) dropped->emplace_back(game, "quadrants");
         continue;
       }
       if (!rule_11_22_matches(game, c.rule_11_22)) {
         ++m.eliminated_rule;
+        if (dropped) dropped->emplace_back(game, "rule_11_22");
         continue;
       }
       if (stats.signatures.count(signature(game)) == 1) {
         ++m.eliminated_history;
+        if (dropped) dropped->emplace_back(game, "history");
         continue;
       }
       ScoreRecord record = reference::score(game, c, stats);
       if (c.accepted_forces.count(record.force) == 0) {
         ++m.eliminated_force;
+        if (dropped) dropped->emplace_back(game, "force");
         continue;
       }
       if (c.lunar_enabled && c.lunar_mode == "Filtrar obrigatoriamente" &&
           record.lunar_score < c.lunar_minimum) {
         ++m.eliminated_lunar;
+        if (dropped) dropped->emplace_back(game, "lunar");
         continue;
       }
       ++m.approved;
@@ -334,6 +343,57 @@ TEST(Run, SameResultFromOtherThreads) {
   EXPECT_EQ(first.metadata, here.metadata);
   EXPECT_EQ(first.records, here.records);
   EXPECT_EQ(second.records, here.records);
+}
+
+// The probe's place, against the reference run's whole approved list and its eliminations.
+TEST(Probe, RankAndFirstFailingTestAsTheBruteForceGivesThem) {
+  const auto stats = small_history();
+  Configuration c = small_configuration(11, 8);
+  c.lunar_phase = "Lua Minguante";
+  c.rule_11_22 = "Pelo menos um";
+  c.quadrants[4].second = {"Quantidade exata", 2};
+  c.accepted_forces.erase(3);
+  c.result_quantity = 1'000'000;
+  std::vector<double> lunar;
+  for (const ScoreRecord& r : run_generation(c, *stats).records) lunar.push_back(r.lunar_score);
+  ASSERT_FALSE(lunar.empty());
+  std::sort(lunar.begin(), lunar.end());
+  c.lunar_minimum = lunar[lunar.size() / 2];
+  c.lunar_mode = "Filtrar obrigatoriamente";
+  c.result_quantity = 20;
+  std::vector<std::pair<Combination, std::string>> dropped;
+  const Expected expected = naive_run(c, *stats, &dropped);
+  ASSERT_GT(expected.approved.size(), 100u);
+
+  struct Case {
+    Combination game;
+    ProbeOutcome outcome;
+  };
+  std::vector<Case> cases;
+  for (std::size_t at :
+       {std::size_t{0}, std::size_t{1}, expected.approved.size() / 2, expected.approved.size() - 1})
+    cases.push_back({expected.approved[at].numbers, {true, "", static_cast<std::int64_t>(at)}});
+  for (const char* test : {"odd", "quadrants", "rule_11_22", "history", "force", "lunar"}) {
+    const auto it = std::find_if(dropped.begin(), dropped.end(),
+                                 [&](const auto& d) { return d.second == test; });
+    ASSERT_NE(it, dropped.end()) << test;
+    cases.push_back({it->first, {false, test, 0}});
+  }
+  // Keeping 10 numbers of the last draw, not 11.
+  cases.push_back({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 18, 19, 20}, {false, "repeated", 0}});
+
+  for (const Case& test : cases) {
+    SCOPED_TRACE(signature(test.game));
+    for (bool exact_only : {false, true}) {
+      const GenerationResult result =
+          run_generation(c, *stats, {.exact_only = exact_only, .probe = test.game});
+      ASSERT_TRUE(result.probe);
+      EXPECT_EQ(*result.probe, test.outcome);
+      EXPECT_EQ(result.metadata, expected.metadata);
+      expect_same_records(result.records, expected.approved, 20);
+    }
+  }
+  EXPECT_THROW(run_generation(c, *stats, {.probe = Combination{1, 1, 2}}), Error);
 }
 
 TEST(Ranking, KeyPartsInOrder) {
