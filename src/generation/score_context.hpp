@@ -109,18 +109,24 @@ inline double lunar_score_of(double number_component, double transition_componen
                      0.05 * rule_component);
 }
 
-// Steps 14 and 17: the switched-off steps become 0, then the historical index.
+// The historical index of the step scores (switched-off steps already 0) and the lunar score;
+// the weights are not renormalised when a step is off.
+inline double historical_index(bool lunar_enabled, double first_step, double second_step,
+                               double third_step, double lunar_score) {
+  if (lunar_enabled)
+    return clamp_score(0.45 * first_step + 0.25 * second_step + 0.15 * third_step +
+                       0.15 * lunar_score);
+  return clamp_score(0.55 * first_step + 0.3 * second_step + 0.15 * third_step);
+}
+
+// The switched-off steps become 0, then the historical index.
 inline void finish_scores(const ScoreContext& context, GameScores& scores) {
   const ActiveSteps& steps = context.configuration->active_steps;
   if (!steps.first) scores.first_step = 0;
   if (!steps.second) scores.second_step = 0;
   if (!steps.third) scores.third_step = 0;
-  if (context.lunar_enabled)
-    scores.final_index = clamp_score(0.45 * scores.first_step + 0.25 * scores.second_step +
-                                     0.15 * scores.third_step + 0.15 * scores.lunar_score);
-  else
-    scores.final_index =
-        clamp_score(0.55 * scores.first_step + 0.3 * scores.second_step + 0.15 * scores.third_step);
+  scores.final_index = historical_index(context.lunar_enabled, scores.first_step,
+                                        scores.second_step, scores.third_step, scores.lunar_score);
 }
 
 // The whole record of a game whose scores are known (steps 18 and 19).
