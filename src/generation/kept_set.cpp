@@ -6,16 +6,25 @@ namespace dezamar {
 
 namespace {
 
-bool game_above(const KeptGame& a, const KeptGame& b) {
+// A function object, so that the sorts inline the comparison.
+constexpr auto game_above = [](const KeptGame& a, const KeptGame& b) {
   return key_above(a.key, b.key);
-}
+};
 
 }  // namespace
 
 void KeptSet::offer(const KeptGame& game) {
   if (games_.empty()) games_.reserve(std::min<std::size_t>(2 * quantity_, 1u << 14));
   games_.push_back(game);
-  if (games_.size() >= 2 * quantity_) cut_to_quantity();
+  if (games_.size() >= 2 * quantity_) {
+    cut_to_quantity();
+  } else if (!has_floor_ && games_.size() == quantity_) {
+    // The first floor as soon as the set is full: the smallest of the games in.
+    floor_ = std::min_element(games_.begin(), games_.end(),
+                              [](const KeptGame& a, const KeptGame& b) { return game_above(b, a); })
+                 ->key;
+    has_floor_ = true;
+  }
 }
 
 void KeptSet::merge(KeptSet&& other) {

@@ -19,7 +19,8 @@ struct KeptGame {
 
 // The best `quantity` games offered, by ranking key. Games go into a buffer of twice the
 // quantity; when it is full it is cut back to the best `quantity` with nth_element, and the
-// smallest key left becomes the floor that a game must beat from then on.
+// smallest key left becomes the floor that a game must beat from then on (the first floor is
+// the smallest key as soon as `quantity` games are in).
 class KeptSet {
  public:
   explicit KeptSet(std::size_t quantity) : quantity_(quantity) {}
