@@ -37,7 +37,7 @@ Arguments parse_arguments(std::span<const std::string> args, std::span<const Opt
       name = name.substr(0, eq);
     }
     const auto option = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec& s) { return s.name == name; });
+                                     [&](const OptionSpec& s) { return s.name == name; });
     if (option == specs.end()) throw UsageError("Opção desconhecida: --" + std::string(name) + ".");
     std::string value;
     if (option->takes_value) {

@@ -45,6 +45,7 @@ Comandos:
       --save ARQUIVO       salva também os jogos gerados, um por linha
       --details K          mostra os detalhes do jogo K (1 = o melhor) em vez da tabela
       --json               um documento JSON em vez do texto
+      --threads N          quantas threads a geração usa (padrão: todos os núcleos)
 
   check BASE DEZENAS [--json]
       Confere 15 dezenas contra todos os concursos da base.

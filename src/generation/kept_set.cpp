@@ -20,9 +20,10 @@ void KeptSet::offer(const KeptGame& game) {
     cut_to_quantity();
   } else if (!has_floor_ && games_.size() == quantity_) {
     // The first floor as soon as the set is full: the smallest of the games in.
-    floor_ = std::min_element(games_.begin(), games_.end(),
-                              [](const KeptGame& a, const KeptGame& b) { return game_above(b, a); })
-                 ->key;
+    floor_ =
+        std::min_element(games_.begin(), games_.end(), [](const KeptGame& a, const KeptGame& b) {
+          return game_above(b, a);
+        })->key;
     has_floor_ = true;
   }
 }
