@@ -126,58 +126,92 @@ void expect_same_records(const std::vector<ScoreRecord>& actual,
 }
 
 // A complete run keeping every approved game, checked against the reference game by game, then
-// the runs that keep the best 50 and 5000.
+// the runs that keep the best 1, 50 and 5000; each on one thread, two and every core, with the
+// fast path and with every game through the exact path.
 GenerationMetadata check_complete_run(Configuration c) {
   const Stats& stats = sample();
   const Expected expected = naive_run(c, stats);
   const int r = static_cast<int>(c.exact_repeated);
   EXPECT_EQ(expected.metadata.examined, choose(15, r) * choose(10, 15 - r));
+  EXPECT_EQ(total(expected.metadata), expected.metadata.examined);
+  EXPECT_GT(expected.metadata.approved, 1000);
 
-  c.result_quantity = 10'000'000;
-  const GenerationResult all = run_generation(c, stats);
-  EXPECT_EQ(all.metadata, expected.metadata);
-  EXPECT_EQ(total(all.metadata), all.metadata.examined);
-  EXPECT_EQ(all.metadata.examined, choose(15, r) * choose(10, 15 - r));
-  EXPECT_GT(all.metadata.approved, 1000);
-  expect_same_records(all.records, expected.approved, expected.approved.size());
-
-  for (int quantity : {1, 50, 5000}) {
-    SCOPED_TRACE(quantity);
-    c.result_quantity = quantity;
-    const GenerationResult best = run_generation(c, stats);
-    EXPECT_EQ(best.metadata, expected.metadata);
-    expect_same_records(best.records, expected.approved,
-                        std::min<std::size_t>(quantity, expected.approved.size()));
-  }
+  for (unsigned threads : {1u, 2u, 0u})
+    for (bool exact_only : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "threads " << threads << ", exact only " << exact_only);
+      RunOptions options;
+      options.threads = threads;
+      options.exact_only = exact_only;
+      for (std::int64_t quantity :
+           {std::int64_t{10'000'000}, std::int64_t{1}, std::int64_t{50}, std::int64_t{5000}}) {
+        SCOPED_TRACE(quantity);
+        c.result_quantity = quantity;
+        const GenerationResult result = run_generation(c, stats, options);
+        EXPECT_EQ(result.metadata, expected.metadata);
+        expect_same_records(result.records, expected.approved,
+                            std::min<std::size_t>(quantity, expected.approved.size()));
+      }
+    }
   return expected.metadata;
 }
 
-TEST(CompleteRun, KeepingSevenWithTheDefaultFilters) {
-  check_complete_run(sample_defaults(7));
-}
-
-TEST(CompleteRun, KeepingTenWithTheDefaultFilters) {
-  check_complete_run(sample_defaults(10));
-}
-
-TEST(CompleteRun, KeepingNineWithTheLunarFilter) {
+// The configuration tab's defaults keeping 9 numbers, with a lunar minimum that a third of the
+// scored games miss, one of them sitting exactly on it.
+Configuration lunar_filter_configuration() {
   Configuration c = sample_defaults(9);
   c.lunar_phase = "Lua Crescente";
   c.rule_11_22 = "Pelo menos um";
   c.quadrants[2].second = {"Quantidade exata", 3};
-  // A minimum that a third of the scored games miss, one of them sitting exactly on it.
   c.result_quantity = 10'000'000;
   std::vector<double> lunar;
   for (const ScoreRecord& r : run_generation(c, sample()).records) lunar.push_back(r.lunar_score);
-  ASSERT_FALSE(lunar.empty());
   std::sort(lunar.begin(), lunar.end());
   c.lunar_mode = "Filtrar obrigatoriamente";
-  c.lunar_minimum = lunar[lunar.size() / 3];
-  const GenerationMetadata m = check_complete_run(c);
-  EXPECT_GT(m.eliminated_lunar, 1000);
-  EXPECT_GT(m.eliminated_rule, 0);
-  EXPECT_GT(m.eliminated_quadrants, 0);
+  c.lunar_minimum = lunar.empty() ? 0 : lunar[lunar.size() / 3];
+  return c;
 }
+
+// Every step and the lunar analysis off: every index is 0 and the numbers alone rank.
+Configuration all_steps_off_configuration() {
+  Configuration c = sample_defaults(9);
+  c.active_steps = {false, false, false};
+  c.lunar_enabled = false;
+  c.lunar_phase = "Desativada";
+  return c;
+}
+
+struct CompleteRunCase {
+  const char* name;
+  Configuration (*configuration)();
+  void (*check)(const GenerationMetadata&);
+};
+
+void PrintTo(const CompleteRunCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CompleteRun : public testing::TestWithParam<CompleteRunCase> {};
+
+TEST_P(CompleteRun, SameAsTheReferenceOnEveryPathAndThreadCount) {
+  GetParam().check(check_complete_run(GetParam().configuration()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleBase, CompleteRun,
+    testing::Values(CompleteRunCase{"KeepingSeven", [] { return sample_defaults(7); },
+                                    [](const GenerationMetadata&) {}},
+                    CompleteRunCase{"KeepingTen", [] { return sample_defaults(10); },
+                                    [](const GenerationMetadata&) {}},
+                    CompleteRunCase{"KeepingNineWithTheLunarFilter", lunar_filter_configuration,
+                                    [](const GenerationMetadata& m) {
+                                      EXPECT_GT(m.eliminated_lunar, 1000);
+                                      EXPECT_GT(m.eliminated_rule, 0);
+                                      EXPECT_GT(m.eliminated_quadrants, 0);
+                                    }},
+                    CompleteRunCase{
+                        "KeepingNineWithEveryStepOff", all_steps_off_configuration,
+                        [](const GenerationMetadata& m) { EXPECT_GT(m.eliminated_history, 0); }}),
+    [](const testing::TestParamInfo<CompleteRunCase>& info) { return info.param.name; });
 
 TEST(CompleteRun, ExaminedWhateverTheFilters) {
   for (int r : {7, 8, 9, 10}) {
