@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analysis/history_defaults.hpp"
 #include "cli/cli.hpp"
 
 namespace dezamar::cli {
@@ -83,7 +84,7 @@ BaseSnapshot read_base(std::string_view entry_text, bool before_action) {
     return read_base_snapshot(entry_text);
   } catch (const Error& error) {
     if (!before_action) throw;
-    throw Error(std::string("Não foi possível ler o arquivo TXT atualizado:\n") + error.what());
+    throw Error(reread_failure_text(error.what()));
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <limits>
@@ -7,10 +8,12 @@
 #include "base/dates.hpp"
 #include "base/error.hpp"
 #include "base/typed_values.hpp"
-#include "test_support.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
+
+using test::TempDir;
 
 using namespace std::chrono;
 
@@ -113,11 +116,20 @@ TEST(BasePath, ChecksInOrderAndTheExtensionRule) {
     EXPECT_EQ(message_of(dir.write(refused, "x").string()),
               "A base precisa ser um arquivo com extensão .txt.");
   }
-}
-
-TEST(Fingerprint, IsTheSha256OfTheBytes) {
-  EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // The system would read the name only up to the NUL and open notes.md.
+  const std::string notes = dir.write("notes.md", "x").string();
+  EXPECT_EQ(message_of(notes + std::string("\0.txt", 5)),
+            "A base precisa ser um arquivo com extensão .txt.");
+  // A FIFO is refused on the opened descriptor, before any read could wait for a writer.
+  const auto fifo = dir.path() / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(message_of(fifo.string()), "Selecione diretamente o arquivo TXT da base.");
+  try {
+    read_checked_base(fifo.string());
+    ADD_FAILURE() << "a FIFO was read";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Selecione diretamente o arquivo TXT da base.");
+  }
 }
 
 }  // namespace

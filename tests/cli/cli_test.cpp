@@ -13,12 +13,14 @@
 #include <sstream>
 
 #include "analysis/base_snapshot.hpp"
+#include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "checking/check.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
+#include "support/files.hpp"
 
 extern char** environ;
 
@@ -36,11 +38,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -70,10 +67,19 @@ class Cli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  struct Started {
+    pid_t pid = -1;
+    std::string out_path;
+    std::string err_path;
+  };
+
   // The tool with these arguments; standard output and error go through files.
-  Outcome run(const std::vector<std::string>& args) {
-    const std::string out_path = (dir_ / "stdout").string();
-    const std::string err_path = (dir_ / "stderr").string();
+  Outcome run(const std::vector<std::string>& args) { return finish(start(args, "std")); }
+
+  // Starts the tool without waiting; `name` sets its output files apart from other runs'.
+  Started start(const std::vector<std::string>& args, const std::string& name) {
+    const std::string out_path = (dir_ / (name + "out")).string();
+    const std::string err_path = (dir_ / (name + "err")).string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -85,18 +91,24 @@ class Cli : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, DEZAMAR_CLI, &actions, nullptr, argv.data(), environ) != 0) {
+    Started started{-1, out_path, err_path};
+    if (posix_spawn(&started.pid, DEZAMAR_CLI, &actions, nullptr, argv.data(), environ) != 0) {
       ADD_FAILURE() << "could not start " << DEZAMAR_CLI;
-      return outcome;
+      started.pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    return started;
+  }
+
+  // Waits for a started tool and reads what it printed.
+  Outcome finish(const Started& started) {
+    Outcome outcome;
+    if (started.pid < 0) return outcome;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(started.pid, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = read_file(out_path);
-    outcome.err = read_file(err_path);
+    outcome.out = test::read_text(started.out_path);
+    outcome.err = test::read_text(started.err_path);
     return outcome;
   }
 
@@ -382,32 +394,33 @@ TEST_F(Cli, CheckRefusesABadGameWithTheParsersMessage) {
 
 TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const Outcome o = run({"add", base.string(), " 7 ", "20240105", "01 02 03 04 05 06 07 08 09 10",
                          "11", "12", "13", "14", "15"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out,
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
-            "O concurso 7 foi incluído no arquivo real e no estrutura temporária.\n");
-  EXPECT_EQ(read_file(base),
+            "O concurso 7 foi incluído no arquivo real e na estrutura temporária.\n");
+  EXPECT_EQ(test::read_text(base),
             before + "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
 
   // A missing old draw below the last number takes its place; no blank line comes before it.
   const Outcome second = run(
       {"add", base.string(), "5", "2024-W02-1", "25 24 23 22 21 20 19 18 17 16 15 14 13 12 11"});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(read_file(base), before +
-                                 "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
-                                 "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
-                                 "25),\n");
+  EXPECT_EQ(test::read_text(base),
+            before +
+                "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
+                "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
+                "25),\n");
   EXPECT_NE(run({"stats", base.string()}).out.find("5 eventos • último concurso 7"),
             std::string::npos);
 }
 
 TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const std::string game = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
   struct Case {
     std::vector<std::string> args;
@@ -431,7 +444,53 @@ TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
   }
-  EXPECT_EQ(read_file(base), before);
+  EXPECT_EQ(test::read_text(base), before);
+}
+
+// Two adds started at the same instant on the real history: exactly one of them wins, the other is
+// refused as the second add of that draw, and the base holds the winner's line once.
+TEST_F(Cli, TwoAddsAtOnceNeverBothSucceed) {
+  const std::string first = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15";
+  const std::string second = "11 12 13 14 15 16 17 18 19 20 21 22 23 24 25";
+  struct Case {
+    const char* what;
+    std::vector<std::string> a;
+    std::vector<std::string> b;
+    std::string refusal;
+  } cases[] = {
+      {"same number",
+       {"3823", "2026-11-07", first},
+       {"3823", "2026-11-07", second},
+       "Esse número de concurso já existe na base."},
+      {"same numbers",
+       {"3823", "2026-11-07", first},
+       {"3824", "2026-11-09", first},
+       "Esse conjunto de 15 dezenas já existe na base."},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 15; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      const fs::path base = dir_ / "base.txt";
+      fs::copy_file(DEZAMAR_SAMPLE_BASE, base, fs::copy_options::overwrite_existing);
+      std::vector<std::string> a = {"add", base.string()};
+      a.insert(a.end(), c.a.begin(), c.a.end());
+      std::vector<std::string> b = {"add", base.string()};
+      b.insert(b.end(), c.b.begin(), c.b.end());
+      const Started started_a = start(a, "a");
+      const Started started_b = start(b, "b");
+      const Outcome oa = finish(started_a);
+      const Outcome ob = finish(started_b);
+      ASSERT_EQ((oa.status == 0) + (ob.status == 0), 1) << oa.err << ob.err;
+      const Outcome& refused = oa.status == 0 ? ob : oa;
+      EXPECT_EQ(refused.status, 2);
+      EXPECT_EQ(refused.err.rfind(c.refusal, 0), 0u) << refused.err;
+      const std::vector<std::string>& won = oa.status == 0 ? c.a : c.b;
+      const BaseSnapshot after = read_base_snapshot(base.string());
+      ASSERT_EQ(after.stats->events.size(), 3823u);
+      EXPECT_EQ(after.stats->events.back().event_number, std::stoll(won[0]));
+      EXPECT_EQ(signature(after.stats->events.back().numbers), signature(parse_numbers(won[2])));
+    }
+  }
 }
 
 TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
@@ -447,7 +506,7 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_NE(lines[0].find(" • " + std::to_string(games) + " apresentadas"), std::string::npos);
 
   // The saved file: one 45-byte line per row, in the order of the table.
-  const std::string file = read_file(saved);
+  const std::string file = test::read_text(saved);
   ASSERT_EQ(file.size(), games * 45);
   for (std::size_t i = 0; i < games; ++i) {
     const std::vector<std::string> cells = split(lines[i + 1], '\t');
@@ -491,11 +550,8 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_EQ(configuration["event_date"], "2004-04-20");
   EXPECT_EQ(configuration["result_quantity"], 50);
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
-  std::vector<int> ticked;
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) ticked.push_back(f.force);
-  }
-  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(), ticked);
+  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(),
+            default_ticked_forces(*snapshot.stats));
 
   const Outcome details = run({"generate", BASE, "--details", "1"});
   ASSERT_EQ(details.status, 0) << details.err;
@@ -526,9 +582,7 @@ TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
   texts.future_number = "31";
   texts.future_date = "2004-04-20";
   texts.result_quantity = "5";
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) texts.ticked_forces.push_back(f.force);
-  }
+  texts.ticked_forces = default_ticked_forces(*snapshot.stats);
   const GenerationResult result = run_generation(read_configuration(texts), *snapshot.stats);
   ASSERT_EQ(doc["games"].size(), result.records.size());
   for (std::size_t i = 0; i < result.records.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/error.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
@@ -157,19 +158,9 @@ TEST(SummaryText, GroupsTheCountersButNotThePresentedCount) {
 
 class SavedGames : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dezamar_saved_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  fs::path dir_;
+  static std::string read(const fs::path& path) { return test::read_text(path); }
+  test::TempDir folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(SavedGames, FiveThousandGamesGiveFiveThousandLinesOf45Bytes) {
@@ -192,6 +183,26 @@ TEST_F(SavedGames, ASecondSaveReplacesTheFirst) {
   save_games(path, std::vector<ScoreRecord>(3, sample_record()));
   save_games(path, std::vector<ScoreRecord>(1, sample_record()));
   EXPECT_EQ(read(path), "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25\n");
+}
+
+// The window's save and `generate --save` alike: a disk that fills up part-way through a save
+// leaves the good file that was there.
+TEST_F(SavedGames, AFullDiskKeepsTheFormerSave) {
+  const fs::path path = dir_ / "jogos.txt";
+  save_games(path, std::vector<ScoreRecord>(2, sample_record()));
+  const std::string former = read(path);
+  std::string message;
+  {
+    const test::FileSizeLimit limit(former.size() + 45);
+    try {
+      save_games(path, std::vector<ScoreRecord>(100, sample_record()));
+    } catch (const Error& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_NE(message.find("O arquivo anterior foi mantido sem alteração."), std::string::npos)
+      << message;
+  EXPECT_EQ(read(path), former);
 }
 
 TEST_F(SavedGames, AFolderFailsWithTheSystemsText) {
