@@ -197,6 +197,11 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, S
   // The past draws that keep exactly this part: the choices that would repeat one of them.
   const DrawnIndex& drawn = run.stats.drawn_index;
   const auto stamp = static_cast<std::uint32_t>(part + 1);
+  // On a long history the index lies far in memory: the entries of the next kept parts are
+  // fetched ahead, while this one is scanned.
+  if (part + 2 < run.kept_parts.size()) __builtin_prefetch(&drawn.begin[run.kept_parts[part + 2]]);
+  if (part + 1 < run.kept_parts.size())
+    __builtin_prefetch(drawn.taken.data() + drawn.begin[run.kept_parts[part + 1]]);
   for (std::uint32_t d = drawn.begin[positions]; d < drawn.begin[positions + 1]; ++d)
     if (const int choice = run.choices.index_of(drawn.taken[d]); choice >= 0)
       share.drawn[choice] = stamp;

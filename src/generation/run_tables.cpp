@@ -11,8 +11,6 @@ namespace dezamar {
 
 namespace {
 
-constexpr std::uint32_t BIT_11 = 1u << 10;
-constexpr std::uint32_t BIT_22 = 1u << 21;
 constexpr std::array<int, 5> QUADRANT_WEIGHT = {1, 6, 36, 216, 1296};
 
 // Calls visit(indices) for every `size`-subset of 0..count-1, in lexicographic order.
@@ -51,15 +49,6 @@ int quadrant_code(std::uint32_t mask) {
   for (int n = 1; n <= HIGHEST_NUMBER; ++n)
     if ((mask >> (n - 1)) & 1u) code += QUADRANT_WEIGHT[quadrant_of(n)];
   return code;
-}
-
-int category_index(std::uint32_t mask) {
-  const bool has_11 = (mask & BIT_11) != 0;
-  const bool has_22 = (mask & BIT_22) != 0;
-  if (has_11 && has_22) return static_cast<int>(Category::both);
-  if (has_11) return static_cast<int>(Category::only_11);
-  if (has_22) return static_cast<int>(Category::only_22);
-  return static_cast<int>(Category::neither);
 }
 
 DrawParts split_at_last_draw(std::uint32_t last_mask) {

@@ -20,8 +20,16 @@ inline constexpr int QUADRANT_CODES = 6 * 6 * 6 * 6 * 6;  // five base-6 digits,
 
 // The game's five quadrant counts as one code; the codes of disjoint parts add up.
 int quadrant_code(std::uint32_t mask);
-// The game's 11–22 category, as an index in Category order.
-int category_index(std::uint32_t mask);
+// The game's 11–22 category, as an index in Category order (inline: the run asks it of every
+// candidate).
+inline int category_index(std::uint32_t mask) {
+  const bool has_11 = (mask >> 10) & 1u;
+  const bool has_22 = (mask >> 21) & 1u;
+  if (has_11 && has_22) return static_cast<int>(Category::both);
+  if (has_11) return static_cast<int>(Category::only_11);
+  if (has_22) return static_cast<int>(Category::only_22);
+  return static_cast<int>(Category::neither);
+}
 
 // The last draw L and the ten numbers A absent from it, ascending.
 struct DrawParts {
