@@ -25,6 +25,15 @@ namespace {
 // index below it too. Only the games within the margin of a bound take the exact path.
 constexpr double FAST_PATH_MARGIN = 1e-9;
 constexpr std::size_t PARTS_PER_CHUNK = 8;
+constexpr std::size_t RECORDS_PER_THREAD = 256;
+
+// Calls work(i) for every i below `threads`, each on a thread of its own (0 on this one).
+template <typename Work>
+void on_threads(unsigned threads, Work work) {
+  std::vector<std::jthread> helpers;
+  for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&work, i] { work(i); });
+  work(0);
+}
 
 // What every thread of a run reads, built before the loop.
 struct RunSetup {
@@ -408,12 +417,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   const unsigned threads = thread_count(options.threads, part_count);
   shares.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) shares.emplace_back(run);
-  {
-    std::vector<std::jthread> helpers;
-    for (unsigned i = 1; i < threads; ++i)
-      helpers.emplace_back([&, i] { run_share(run, options, shares[i], shared, part_scores); });
-    run_share(run, options, shares[0], shared, part_scores);
-  }
+  on_threads(threads, [&](unsigned i) { run_share(run, options, shares[i], shared, part_scores); });
   for (const ThreadShare& share : shares)
     if (share.failure) std::rethrow_exception(share.failure);
   if (shared.cancelled) {
@@ -422,10 +426,15 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     return stopped;
   }
 
-  // The shares merged: the counters added, the kept sets joined and cut to the best, and only
-  // now the full records, best first.
+  // The shares merged: the counters added, the kept sets joined into the one with the highest
+  // floor and cut to the best.
   GenerationMetadata& m = result.metadata;
-  KeptSet& kept = shares[0].kept;
+  ThreadShare& base =
+      *std::max_element(shares.begin(), shares.end(), [](const auto& a, const auto& b) {
+        return a.kept.has_floor() < b.kept.has_floor() ||
+               (a.kept.has_floor() == b.kept.has_floor() &&
+                a.kept.floor_index() < b.kept.floor_index());
+      });
   for (ThreadShare& share : shares) {
     const GenerationMetadata& c = share.counters;
     m.examined += c.examined;
@@ -437,13 +446,26 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     m.eliminated_lunar += c.eliminated_lunar;
     m.approved += c.approved;
     if (result.probe) result.probe->ranked_above += share.probe_above;
-    if (&share != &shares[0]) kept.merge(std::move(share.kept));
+    if (&share != &base) base.kept.merge(std::move(share.kept));
   }
-  const std::vector<KeptGame> best = kept.take_best();
-  result.records.reserve(best.size());
-  for (const KeptGame& game : best)
-    result.records.push_back(
-        make_record(context, game.key.mask, kept_game_scores(run, game, part_scores)));
+  const std::vector<KeptGame> best = base.kept.take_best();
+
+  // Only now the full records, best first, built on the threads in slices.
+  result.records.resize(best.size());
+  const unsigned builders =
+      std::min<unsigned>(threads, static_cast<unsigned>(best.size() / RECORDS_PER_THREAD + 1));
+  std::vector<std::exception_ptr> failures(builders);
+  on_threads(builders, [&](unsigned i) {
+    try {
+      for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders; ++at)
+        result.records[at] =
+            make_record(context, best[at].key.mask, kept_game_scores(run, best[at], part_scores));
+    } catch (...) {
+      failures[i] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
   return result;
 }
 
