@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <memory>
 #include <thread>
@@ -428,6 +429,22 @@ TEST(Probe, RankAndFirstFailingTestAsTheBruteForceGivesThem) {
     }
   }
   EXPECT_THROW(run_generation(c, *stats, {.probe = Combination{1, 1, 2}}), Error);
+}
+
+TEST(Run, ACancelledRunReportsItAndNothingElse) {
+  const auto stats = small_history();
+  const Configuration c = small_configuration(11, 8);
+  std::atomic<bool> cancel{true};
+  RunOptions options;
+  options.cancel = &cancel;
+  const GenerationResult stopped = run_generation(c, *stats, options);
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_TRUE(stopped.records.empty());
+  EXPECT_EQ(stopped.metadata, GenerationMetadata{});
+  cancel = false;
+  const GenerationResult done = run_generation(c, *stats, options);
+  EXPECT_FALSE(done.cancelled);
+  EXPECT_GT(done.metadata.approved, 0);
 }
 
 TEST(Ranking, KeyPartsInOrder) {
