@@ -108,9 +108,11 @@ void report(benchmark::State& state, const GenerationResult& result) {
                  }());
 }
 
+// The run with the sample base's defaults (the same candidates, filters and future draw) on
+// the given statistics.
 void run_and_report(benchmark::State& state, const Stats& stats, bool exact_only) {
   const Configuration configuration = default_configuration(
-      static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), stats);
+      static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), sample_stats());
   RunOptions options;
   options.threads = static_cast<unsigned>(state.range(2));
   options.exact_only = exact_only;
@@ -145,7 +147,8 @@ BENCHMARK(BM_generation_exact_only)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same run on a million draws; reading the base and building its statistics stay outside.
+// The same run, with the same configuration, on a million draws; reading the base and building
+// its statistics stay outside.
 void BM_generation_million_draws(benchmark::State& state) {
   run_and_report(state, million_stats(), false);
 }
