@@ -333,9 +333,10 @@ GameScores kept_game_scores(const RunSetup& run, const KeptGame& game,
 // The probe game put through the run's tests in their order; its key when it passes them all.
 std::optional<RankingKey> judge_probe(const Combination& game, const Configuration& configuration,
                                       const Stats& stats, ProbeOutcome& outcome) {
-  const std::uint32_t mask = number_mask(game);
-  if (std::popcount(mask) != GAME_SIZE ||
-      std::any_of(game.begin(), game.end(), [](int n) { return n < 1 || n > HIGHEST_NUMBER; }))
+  const bool in_range =
+      std::all_of(game.begin(), game.end(), [](int n) { return n >= 1 && n <= HIGHEST_NUMBER; });
+  const std::uint32_t mask = in_range ? number_mask(game) : 0;
+  if (std::popcount(mask) != GAME_SIZE)
     throw Error("O jogo sondado deve ter 15 dezenas distintas de 1 a 25.");
   const std::uint32_t last = number_mask(stats.events.back().numbers);
   const auto fails = [&](const char* test) {
