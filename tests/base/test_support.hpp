@@ -3,10 +3,22 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace dezamar {
+
+// The message of the Error that the call throws, or "(no error)".
+template <typename Call>
+std::string error_text(Call&& call) {
+  try {
+    call();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
 
 // A temporary folder removed at the end of the test.
 class TempDir {
