@@ -19,6 +19,26 @@ bool starts_with(std::string_view bytes, std::string_view magic) {
   return bytes.substr(0, magic.size()) == magic;
 }
 
+// Whether the bytes hold the start of a record of the base grammar: a colon, whitespace, a quote
+// and four digits. Tables never do; it spares a CSV or a file of junk the decoding of a base.
+bool may_hold_base_record(std::string_view bytes) {
+  for (std::size_t at = bytes.find(':'); at != std::string_view::npos;
+       at = bytes.find(':', at + 1)) {
+    std::size_t i = at + 1;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) {
+      ++i;
+    }
+    if (i + 5 > bytes.size() || (bytes[i] != '"' && bytes[i] != '\'')) continue;
+    if (std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(i) + 5,
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The line on which each event number's last record starts: the row of a base's draws.
 std::unordered_map<std::int64_t, std::size_t> record_lines(std::string_view text) {
   std::unordered_map<std::int64_t, std::size_t> lines;
@@ -100,9 +120,11 @@ ImportRows read_import_rows(std::string_view bytes) {
         "Planilhas no formato antigo do Excel (.xls) não são lidas: salve-a como .xlsx ou .csv.");
   }
   // Another base: what the loader reads of it, as it reads it.
-  const std::string base_text = decode_base_text(bytes);
-  const std::vector<EventRecord> records = parse_event_text(base_text);
-  if (!records.empty()) return base_rows(base_text, records);
+  if (may_hold_base_record(bytes)) {
+    const std::string base_text = decode_base_text(bytes);
+    const std::vector<EventRecord> records = parse_event_text(base_text);
+    if (!records.empty()) return base_rows(base_text, records);
+  }
   return read_text_table(decode_import_text(bytes));
 }
 

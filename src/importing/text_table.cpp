@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "importing/table.hpp"
 
@@ -93,18 +94,30 @@ std::string from_utf16(std::string_view bytes, bool little_endian) {
 }
 
 std::string from_cp1252(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
-  for (char byte : bytes) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c < 0x80) {
-      out.push_back(byte);
-    } else if (c < 0xA0) {
-      append_utf8(out, CP1252_HIGH[c - 0x80]);
-    } else {
-      append_utf8(out, c);  // the rest of Windows-1252 is Latin-1
+  // Every byte's UTF-8 (at most 3 bytes) and its length, computed once: the loop then copies
+  // without a branch, which matters on text that is mostly high bytes.
+  struct Code {
+    std::array<char, 4> bytes{};
+    std::size_t length = 0;
+  };
+  static const std::array<Code, 256> codes = [] {
+    std::array<Code, 256> table;
+    for (std::size_t b = 0; b < table.size(); ++b) {
+      std::string utf8;
+      append_utf8(utf8, b >= 0x80 && b < 0xA0 ? CP1252_HIGH[b - 0x80] : static_cast<char32_t>(b));
+      std::copy(utf8.begin(), utf8.end(), table[b].bytes.begin());
+      table[b].length = utf8.size();
     }
+    return table;
+  }();
+  std::string out(bytes.size() * 3 + 4, '\0');
+  char* at = out.data();
+  for (char byte : bytes) {
+    const Code& code = codes[static_cast<unsigned char>(byte)];
+    std::memcpy(at, code.bytes.data(), 4);
+    at += code.length;
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
@@ -113,8 +126,8 @@ std::string from_cp1252(std::string_view bytes) {
 // Stops when row gives false.
 template <typename Row>
 void for_each_record(std::string_view text, char separator, Row&& row) {
-  const char stops[] = {separator, '\r', '\n', '\0'};
-  const std::string_view stop_set(stops, 3);
+  std::array<bool, 256> stops{};
+  for (char c : {separator, '\r', '\n'}) stops[static_cast<unsigned char>(c)] = true;
   std::vector<Cell> cells;
   std::size_t line = 1;
   std::size_t i = 0;
@@ -145,7 +158,8 @@ void for_each_record(std::string_view text, char separator, Row&& row) {
         }
       }
       // Unquoted text, or what follows a closing quote before the separator.
-      const std::size_t end = std::min(text.find_first_of(stop_set, i), n);
+      std::size_t end = i;
+      while (end < n && !stops[static_cast<unsigned char>(text[end])]) ++end;
       field.append(text.substr(i, end - i));
       i = end;
       if (cells.size() < MAX_COLUMNS) cells.push_back({std::move(field), false});
