@@ -13,7 +13,6 @@
 #include "base/event.hpp"
 #include "checking/games_check.hpp"
 #include "generation/results_text.hpp"
-#include "importing/append_unlocked.hpp"
 #include "importing/import.hpp"
 #include "importing/xlsx_writer.hpp"
 
@@ -62,9 +61,7 @@ void BM_ImportSpreadsheetIntoAOneDrawBase(benchmark::State& state) {
     write(base, "0: \"2003-09-27\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
     state.ResumeTiming();
     const ImportRows rows = read_import_file(sheet);
-    ImportPlan plan;
-    append_real_events_unlocked(base, import_chooser(rows, plan));
-    added = plan.added.size();
+    added = append_import(base, rows).added.size();
   }
   state.counters["added"] = static_cast<double>(added);
   state.counters["file_kB"] = static_cast<double>(fs::file_size(sheet)) / 1024;

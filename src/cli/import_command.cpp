@@ -4,7 +4,6 @@
 #include "analysis/history_texts.hpp"
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
-#include "importing/append_unlocked.hpp"
 #include "importing/import.hpp"
 
 namespace dezamar::cli {
@@ -43,17 +42,9 @@ int run_import(const Arguments& arguments) {
   const BaseSnapshot before = read_base(p[0], true);
   const ImportRows rows = read_import_file(p[1]);
 
-  ImportPlan plan;
-  if (dry_run) {
-    plan = classify_import(rows, before.stats->events);
-  } else {
-    // The rows meet the base as it is re-read for the append, not as it was a moment ago.
-    try {
-      append_real_events_unlocked(before.path_text, import_chooser(rows, plan));
-    } catch (const Error& error) {
-      throw Error(std::string(error.what()) + "\nNenhum concurso foi incluído.");
-    }
-  }
+  // The rows meet the base as the append reads it again, not as it was a moment ago.
+  const ImportPlan plan =
+      dry_run ? classify_import(rows, before.stats->events) : append_import(before.path_text, rows);
 
   if (arguments.has("json")) {
     print(json_text(plan_json(plan)));

@@ -6,6 +6,7 @@
 #include "base/error.hpp"
 #include "base/input_file.hpp"
 #include "base/unicode.hpp"
+#include "importing/append_unlocked.hpp"
 #include "importing/spreadsheet.hpp"
 #include "importing/text_table.hpp"
 
@@ -199,6 +200,16 @@ std::function<std::vector<RealEvent>(const std::vector<EventRecord>&)> import_ch
     plan = classify_import(rows, events);
     return plan.added;
   };
+}
+
+ImportPlan append_import(const fs::path& base_path, const ImportRows& rows) {
+  ImportPlan plan;
+  try {
+    append_real_events_unlocked(base_path, import_chooser(rows, plan));
+  } catch (const Error& error) {
+    throw Error(std::string(error.what()) + "\nNenhum concurso foi incluído.");
+  }
+  return plan;
 }
 
 std::string import_report_text(const ImportPlan& plan, bool dry_run) {

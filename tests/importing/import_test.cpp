@@ -10,7 +10,6 @@
 
 #include "base/error.hpp"
 #include "base/test_support.hpp"
-#include "importing/append_unlocked.hpp"
 #include "importing/table.hpp"
 #include "importing/xlsx_writer.hpp"
 
@@ -368,8 +367,7 @@ class ImportWrite : public ::testing::Test {
 
 TEST_F(ImportWrite, NewDrawsGoInOneAppendAndASecondImportAddsNothing) {
   const ImportRows rows = csv_rows();
-  ImportPlan plan;
-  append_real_events_unlocked(base_, import_chooser(rows, plan));
+  const ImportPlan plan = append_import(base_, rows);
   EXPECT_EQ(plan.added.size(), 2u);
   EXPECT_EQ(plan.already_present, 1u);
   const std::string after = base_text();
@@ -378,8 +376,7 @@ TEST_F(ImportWrite, NewDrawsGoInOneAppendAndASecondImportAddsNothing) {
                        "7: \"2024-01-07\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25),\n");
   EXPECT_EQ(load_events(base_).size(), 5u);
 
-  ImportPlan again;
-  append_real_events_unlocked(base_, import_chooser(rows, again));
+  const ImportPlan again = append_import(base_, rows);
   EXPECT_TRUE(again.added.empty());
   EXPECT_EQ(again.already_present, 3u);
   EXPECT_EQ(base_text(), after);
@@ -396,12 +393,11 @@ TEST_F(ImportWrite, AnAppendThatFailsPartWayLeavesTheBaseAsItWas) {
   rlimit limit = old_limit;
   limit.rlim_cur = before.size() + 70;  // room for the first line, not the second
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  ImportPlan plan;
-  const std::string message =
-      error_text([&] { append_real_events_unlocked(base_, import_chooser(rows, plan)); });
+  const std::string message = error_text([&] { append_import(base_, rows); });
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_NE(message.find(base_.string()), std::string::npos) << message;
+  EXPECT_NE(message.find("\nNenhum concurso foi incluído."), std::string::npos) << message;
   EXPECT_EQ(base_text(), before);
 }
 
