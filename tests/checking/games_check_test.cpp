@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/error.hpp"
-#include "base/test_support.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
@@ -55,7 +55,7 @@ TEST(SelectDraws, TheLastOneNumberOrARange) {
       {{13, 10}, "O concurso inicial (13) não pode ser maior que o final (10)."},
   };
   for (const auto& e : errors) {
-    EXPECT_EQ(error_text([&] { select_draws(events, e.selection); }), e.message);
+    EXPECT_EQ(test::error_text([&] { select_draws(events, e.selection); }), e.message);
   }
 }
 
@@ -83,16 +83,16 @@ TEST(CheckGames, HitsPerGameAndDrawTotalsPerTierAndTheBestGame) {
 }
 
 TEST(ReadGamesFile, MissingFolderAndTooLarge) {
-  TempDir dir;
+  test::TempDir dir;
   const auto file = dir.write("jogos.txt", "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\n");
   EXPECT_EQ(read_games_file(file).games.size(), 1u);
-  EXPECT_EQ(error_text([&] { read_games_file(dir.path() / "sumiu.txt"); }),
+  EXPECT_EQ(test::error_text([&] { read_games_file(dir.path() / "sumiu.txt"); }),
             "O arquivo de jogos não foi encontrado:\n" + (dir.path() / "sumiu.txt").string());
-  EXPECT_EQ(error_text([&] { read_games_file(dir.path()); }),
+  EXPECT_EQ(test::error_text([&] { read_games_file(dir.path()); }),
             "Selecione um arquivo de jogos, não uma pasta:\n" + dir.path().string());
   const auto large = dir.path() / "grande.txt";
   std::filesystem::resize_file(dir.write("grande.txt", ""), MAX_GAMES_FILE_BYTES + 1);
-  EXPECT_EQ(error_text([&] { read_games_file(large); }),
+  EXPECT_EQ(test::error_text([&] { read_games_file(large); }),
             "O arquivo de jogos passa do limite de 32 MB:\n" + large.string());
 }
 

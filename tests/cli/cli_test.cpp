@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "analysis/base_snapshot.hpp"
+#include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "checking/check.hpp"
 #include "checking/games_check.hpp"
@@ -24,6 +25,7 @@
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
 #include "importing/xlsx_writer.hpp"
+#include "support/files.hpp"
 
 extern char** environ;
 
@@ -41,11 +43,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -100,8 +97,8 @@ class Cli : public ::testing::Test {
     int status = 0;
     ::waitpid(pid, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = read_file(out_path);
-    outcome.err = read_file(err_path);
+    outcome.out = test::read_text(out_path);
+    outcome.err = test::read_text(err_path);
     return outcome;
   }
 
@@ -324,7 +321,7 @@ TEST_F(Cli, CheckRefusesABadGameWithTheParsersMessage) {
 
 TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const Outcome o = run({"add", base.string(), " 7 ", "20240105", "01 02 03 04 05 06 07 08 09 10",
                          "11", "12", "13", "14", "15"});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -332,24 +329,25 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
             "O concurso 7 foi incluído no arquivo real e no estrutura temporária.\n");
-  EXPECT_EQ(read_file(base),
+  EXPECT_EQ(test::read_text(base),
             before + "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
 
   // A missing old draw below the last number takes its place; no blank line comes before it.
   const Outcome second = run(
       {"add", base.string(), "5", "2024-W02-1", "25 24 23 22 21 20 19 18 17 16 15 14 13 12 11"});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(read_file(base), before +
-                                 "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
-                                 "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
-                                 "25),\n");
+  EXPECT_EQ(test::read_text(base),
+            before +
+                "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
+                "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
+                "25),\n");
   EXPECT_NE(run({"stats", base.string()}).out.find("5 eventos • último concurso 7"),
             std::string::npos);
 }
 
 TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const std::string game = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
   struct Case {
     std::vector<std::string> args;
@@ -373,7 +371,7 @@ TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
   }
-  EXPECT_EQ(read_file(base), before);
+  EXPECT_EQ(test::read_text(base), before);
 }
 
 TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
@@ -389,7 +387,7 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_NE(lines[0].find(" • " + std::to_string(games) + " apresentadas"), std::string::npos);
 
   // The saved file: one 45-byte line per row, in the order of the table.
-  const std::string file = read_file(saved);
+  const std::string file = test::read_text(saved);
   ASSERT_EQ(file.size(), games * 45);
   for (std::size_t i = 0; i < games; ++i) {
     const std::vector<std::string> cells = split(lines[i + 1], '\t');
@@ -433,11 +431,8 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_EQ(configuration["event_date"], "2004-04-20");
   EXPECT_EQ(configuration["result_quantity"], 50);
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
-  std::vector<int> ticked;
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) ticked.push_back(f.force);
-  }
-  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(), ticked);
+  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(),
+            default_ticked_forces(*snapshot.stats));
 
   const Outcome details = run({"generate", BASE, "--details", "1"});
   ASSERT_EQ(details.status, 0) << details.err;
@@ -457,9 +452,7 @@ TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
   texts.future_number = "31";
   texts.future_date = "2004-04-20";
   texts.result_quantity = "5";
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) texts.ticked_forces.push_back(f.force);
-  }
+  texts.ticked_forces = default_ticked_forces(*snapshot.stats);
   const GenerationResult result = run_generation(read_configuration(texts), *snapshot.stats);
   ASSERT_EQ(doc["games"].size(), result.records.size());
   for (std::size_t i = 0; i < result.records.size(); ++i) {
@@ -606,13 +599,13 @@ std::string results_workbook() {
 
 TEST_F(Cli, ImportAppendsWhatIsMissingAndReportsTheRest) {
   const fs::path base = copy_fixture("cli_base.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const fs::path sheet = dir_ / "resultados.bin";  // the content tells the format, not the name
   std::ofstream(sheet, std::ios::binary) << results_workbook();
 
   const Outcome dry = run({"import", base.string(), sheet.string(), "--dry-run", "--json"});
   ASSERT_EQ(dry.status, 0) << dry.err;
-  EXPECT_EQ(read_file(base), before);
+  EXPECT_EQ(test::read_text(base), before);
   const Json expected = Json::parse(R"({
     "added": [
       {"event_number": 31, "event_date": "2004-04-26",
@@ -638,7 +631,7 @@ TEST_F(Cli, ImportAppendsWhatIsMissingAndReportsTheRest) {
             "  Linha 6: Esse conjunto de 15 dezenas já existe na base (concurso 1).\n"
             "  Linha 7: As dezenas devem estar entre 1 e 25.\n"
             "TXT relido agora. Último concurso utilizado: 32.\n");
-  const std::string after = read_file(base);
+  const std::string after = test::read_text(base);
   EXPECT_EQ(after, before +
                        "31: \"2004-04-26\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
                        "32: \"2004-05-03\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25),\n");
@@ -649,12 +642,12 @@ TEST_F(Cli, ImportAppendsWhatIsMissingAndReportsTheRest) {
   const Json doc = Json::parse(again.out);
   EXPECT_EQ(doc["added"], Json::array());
   EXPECT_EQ(doc["already_present"], 3);
-  EXPECT_EQ(read_file(base), after);
+  EXPECT_EQ(test::read_text(base), after);
 }
 
 TEST_F(Cli, ImportFailuresExitWithStatusTwoAndWriteNothing) {
   const fs::path base = copy_fixture("cli_base.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const fs::path junk = dir_ / "lixo.csv";
   std::ofstream(junk, std::ios::binary) << std::string(4096, '\x01') << "\n;;;\n";
   const fs::path csv = dir_ / "novos.csv";
@@ -694,7 +687,7 @@ TEST_F(Cli, ImportFailuresExitWithStatusTwoAndWriteNothing) {
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(full.status, 2);
   EXPECT_NE(full.err.find("\nNenhum concurso foi incluído.\n"), std::string::npos) << full.err;
-  EXPECT_EQ(read_file(base), before);
+  EXPECT_EQ(test::read_text(base), before);
 }
 
 TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
@@ -724,7 +717,7 @@ TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "Linha\tDezenas\t1\t2\t3\t4");
   const GamesCheck check =
-      check_games(parse_games_text(read_file(games)), select_draws(events, {1, 4}));
+      check_games(parse_games_text(test::read_text(games)), select_draws(events, {1, 4}));
   EXPECT_EQ(lines[2].rfind("3\t02 03 05 06 09 10 11 13 14 16 18 20 23 24 25\t15\t", 0), 0u);
   EXPECT_EQ(lines[3], "Linha 2 ignorada: Informe exatamente 15 dezenas.");
   EXPECT_EQ(lines[4], games_check_summary(check));
@@ -757,7 +750,7 @@ TEST_F(Cli, GenerateCsvWritesTheTableForASpreadsheet) {
   const fs::path csv = dir_ / "jogos.csv";
   const Outcome o = run({"generate", BASE, "--quantity", "5", "--csv", csv.string()});
   ASSERT_EQ(o.status, 0) << o.err;
-  const std::string text = read_file(csv);
+  const std::string text = test::read_text(csv);
   ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
   const std::vector<std::string> rows = split(text.substr(3), '\n');
   const std::vector<std::string> table = lines_of(o.out);

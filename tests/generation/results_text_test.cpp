@@ -10,6 +10,7 @@
 
 #include "base/error.hpp"
 #include "generation/results_csv.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
@@ -160,19 +161,9 @@ TEST(SummaryText, GroupsTheCountersButNotThePresentedCount) {
 
 class SavedGames : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dezamar_saved_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  fs::path dir_;
+  static std::string read(const fs::path& path) { return test::read_text(path); }
+  test::TempDir folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(SavedGames, FiveThousandGamesGiveFiveThousandLinesOf45Bytes) {
@@ -238,17 +229,13 @@ TEST(ResultsCsv, OpensAsTheTablesColumnsWithDecimalCommas) {
 }
 
 TEST(ResultsCsv, TheFileIsReplacedWholeAndOddTargetsAreRefused) {
-  const fs::path dir = fs::temp_directory_path() / ("dezamar_csv_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::TempDir folder;
+  const fs::path& dir = folder.path();
   const fs::path file = dir / "jogos.csv";
   std::ofstream(file) << "conteúdo antigo, bem mais longo que o novo arquivo? não: "
                       << std::string(5000, 'x');
   save_results_csv(file, {sample_record()});
-  const auto read = [](const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
+  const auto read = test::read_text;
   EXPECT_EQ(read(file), results_csv_text({sample_record()}));
 
   // Through a link the target is replaced and the link stays a link.
@@ -278,7 +265,6 @@ TEST(ResultsCsv, TheFileIsReplacedWholeAndOddTargetsAreRefused) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 3u);  // the file, the link and the FIFO: no temporary file remains
-  fs::remove_all(dir);
 }
 
 }  // namespace

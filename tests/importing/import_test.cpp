@@ -9,17 +9,15 @@
 #include <random>
 
 #include "base/error.hpp"
-#include "base/test_support.hpp"
 #include "importing/table.hpp"
 #include "importing/xlsx_writer.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
 
 using namespace testing_xlsx;
-using std::chrono::day;
-using std::chrono::month;
-using std::chrono::year;
+using test::ymd;
 
 constexpr const char* BASE =
     "2: \"2003-10-06\" (1,4,5,6,7,9,11,12,13,15,16,19,20,23,24),\n"
@@ -28,10 +26,6 @@ constexpr const char* BASE =
 
 const std::vector<int> ONE_TO_15 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 const std::vector<int> ELEVEN_TO_25 = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
-
-Date ymd(int y, unsigned m, unsigned d) {
-  return Date{year{y}, month{m}, day{d}};
-}
 
 Combination combination(const std::vector<int>& numbers) {
   Combination c{};
@@ -186,14 +180,14 @@ TEST(Spreadsheet, AZipBombIsRefusedOnWhatItDeclaresAndOnWhatItInflates) {
 
   const std::string claims_gigabytes =
       with_declared_size(zip, "xl/worksheets/dados.xml", 0xFFFFFFF0u);
-  EXPECT_NE(error_text([&] {
+  EXPECT_NE(test::error_text([&] {
               read_import_rows(claims_gigabytes);
             }).find("xl/worksheets/dados.xml ocupa 4096 MB descompactado, acima do limite"),
             std::string::npos);
   // A part that declares less than it holds is stopped at what it declared.
   const std::string understates = with_declared_size(zip, "xl/worksheets/dados.xml", 1000);
   EXPECT_EQ(
-      error_text([&] { read_import_rows(understates); }),
+      test::error_text([&] { read_import_rows(understates); }),
       "A planilha foi recusada: xl/worksheets/dados.xml descompacta mais bytes do que declara.");
 }
 
@@ -294,8 +288,9 @@ TEST(ReadImportRows, FilesThatHoldNoDrawAreRefusedWithTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NE(error_text([&] { read_import_rows(c.bytes); }).find(c.message), std::string::npos)
-        << error_text([&] { read_import_rows(c.bytes); });
+    EXPECT_NE(test::error_text([&] { read_import_rows(c.bytes); }).find(c.message),
+              std::string::npos)
+        << test::error_text([&] { read_import_rows(c.bytes); });
   }
 }
 
@@ -349,10 +344,7 @@ class ImportWrite : public ::testing::Test {
     base_ = dir_.write("base.txt", std::string(BASE, std::strlen(BASE) - 1));
   }
 
-  std::string base_text() const {
-    std::ifstream in(base_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string base_text() const { return test::read_text(base_); }
 
   ImportRows csv_rows() const {
     return read_import_rows(
@@ -361,7 +353,7 @@ class ImportWrite : public ::testing::Test {
         csv_line("7;2024-01-07", ELEVEN_TO_25) + "\n");
   }
 
-  TempDir dir_;
+  test::TempDir dir_;
   std::filesystem::path base_;
 };
 
@@ -393,7 +385,7 @@ TEST_F(ImportWrite, AnAppendThatFailsPartWayLeavesTheBaseAsItWas) {
   rlimit limit = old_limit;
   limit.rlim_cur = before.size() + 70;  // room for the first line, not the second
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const std::string message = error_text([&] { append_import(base_, rows); });
+  const std::string message = test::error_text([&] { append_import(base_, rows); });
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_NE(message.find(base_.string()), std::string::npos) << message;
