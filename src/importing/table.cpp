@@ -78,12 +78,6 @@ bool all_digits(std::string_view text) {
   return true;
 }
 
-// An optional sign and digits: the shape of an event number in a text cell.
-bool whole_number_text(std::string_view text) {
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-  return all_digits(text);
-}
-
 std::optional<double> numeric_value(std::string_view text) {
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -104,10 +98,41 @@ std::optional<std::string> number_digits(const Cell& cell) {
   return std::to_string(static_cast<long long>(*value));
 }
 
-bool event_number_like(const Cell& cell) {
-  const std::string_view text = trim(cell.text);
-  if (cell.numeric) return numeric_value(text).has_value();
-  return whole_number_text(text);
+// "3.001": a whole number with its thousands grouped by dots, as a Brazilian spreadsheet shows it.
+bool grouped_digits(std::string_view text) {
+  const std::size_t first_dot = text.find('.');
+  if (first_dot == std::string_view::npos || first_dot == 0 || first_dot > 3) return false;
+  if (!all_digits(text.substr(0, first_dot))) return false;
+  for (std::size_t at = first_dot; at < text.size(); at += 4) {
+    if (text[at] != '.' || at + 4 > text.size() || !all_digits(text.substr(at + 1, 3))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The event number's text for the update form's rule, or nullopt when the cell holds no whole
+// number. The form would read "3.001" as 3; here the dot groups thousands (3001), and any other
+// fraction is refused rather than cut, so that no row lands on another draw's number.
+std::optional<std::string> event_number_text(const Cell& cell) {
+  std::string_view text = trim(cell.text);
+  if (cell.numeric) {
+    const std::optional<double> value = numeric_value(text);
+    if (!value || std::trunc(*value) != *value || std::fabs(*value) >= 1e18) return std::nullopt;
+    return std::to_string(static_cast<long long>(*value));
+  }
+  std::string sign;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    sign = text.front() == '-' ? "-" : "";
+    text.remove_prefix(1);
+  }
+  if (all_digits(text)) return sign + std::string(text);
+  if (!grouped_digits(text)) return std::nullopt;
+  std::string digits;
+  for (char c : text) {
+    if (c != '.') digits.push_back(c);
+  }
+  return sign + digits;
 }
 
 // Days since the epoch of the workbook's date system. The 1900 system counts a 29 February 1900
@@ -253,22 +278,16 @@ void TableReader::read_row(std::size_t row, const std::vector<Cell>& cells) {
   for (std::size_t k = 0; k < static_cast<std::size_t>(GAME_SIZE); ++k) {
     if (number_digits(cell(2 + k))) ++numbers_found;
   }
-  const bool has_number = event_number_like(cell(0));
+  const std::optional<std::string> number = event_number_text(cell(0));
+  const bool has_number = number.has_value();
   const bool has_date = !trim(cell(1).text).empty();
   if (!(has_number && (has_date || numbers_found > 0)) && numbers_found < 8) return;
 
   // The draw, validated as a typed one: number, date, the 15 numbers.
-  std::string numbers_text;
-  for (std::size_t k = 0; k < static_cast<std::size_t>(GAME_SIZE); ++k) {
-    const Cell& number = cell(2 + k);
-    if (trim(number.text).empty()) continue;
-    const std::optional<std::string> digits = number_digits(number);
-    if (!digits) {
-      rows_.refused.push_back({row, "A coluna " + role_name(2 + k) + " não traz uma dezena: " +
-                                        quoted(trim(number.text)) + "."});
-      return;
-    }
-    numbers_text += (numbers_text.empty() ? "" : " ") + *digits;
+  if (!number) {
+    rows_.refused.push_back(
+        {row, "O número do concurso " + quoted(trim(cell(0).text)) + " não é um número inteiro."});
+    return;
   }
   const std::optional<Date> date = import_date(cell(1), date_1904_);
   if (!date) {
@@ -276,11 +295,22 @@ void TableReader::read_row(std::size_t row, const std::vector<Cell>& cells) {
                                       " como data (dd/mm/aaaa ou AAAA-MM-DD)."});
     return;
   }
+  std::string numbers_text;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(GAME_SIZE); ++k) {
+    const Cell& ball = cell(2 + k);
+    if (trim(ball.text).empty()) continue;
+    const std::optional<std::string> digits = number_digits(ball);
+    if (!digits) {
+      rows_.refused.push_back({row, "A coluna " + role_name(2 + k) +
+                                        " não traz uma dezena: " + quoted(trim(ball.text)) + "."});
+      return;
+    }
+    numbers_text += (numbers_text.empty() ? "" : " ") + *digits;
+  }
   // The update form's checks, against no base: the base is met later, by classify_import.
   static const Stats NO_BASE;
   try {
-    const RealEvent event =
-        validate_real_event(cell(0).text, iso_text(*date), numbers_text, NO_BASE);
+    const RealEvent event = validate_real_event(*number, iso_text(*date), numbers_text, NO_BASE);
     rows_.draws.push_back({row, event});
   } catch (const Error& error) {
     rows_.refused.push_back({row, error.what()});

@@ -246,6 +246,42 @@ TEST(TextTable, SeparatorsEncodingsAndTheColumnsWithoutAHeader) {
   }
 }
 
+TEST(TextTable, EventNumbersAreWholeNumbersWithThousandsGroupedByDots) {
+  const struct {
+    const char* number;
+    std::int64_t event_number;  // -1: refused with the reason
+    const char* reason;
+  } cases[] = {
+      {"3.001", 3001, ""},
+      {"1.234.567", 1234567, ""},
+      {"0012", 12, ""},
+      {"+7", 7, ""},
+      {"12.7", -1, "O número do concurso \"12.7\" não é um número inteiro."},
+      {"3.0010", -1, "O número do concurso \"3.0010\" não é um número inteiro."},
+      {"-4", -1, "O número do concurso não pode ser negativo."},
+      {"1234567890123456789", -1, "O número do concurso deve ter no máximo 18 algarismos."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const ImportRows rows = [&] {
+      try {
+        return read_import_rows(csv_line(std::string(c.number) + ";2024-01-05", ONE_TO_15));
+      } catch (const Error& e) {
+        ImportRows failed;
+        failed.refused.push_back({0, e.what()});
+        return failed;
+      }
+    }();
+    if (c.event_number >= 0) {
+      ASSERT_EQ(rows.draws.size(), 1u);
+      EXPECT_EQ(rows.draws[0].event.event_number, c.event_number);
+    } else {
+      ASSERT_EQ(rows.refused.size(), 1u);
+      EXPECT_NE(rows.refused[0].reason.find(c.reason), std::string::npos) << rows.refused[0].reason;
+    }
+  }
+}
+
 TEST(BaseFile, AnotherBaseIsReadAsTheLoaderReadsIt) {
   const ImportRows rows = read_import_rows(
       "Minha base\n{\n  5: '2003-10-27' (1,2,4,8,9,11,12,13,15,16,19,20,23,24,25),\n"
