@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "base/base_file.hpp"
 #include "base/error.hpp"
 #include "base/event.hpp"
 #include "checking/games_check.hpp"

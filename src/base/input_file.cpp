@@ -1,7 +1,12 @@
 #include "base/input_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "base/error.hpp"
-#include "base/event.hpp"
+#include "base/file_io.hpp"
 
 namespace dezamar {
 
@@ -9,24 +14,21 @@ namespace fs = std::filesystem;
 
 std::string read_input_file(const fs::path& path, std::string_view what, std::uintmax_t max_bytes) {
   const std::string name = "arquivo " + std::string(what);
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) {
+  OpenedFile opened = open_regular_file(path, O_RDONLY);
+  if (opened.outcome == OpenOutcome::not_found) {
     throw Error("O " + name + " não foi encontrado:\n" + path.string());
   }
-  if (error) throw Error(error.message() + ": " + path.string());
-  if (status.type() != fs::file_type::regular) {
+  if (opened.outcome == OpenOutcome::not_regular) {
     throw Error("Selecione um " + name + ", não uma pasta:\n" + path.string());
   }
-  const auto too_large = [&] {
-    return Error("O " + name + " passa do limite de " + std::to_string(max_bytes >> 20) + " MB:\n" +
-                 path.string());
-  };
-  // The size is checked before the read and again after it, for a file that grew meanwhile.
-  if (fs::file_size(path, error) > max_bytes && !error) throw too_large();
-  std::string bytes = read_file_bytes(path);
-  if (bytes.size() > max_bytes) throw too_large();
-  return bytes;
+  // The size is checked on the open file before a byte is read, and the read takes at most that.
+  struct stat status {};
+  if (::fstat(opened.file.get(), &status) != 0) throw Error(system_error_text(errno, path));
+  if (static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
+    throw Error("O " + name + " passa do limite de " + std::to_string(max_bytes >> 20) + " MB:\n" +
+                path.string());
+  }
+  return read_snapshot(opened.file, path);
 }
 
 }  // namespace dezamar

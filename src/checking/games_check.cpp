@@ -6,6 +6,7 @@
 
 #include "base/error.hpp"
 #include "base/input_file.hpp"
+#include "base/unicode.hpp"
 #include "base/typed_values.hpp"
 
 namespace dezamar {

@@ -13,10 +13,9 @@ namespace dezamar {
 // CR LF line ends, fields quoted as in RFC 4180 where they need it.
 std::string results_csv_text(const std::vector<ScoreRecord>& records);
 
-// Writes results_csv_text to `path`, replacing the file whole: a temporary file in the same
-// folder, flushed to disk, then renamed over the old one, so a failure leaves the old file as it
-// was. A path that names a FIFO, a device or a folder is refused; through a symbolic link the
-// link's target is replaced. Throws Error with the system's text.
+// Writes results_csv_text to `path`, replacing the file whole as every saved file is (a failure
+// leaves the old file as it was; a FIFO, a device or a folder is refused; through a symbolic
+// link its target is replaced). Throws Error with the system's text.
 void save_results_csv(const std::filesystem::path& path, const std::vector<ScoreRecord>& records);
 
 }  // namespace dezamar

@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "base/error.hpp"
+#include "base/base_format.hpp"
 #include "base/input_file.hpp"
 #include "base/unicode.hpp"
-#include "importing/append_unlocked.hpp"
 #include "importing/spreadsheet.hpp"
 #include "importing/text_table.hpp"
 
@@ -205,7 +205,7 @@ std::function<std::vector<RealEvent>(const std::vector<EventRecord>&)> import_ch
 ImportPlan append_import(const fs::path& base_path, const ImportRows& rows) {
   ImportPlan plan;
   try {
-    append_real_events_unlocked(base_path, import_chooser(rows, plan));
+    append_real_events(base_path, import_chooser(rows, plan));
   } catch (const Error& error) {
     throw Error(std::string(error.what()) + "\nNenhum concurso foi incluído.");
   }

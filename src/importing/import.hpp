@@ -74,9 +74,9 @@ ImportPlan classify_import(const ImportRows& rows, const std::vector<EventRecord
 std::function<std::vector<RealEvent>(const std::vector<EventRecord>&)> import_chooser(
     const ImportRows& rows, ImportPlan& plan);
 
-// Appends the new draws of the rows to the base at `base_path`: the base is read again, the rows
-// classified against it, and what is new appended in ascending event number, in one write. Gives
-// the plan it followed. A failure throws Error with the reason and "Nenhum concurso foi
+// Appends the new draws of the rows to the base at `base_path`: under the base's exclusive lock
+// the base is read again, the rows classified against it, and what is new appended in ascending
+// event number, in one write. Gives the plan it followed. A failure throws Error with the reason and "Nenhum concurso foi
 // incluído."; the base then keeps its former bytes.
 ImportPlan append_import(const std::filesystem::path& base_path, const ImportRows& rows);
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "analysis/stats.hpp"
 #include "base/error.hpp"
 #include "base/typed_values.hpp"
 
@@ -308,9 +307,8 @@ void TableReader::read_row(std::size_t row, const std::vector<Cell>& cells) {
     numbers_text += (numbers_text.empty() ? "" : " ") + *digits;
   }
   // The update form's checks, against no base: the base is met later, by classify_import.
-  static const Stats NO_BASE;
   try {
-    const RealEvent event = validate_real_event(*number, iso_text(*date), numbers_text, NO_BASE);
+    const RealEvent event = validate_real_event(*number, iso_text(*date), numbers_text, {}, {});
     rows_.draws.push_back({row, event});
   } catch (const Error& error) {
     rows_.refused.push_back({row, error.what()});

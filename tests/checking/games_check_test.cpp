@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/base_format.hpp"
 #include "base/error.hpp"
 #include "support/files.hpp"
 

@@ -188,6 +188,26 @@ TEST_F(SavedGames, ASecondSaveReplacesTheFirst) {
   EXPECT_EQ(read(path), "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25\n");
 }
 
+// The window's save and `generate --save` alike: a disk that fills up part-way through a save
+// leaves the good file that was there.
+TEST_F(SavedGames, AFullDiskKeepsTheFormerSave) {
+  const fs::path path = dir_ / "jogos.txt";
+  save_games(path, std::vector<ScoreRecord>(2, sample_record()));
+  const std::string former = read(path);
+  std::string message;
+  {
+    const test::FileSizeLimit limit(former.size() + 45);
+    try {
+      save_games(path, std::vector<ScoreRecord>(100, sample_record()));
+    } catch (const Error& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_NE(message.find("O arquivo anterior foi mantido sem alteração."), std::string::npos)
+      << message;
+  EXPECT_EQ(read(path), former);
+}
+
 TEST_F(SavedGames, AFolderFailsWithTheSystemsText) {
   try {
     save_games(dir_, {sample_record()});
@@ -248,20 +268,14 @@ TEST(ResultsCsv, TheFileIsReplacedWholeAndOddTargetsAreRefused) {
   const fs::path fifo = dir / "fila.csv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const fs::path& odd : {fifo, dir}) {
-    try {
-      save_results_csv(odd, {});
-      ADD_FAILURE() << odd;
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "Não é um arquivo comum: " + odd.string());
-    }
+    const std::string message = test::error_text([&] { save_results_csv(odd, {}); });
+    EXPECT_NE(message.find(odd.string()), std::string::npos) << message;
   }
   // A folder that does not exist: nothing is left behind, and the message names the file.
-  try {
-    save_results_csv(dir / "sumiu" / "jogos.csv", {});
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("sumiu/jogos.csv"), std::string::npos);
-  }
+  EXPECT_NE(test::error_text([&] {
+              save_results_csv(dir / "sumiu" / "jogos.csv", {});
+            }).find("sumiu/jogos.csv"),
+            std::string::npos);
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 3u);  // the file, the link and the FIFO: no temporary file remains

@@ -1,13 +1,13 @@
 #include "importing/import.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstring>
 #include <optional>
 #include <random>
 
+#include "base/base_file.hpp"
+#include "base/base_format.hpp"
 #include "base/error.hpp"
 #include "importing/table.hpp"
 #include "importing/xlsx_writer.hpp"
@@ -415,15 +415,11 @@ TEST_F(ImportWrite, NewDrawsGoInOneAppendAndASecondImportAddsNothing) {
 TEST_F(ImportWrite, AnAppendThatFailsPartWayLeavesTheBaseAsItWas) {
   const std::string before = base_text();
   const ImportRows rows = csv_rows();
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = old_limit;
-  limit.rlim_cur = before.size() + 70;  // room for the first line, not the second
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const std::string message = test::error_text([&] { append_import(base_, rows); });
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  std::string message;
+  {
+    const test::FileSizeLimit limit(before.size() + 70);  // room for the first line only
+    message = test::error_text([&] { append_import(base_, rows); });
+  }
   EXPECT_NE(message.find(base_.string()), std::string::npos) << message;
   EXPECT_NE(message.find("\nNenhum concurso foi incluído."), std::string::npos) << message;
   EXPECT_EQ(base_text(), before);
