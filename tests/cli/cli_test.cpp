@@ -747,6 +747,40 @@ TEST_F(Cli, ImportFailuresExitWithStatusTwoAndWriteNothing) {
   EXPECT_EQ(test::read_text(base), before);
 }
 
+// The rows meet the base under its lock: two imports of one file at once, or an import beside
+// an add of one of its draws, leave every draw in the base once.
+TEST_F(Cli, ImportsAndAddsAtOnceNeverDuplicateADraw) {
+  const fs::path csv = dir_ / "novos.csv";
+  test::write_text(csv,
+                   "3823;07/11/2026;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\n"
+                   "3824;09/11/2026;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25\n");
+  const std::vector<std::string> add = {"3824", "2026-11-09",
+                                        "11 12 13 14 15 16 17 18 19 20 21 22 23 24 25"};
+  for (const bool with_add : {false, true}) {
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(std::string(with_add ? "import and add" : "two imports") + ", round " +
+                   std::to_string(round));
+      const fs::path base = dir_ / "base.txt";
+      fs::copy_file(DEZAMAR_SAMPLE_BASE, base, fs::copy_options::overwrite_existing);
+      std::vector<std::string> other = {"import", base.string(), csv.string()};
+      if (with_add) {
+        other = {"add", base.string()};
+        other.insert(other.end(), add.begin(), add.end());
+      }
+      const Started a = start({"import", base.string(), csv.string()}, "a");
+      const Started b = start(other, "b");
+      const Outcome oa = finish(a);
+      const Outcome ob = finish(b);
+      EXPECT_EQ(oa.status, 0) << oa.err;
+      const std::string text = test::read_text(base);
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3824) << oa.out << ob.out << ob.err;
+      const BaseSnapshot after = read_base_snapshot(base.string());
+      ASSERT_EQ(after.stats->events.size(), 3824u);
+      EXPECT_EQ(after.stats->events.back().event_number, 3824);
+    }
+  }
+}
+
 TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
   const fs::path games = dir_ / "jogos.txt";
   std::ofstream(games) << "01 02 03 04 06 07 08 11 14 17 19 20 21 22 23\n"  // draw 30 itself
