@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -88,22 +89,24 @@ class Archive {
       throw Error("Não foi possível ler " + name + " na planilha XLSX: " + zip_strerror(archive_) +
                   ".");
     }
-    // One byte more than declared is room enough to see a part that holds more than it says.
-    std::string bytes(static_cast<std::size_t>(stat.size) + 1, '\0');
-    std::size_t filled = 0;
+    // Inflated a piece at a time, so that what a part declares costs no memory before its bytes
+    // come; a part that gives more than it declared is refused at the first byte beyond.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stat.size, 1u << 20)));
+    char piece[1 << 16];
     for (;;) {
-      const zip_int64_t n = zip_fread(file.get(), bytes.data() + filled, bytes.size() - filled);
+      const zip_int64_t n = zip_fread(file.get(), piece, sizeof piece);
       if (n < 0) {
         throw Error("Não foi possível ler " + name +
                     " na planilha XLSX: " + zip_file_strerror(file.get()) + ".");
       }
       if (n == 0) break;
-      filled += static_cast<std::size_t>(n);
-      if (filled > stat.size) {
+      if (bytes.size() + static_cast<std::size_t>(n) > stat.size) {
         throw Error("A planilha foi recusada: " + name + " descompacta mais bytes do que declara.");
       }
+      bytes.append(piece, static_cast<std::size_t>(n));
     }
-    bytes.resize(filled);
+    const std::size_t filled = bytes.size();
     inflated_ += filled;
     return bytes;
   }
