@@ -12,8 +12,8 @@
 #include "base/base_file.hpp"
 #include "base/error.hpp"
 #include "base/event.hpp"
+#include "base/format.hpp"
 #include "checking/games_check.hpp"
-#include "generation/results_text.hpp"
 #include "importing/import.hpp"
 #include "importing/xlsx_writer.hpp"
 

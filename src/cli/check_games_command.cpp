@@ -1,11 +1,11 @@
 // dezamar-cli check-games: every game of a games file against the last draw, one draw or a
 // range of draws.
 
+#include "base/format.hpp"
 #include "base/typed_values.hpp"
 #include "checking/games_check.hpp"
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
-#include "generation/results_text.hpp"
 
 namespace dezamar::cli {
 

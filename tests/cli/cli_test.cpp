@@ -18,6 +18,7 @@
 #include "analysis/base_snapshot.hpp"
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
+#include "base/format.hpp"
 #include "checking/check.hpp"
 #include "checking/games_check.hpp"
 #include "cli/json_output.hpp"
@@ -306,7 +307,7 @@ TEST_F(Cli, CheckPrintsTheRowsAndTheSummary) {
   std::vector<std::string> args = {"check", BASE};
   for (const char* n : {"1", "2", "3", "4", "6", "7", "8", "11", "14", "17", "19", "20", "21", "22",
                         "23", "--json"}) {
-    args.push_back(n);
+    args.emplace_back(n);
   }
   const Outcome json = run(args);
   ASSERT_EQ(json.status, 0) << json.err;
@@ -613,8 +614,10 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
        "A quantidade de Quadrante 2 deve estar entre 0 e 5.\n"},
       {{"--lunar-minimum", "100.5", "--lunar", "off"},
        "A nota lunar mínima deve estar entre 0 e 100.\n"},
-      {{"--quantity", "muitos"}, "Não foi possível ler \"muitos\""},
-      {{"--number", "próximo"}, "Não foi possível ler \"próximo\""},
+      {{"--quantity", "muitos"},
+       "Quantidade final apresentada: não foi possível ler \"muitos\" como número inteiro.\n"},
+      {{"--number", "próximo"},
+       "Número do concurso futuro: não foi possível ler \"próximo\" como número inteiro.\n"},
       {{"--lunar", "Lua Cheya"}, "Valor desconhecido para a fase lunar: \"Lua Cheya\"."},
       {{"--rule", "Só 11"}, "Valor desconhecido para a regra 11–22: \"Só 11\"."},
       {{"--lunar-mode", "filtro"}, "Valor desconhecido para o modo lunar"},
