@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "base/error.hpp"
 #include "base/base_format.hpp"
+#include "base/error.hpp"
 #include "base/input_file.hpp"
 #include "base/unicode.hpp"
 #include "importing/spreadsheet.hpp"
@@ -194,8 +194,7 @@ ImportPlan classify_import(const ImportRows& rows, const std::vector<EventRecord
   return plan;
 }
 
-std::function<std::vector<RealEvent>(const std::vector<EventRecord>&)> import_chooser(
-    const ImportRows& rows, ImportPlan& plan) {
+ChooseEvents import_chooser(const ImportRows& rows, ImportPlan& plan) {
   return [&rows, &plan](const std::vector<EventRecord>& events) {
     plan = classify_import(rows, events);
     return plan.added;

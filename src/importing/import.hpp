@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,13 +70,12 @@ ImportPlan classify_import(const ImportRows& rows, const std::vector<EventRecord
 
 // The chooser handed to the appending routine: it classifies against the events that the routine
 // has just read, keeps the plan, and gives the draws to append.
-std::function<std::vector<RealEvent>(const std::vector<EventRecord>&)> import_chooser(
-    const ImportRows& rows, ImportPlan& plan);
+ChooseEvents import_chooser(const ImportRows& rows, ImportPlan& plan);
 
 // Appends the new draws of the rows to the base at `base_path`: under the base's exclusive lock
 // the base is read again, the rows classified against it, and what is new appended in ascending
-// event number, in one write. Gives the plan it followed. A failure throws Error with the reason and "Nenhum concurso foi
-// incluído."; the base then keeps its former bytes.
+// event number, in one write. Gives the plan it followed. A failure throws Error with the reason
+// and "Nenhum concurso foi incluído."; the base then keeps its former bytes.
 ImportPlan append_import(const std::filesystem::path& base_path, const ImportRows& rows);
 
 // "N concursos incluídos na base." / "Nenhum concurso novo foi encontrado." and the lines of the
