@@ -22,6 +22,9 @@ using Json = nlohmann::ordered_json;
 Json stats_json(const Stats& stats);
 Json configuration_json(const Configuration& configuration);
 Json metadata_json(const GenerationMetadata& metadata);
+// [1, 2, …] and {"event_number", "event_date", "numbers"}.
+Json numbers_json(std::span<const int> numbers);
+Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers);
 
 // Pretty JSON text written straight into a string, in json_text's layout: two spaces a level,
 // one member or element a line, "[]" and "{}" when empty, doubles in their shortest form.
