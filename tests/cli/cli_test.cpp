@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_fixture.hpp"
+
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include "base/platform.hpp"
 #include "base/version.hpp"
 #include "checking/check.hpp"
+#include "checking/games_check.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
 #include "generation/results_text.hpp"
@@ -25,84 +30,6 @@
 
 namespace dezamar {
 namespace {
-
-namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
-
-const fs::path FIXTURES = DEZAMAR_FIXTURES;
-const std::string BASE = (FIXTURES / "cli_base.txt").string();
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  std::istringstream in(text);
-  while (std::getline(in, piece, separator)) pieces.push_back(piece);
-  if (!text.empty() && text.back() == separator) pieces.emplace_back();
-  return pieces;
-}
-
-class Cli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("dezamar_cli_") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-            std::to_string(std::random_device{}()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  struct Started {
-    test::Process process;
-    fs::path out_path;
-    fs::path err_path;
-  };
-
-  // The tool with these arguments; standard output and error go through files.
-  Outcome run(const std::vector<std::string>& args) { return finish(start(args, "std")); }
-
-  // Starts the tool without waiting; `name` sets its output files apart from other runs'.
-  Started start(const std::vector<std::string>& args, const std::string& name) {
-    std::vector<std::string> all = {DEZAMAR_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    Started started{{}, dir_ / (name + "out"), dir_ / (name + "err")};
-    started.process = test::start_process(all, started.out_path, started.err_path);
-    if (started.process.native == -1) ADD_FAILURE() << "could not start " << DEZAMAR_CLI;
-    return started;
-  }
-
-  // Waits for a started tool and reads what it printed.
-  Outcome finish(const Started& started) {
-    Outcome outcome;
-    if (started.process.native == -1) return outcome;
-    outcome.status = test::wait_process(started.process);
-    outcome.out = test::read_text(started.out_path);
-    outcome.err = test::read_text(started.err_path);
-    return outcome;
-  }
-
-  fs::path copy_fixture(const std::string& name) {
-    const fs::path target = dir_ / name;
-    fs::copy_file(FIXTURES / name, target);
-    return target;
-  }
-
-  fs::path dir_;
-};
 
 TEST(JsonText, DoublesInTheirShortestRoundTripFormOutsideStrings) {
   // Values that the library alone writes with a digit too many.
@@ -117,6 +44,69 @@ TEST(JsonText, DoublesInTheirShortestRoundTripFormOutsideStrings) {
             "{\n  \"a\": 45.45774504842176,\n  \"b\": 0.2771855010660981,\n  \"c\": 100.0,\n"
             "  \"d\": 1e-07,\n  \"n\": 42,\n  \"s\": \"1.50000000000000000 e 0.1\",\n"
             "  \"q\": \"aspas \\\" 2.50\"\n}\n");
+}
+
+// The document as the library builds it whole, against the same written as it goes.
+TEST(JsonText, WrittenAsItGoesGivesTheBytesOfTheWholeDocument) {
+  ScoreRecord r;
+  r.numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  r.final_index = 45.45774504842176;
+  r.lunar_score = 100.0;
+  r.first_step = 1e-7;
+  r.rule_11_22 = "Somente 11";
+  r.phase = "aspas \" barra \\ e\tcontrole \x01";
+  r.sidereal_name = "inválido \xff\xc3";  // bytes that are no UTF-8 get replaced
+  r.stayed = {1, 2, 3};                   // exited and entered stay empty
+  r.details = {0.2771855010660981, -0.0, 3.5, 0, 0, 0, 0, 12};
+  const std::vector<std::string> cells = {"1", "45.46", "Força — 7"};
+
+  auto whole = [&](std::size_t games) {
+    Json quadrants = Json::object();
+    for (std::size_t q = 0; q < QUADRANTS.size(); ++q)
+      quadrants[std::string(QUADRANTS[q].name)] = r.quadrants[q];
+    Json details = Json::object();
+    for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i)
+      details[std::string(DETAIL_LABELS[i])] = r.details[i];
+    const Json game = {{"numbers", std::vector<int>(r.numbers.begin(), r.numbers.end())},
+                       {"final_index", r.final_index},
+                       {"lunar_score", r.lunar_score},
+                       {"lunar_occurrence", r.lunar_occurrence},
+                       {"first_step", r.first_step},
+                       {"second_step", r.second_step},
+                       {"third_step", r.third_step},
+                       {"odd_quantity", r.odd_quantity},
+                       {"repeated_quantity", r.repeated_quantity},
+                       {"rule_11_22", r.rule_11_22},
+                       {"force", r.force},
+                       {"force_percentage", r.force_percentage},
+                       {"group_sum", r.group_sum},
+                       {"quadrants", quadrants},
+                       {"stayed", std::vector<int>(r.stayed.begin(), r.stayed.end())},
+                       {"exited", Json::array()},
+                       {"entered", Json::array()},
+                       {"phase", r.phase},
+                       {"sidereal_name", r.sidereal_name},
+                       {"sidereal_hour", r.sidereal_hour},
+                       {"details", details},
+                       {"cells", cells}};
+    Json doc = {{"metadata", {{"examined", 3}, {"share", 0.1}}}, {"summary", "3 • 2"}};
+    doc["games"] = Json::array();
+    for (std::size_t i = 0; i < games; ++i) doc["games"].push_back(game);
+    return cli::json_text(doc);
+  };
+  for (std::size_t games : {0, 1, 3}) {
+    SCOPED_TRACE(games);
+    std::string streamed;
+    cli::JsonObjectWriter out([&](std::string_view piece) { streamed += piece; });
+    out.member("metadata", Json{{"examined", 3}, {"share", 0.1}});
+    out.member("summary", "3 • 2");
+    out.begin_array("games");
+    for (std::size_t i = 0; i < games; ++i)
+      out.element([&](cli::JsonText& json) { cli::write_game_json(json, r, cells); });
+    out.end_array();
+    out.finish();
+    EXPECT_EQ(streamed, whole(games));
+  }
 }
 
 TEST_F(Cli, StatsPrintsTheTabsTextsForTheDefaultChoices) {
@@ -483,6 +473,17 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_EQ(detail_lines[4], "Índice final: " + split(lines[1], '\t')[1]);
 }
 
+TEST_F(Cli, GenerateGivesTheSameOutputOnAnyNumberOfThreads) {
+  const Outcome all = run({"generate", BASE, "--json", "--quantity", "40"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  for (const char* threads : {"1", "3"}) {
+    const Outcome some =
+        run({"generate", BASE, "--json", "--quantity", "40", "--threads", threads});
+    EXPECT_EQ(some.status, 0) << some.err;
+    EXPECT_EQ(some.out, all.out) << threads;
+  }
+}
+
 TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
   const Outcome o = run({"generate", BASE, "--json", "--quantity", "5"});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -607,6 +608,7 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
       {{"--forces", "1,10"}, "A força global \"10\" não está na lista da base."},
       {{"--details", "0"}, "O jogo 0 não existe"},
       {{"--details", "1", "--json"}, "As opções --json e --details não podem ser usadas juntas."},
+      {{"--threads", "0"}, "O número de threads deve estar entre 1 e 1024.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -621,6 +623,88 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
   const Outcome folder = run({"generate", BASE, "--save", dir_.string()});
   EXPECT_EQ(folder.status, 2);
   EXPECT_TRUE(folder.err.ends_with(": " + dir_.string() + "\n")) << folder.err;
+}
+
+TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
+  const fs::path games = dir_ / "jogos.txt";
+  std::ofstream(games) << "01 02 03 04 06 07 08 11 14 17 19 20 21 22 23\n"  // draw 30 itself
+                       << "isto não é um jogo\n"
+                       << "02 03 05 06 09 10 11 13 14 16 18 20 23 24 25\n";  // draw 1
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  const auto& events = snapshot.stats->events;
+
+  const Outcome last = run({"check-games", BASE, games.string(), "--json"});
+  ASSERT_EQ(last.status, 0) << last.err;
+  const Json doc = Json::parse(last.out);
+  EXPECT_EQ(doc["draws"], Json::parse(R"([{"event_number": 30, "event_date": "2004-04-19",
+      "numbers": [1, 2, 3, 4, 6, 7, 8, 11, 14, 17, 19, 20, 21, 22, 23]}])"));
+  ASSERT_EQ(doc["games"].size(), 2u);
+  EXPECT_EQ(doc["games"][0]["line"], 1);
+  EXPECT_EQ(doc["games"][0]["hits"], Json::parse("[15]"));
+  EXPECT_EQ(doc["games"][1]["line"], 3);
+  EXPECT_EQ(doc["totals"], Json::parse(R"({"11": 0, "12": 0, "13": 0, "14": 0, "15": 1})"));
+  EXPECT_EQ(doc["invalid_lines"],
+            Json::parse(R"([{"line": 2, "reason": "Informe exatamente 15 dezenas."}])"));
+
+  const Outcome range = run({"check-games", BASE, games.string(), "--from", "1", "--to", "4"});
+  ASSERT_EQ(range.status, 0) << range.err;
+  const std::vector<std::string> lines = lines_of(range.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Linha\tDezenas\t1\t2\t3\t4");
+  const GamesCheck check =
+      check_games(parse_games_text(test::read_text(games)), select_draws(events, {1, 4}));
+  EXPECT_EQ(lines[2].rfind("3\t02 03 05 06 09 10 11 13 14 16 18 20 23 24 25\t15\t", 0), 0u);
+  EXPECT_EQ(lines[3], "Linha 2 ignorada: Informe exatamente 15 dezenas.");
+  EXPECT_EQ(lines[4], games_check_summary(check));
+
+  const Outcome one = run({"check-games", BASE, games.string(), "--draw", "1", "--json"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(Json::parse(one.out)["games"][1]["hits"], Json::parse("[15]"));
+
+  const struct {
+    std::vector<std::string> options;
+    std::string message;
+  } errors[] = {
+      {{"--draw", "99"}, "O concurso 99 não está na base.\n"},
+      {{"--from", "0", "--to", "3"}, "O concurso 0 não está na base.\n"},
+      {{"--draw", "2", "--from", "1", "--to", "3"}, "Use --draw N ou --from N --to M"},
+      {{"--from", "1"}, "As opções --from e --to vão juntas"},
+  };
+  for (const auto& e : errors) {
+    SCOPED_TRACE(e.message);
+    std::vector<std::string> args = {"check-games", BASE, games.string()};
+    args.insert(args.end(), e.options.begin(), e.options.end());
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.rfind(e.message, 0), 0u) << o.err;
+  }
+  EXPECT_EQ(run({"check-games", BASE, (dir_ / "sumiu.txt").string()}).status, 2);
+}
+
+TEST_F(Cli, GenerateCsvWritesTheTableForASpreadsheet) {
+  const fs::path csv = dir_ / "jogos.csv";
+  const Outcome o = run({"generate", BASE, "--quantity", "5", "--csv", csv.string()});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string text = test::read_text(csv);
+  ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  const std::vector<std::string> rows = split(text.substr(3), '\n');
+  const std::vector<std::string> table = lines_of(o.out);
+  ASSERT_EQ(rows.size(), table.size() + 1);  // the headings, the games, and the final CR LF
+  std::vector<std::string> headings = split(rows[0].substr(0, rows[0].size() - 1), ';');
+  ASSERT_EQ(headings.size(), 15u);
+  EXPECT_EQ(headings[1], "Índice final");
+  for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+    std::string expected = table[i];
+    std::replace(expected.begin(), expected.end(), '\t', ';');
+    const std::vector<std::string> cells = split(table[i], '\t');
+    const std::vector<std::string> csv_cells = split(rows[i].substr(0, rows[i].size() - 1), ';');
+    ASSERT_EQ(csv_cells.size(), 15u);
+    for (std::size_t c = 0; c < 15; ++c) {
+      std::string cell = cells[c];
+      if (c == 1 || c == 2 || (c >= 4 && c <= 7)) std::replace(cell.begin(), cell.end(), '.', ',');
+      EXPECT_EQ(csv_cells[c], cell);
+    }
+  }
 }
 
 }  // namespace

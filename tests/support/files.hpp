@@ -3,6 +3,7 @@
 // What the core, command line and window tests share for files and dates.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,17 @@ Date ymd(int y, unsigned m, unsigned d);
 
 // The names of the entries of a folder, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
+
+// The message of the error that the call throws, or "(no error)".
+template <typename Call>
+std::string error_text(Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
 
 // A temporary folder of its own, removed at the end of the test.
 class TempDir {
