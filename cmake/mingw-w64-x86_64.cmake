@@ -18,6 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config sees only the Windows prefix, never the host's Linux libraries.
+set(ENV{PKG_CONFIG_LIBDIR} ${DEZAMAR_WINDOWS_DEPS}/lib/pkgconfig)
 
 # GCC 12 warns falsely that std::string's concatenations overlap (-Wrestrict, GCC bug 105329)
 # when it inlines them at -O3 with MinGW's library.
