@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "analysis/base_snapshot.hpp"
+#include "analysis/history_texts.hpp"
 #include "base/error.hpp"
+#include "generation/configuration.hpp"
 
 namespace dezamar::cli {
 
@@ -52,14 +54,23 @@ BaseSnapshot read_base(std::string_view entry_text, bool before_action);
 // Writes the whole text to standard output.
 void print(std::string_view text);
 
+// The filter options that generate and backtest share, read as the configuration tab's texts
+// (the future draw and the forces aside).
+ConfigurationTexts filter_texts(const Arguments& arguments);
+// The --forces text ("1,2,11"; "" ticks none) as ticks of the base's force list.
+std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list);
+
 int run_stats(const Arguments& arguments);
 int run_generate(const Arguments& arguments);
 int run_check(const Arguments& arguments);
 int run_add(const Arguments& arguments);
+int run_backtest(const Arguments& arguments);
 
 extern const std::vector<OptionSpec> STATS_OPTIONS;
 extern const std::vector<OptionSpec> GENERATE_OPTIONS;
 extern const std::vector<OptionSpec> CHECK_OPTIONS;
 extern const std::vector<OptionSpec> ADD_OPTIONS;
+extern const std::vector<OptionSpec> FILTER_OPTIONS;
+extern const std::vector<OptionSpec> BACKTEST_OPTIONS;
 
 }  // namespace dezamar::cli

@@ -14,13 +14,17 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> GENERATE_OPTIONS = {
-    {"number"},      {"date"},       {"quantity"},
-    {"odd"},         {"repeated"},   {"quadrant", true, true},
-    {"lunar"},       {"lunar-mode"}, {"lunar-minimum"},
-    {"rule"},        {"steps"},      {"forces"},
-    {"json", false}, {"save"},       {"details"},
+const std::vector<OptionSpec> FILTER_OPTIONS = {
+    {"quantity"}, {"odd"},        {"repeated"},      {"quadrant", true, true},
+    {"lunar"},    {"lunar-mode"}, {"lunar-minimum"}, {"rule"},
+    {"steps"},    {"forces"},
 };
+
+const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
+  std::vector<OptionSpec> options = FILTER_OPTIONS;
+  options.insert(options.end(), {{"number"}, {"date"}, {"json", false}, {"save"}, {"details"}});
+  return options;
+}();
 
 namespace {
 
@@ -106,6 +110,8 @@ ActiveSteps steps_of(std::string_view text) {
   return steps;
 }
 
+}  // namespace
+
 // Only the forces that the force list shows can be ticked.
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list) {
   std::vector<int> forces;
@@ -132,16 +138,7 @@ std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>&
   return forces;
 }
 
-}  // namespace
-
-int run_generate(const Arguments& arguments) {
-  if (arguments.positional.size() != 1) {
-    throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
-  }
-  if (arguments.has("json") && arguments.has("details")) {
-    throw UsageError("As opções --json e --details não podem ser usadas juntas.");
-  }
-
+ConfigurationTexts filter_texts(const Arguments& arguments) {
   // The choices of the lists first: a value the tab does not offer is refused before any read.
   ConfigurationTexts texts;
   if (auto v = arguments.value("odd")) texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
@@ -163,10 +160,22 @@ int run_generate(const Arguments& arguments) {
     texts.step_2 = steps.second;
     texts.step_3 = steps.third;
   }
-  std::optional<std::int64_t> detail_number;
-  if (auto v = arguments.value("details")) detail_number = read_integer(*v);
   if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
   if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
+  return texts;
+}
+
+int run_generate(const Arguments& arguments) {
+  if (arguments.positional.size() != 1) {
+    throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
+  }
+  if (arguments.has("json") && arguments.has("details")) {
+    throw UsageError("As opções --json e --details não podem ser usadas juntas.");
+  }
+
+  ConfigurationTexts texts = filter_texts(arguments);
+  std::optional<std::int64_t> detail_number;
+  if (auto v = arguments.value("details")) detail_number = read_integer(*v);
 
   const BaseSnapshot snapshot = read_base(arguments.positional[0], true);
   const Stats& stats = *snapshot.stats;

@@ -7,6 +7,7 @@
 #include "generation/configuration.hpp"
 #include "generation/run.hpp"
 #include "generation/score.hpp"
+#include "validation/walk.hpp"
 
 namespace dezamar::cli {
 
@@ -18,6 +19,8 @@ Json stats_json(const Stats& stats);
 Json configuration_json(const Configuration& configuration);
 Json metadata_json(const GenerationMetadata& metadata);
 Json score_json(const ScoreRecord& record);
+// {"draws": [...], "summary": {...}, "chance": {...}}; a figure without a value is null.
+Json walk_json(const WalkResult& result);
 
 // The document and a final line feed. Doubles come out in their shortest form that reads back
 // to the same bits; text that is not UTF-8 (a path, say) is replaced rather than refused.

@@ -52,6 +52,17 @@ Comandos:
   add BASE NÚMERO DATA DEZENAS
       Valida e inclui um evento real no final do arquivo da base, e relê a base.
 
+  backtest BASE [opções de generate] [--last K | --from N --to M] [--threads N] [--json]
+      Validação histórica: para cada concurso escolhido, roda a geração sobre a base cortada
+      antes dele, com os mesmos filtros (o número e a data futuros passam a ser os dele), e
+      mostra se o resultado real passaria nos filtros, sua posição entre os aprovados e os
+      acertos dos jogos mantidos, ao lado do que o acaso daria. Sem --forces, cada concurso
+      usa as forças marcadas por padrão na base cortada. Uma linha por concurso e o resumo.
+      --last K             os últimos K concursos (padrão 100)
+      --from N --to M      os concursos de número N a M (cada um precisa de dois antes dele)
+      --threads N          quantos núcleos usar (padrão: todos)
+      --json               um documento JSON em vez do texto
+
 Erros são escritos na saída de erro, com código de saída 2.
 )";
 
@@ -89,7 +100,8 @@ int main(int argc, char** argv) {
   const Command commands[] = {{"stats", &STATS_OPTIONS, run_stats},
                               {"generate", &GENERATE_OPTIONS, run_generate},
                               {"check", &CHECK_OPTIONS, run_check},
-                              {"add", &ADD_OPTIONS, run_add}};
+                              {"add", &ADD_OPTIONS, run_add},
+                              {"backtest", &BACKTEST_OPTIONS, run_backtest}};
   try {
     for (const Command& command : commands) {
       if (args[0] != command.name) continue;
@@ -97,7 +109,7 @@ int main(int argc, char** argv) {
       return command.run(parse_arguments(rest, *command.options));
     }
     throw UsageError("Comando desconhecido: \"" + args[0] +
-                     "\". Use stats, generate, check ou add (veja dezamar-cli --help).");
+                     "\". Use stats, generate, check, add ou backtest (veja dezamar-cli --help).");
   } catch (const std::exception& error) {
     print_error(error.what());
     return 2;
