@@ -14,7 +14,7 @@
 namespace dezamar::cli {
 
 const std::vector<OptionSpec> BACKTEST_OPTIONS = [] {
-  std::vector<OptionSpec> options = FILTER_OPTIONS;
+  std::vector<OptionSpec> options = filter_options();
   options.insert(options.end(), {{"last"}, {"from"}, {"to"}, {"threads"}, {"json", false}});
   return options;
 }();

@@ -54,7 +54,10 @@ BaseSnapshot read_base(std::string_view entry_text, bool before_action);
 // Writes the whole text to standard output.
 void print(std::string_view text);
 
-// The filter options that generate and backtest share, read as the configuration tab's texts
+// The filter options that generate and backtest share (a function, so that the other
+// subcommands' tables can be built from it while the program starts).
+const std::vector<OptionSpec>& filter_options();
+// Those options read as the configuration tab's texts
 // (the future draw and the forces aside).
 ConfigurationTexts filter_texts(const Arguments& arguments);
 // The --forces text ("1,2,11"; "" ticks none) as ticks of the base's force list.
@@ -70,7 +73,6 @@ extern const std::vector<OptionSpec> STATS_OPTIONS;
 extern const std::vector<OptionSpec> GENERATE_OPTIONS;
 extern const std::vector<OptionSpec> CHECK_OPTIONS;
 extern const std::vector<OptionSpec> ADD_OPTIONS;
-extern const std::vector<OptionSpec> FILTER_OPTIONS;
 extern const std::vector<OptionSpec> BACKTEST_OPTIONS;
 
 }  // namespace dezamar::cli

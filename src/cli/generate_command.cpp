@@ -14,14 +14,17 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> FILTER_OPTIONS = {
-    {"quantity"}, {"odd"},        {"repeated"},      {"quadrant", true, true},
-    {"lunar"},    {"lunar-mode"}, {"lunar-minimum"}, {"rule"},
-    {"steps"},    {"forces"},
-};
+const std::vector<OptionSpec>& filter_options() {
+  static const std::vector<OptionSpec> options = {
+      {"quantity"}, {"odd"},        {"repeated"},      {"quadrant", true, true},
+      {"lunar"},    {"lunar-mode"}, {"lunar-minimum"}, {"rule"},
+      {"steps"},    {"forces"},
+  };
+  return options;
+}
 
 const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
-  std::vector<OptionSpec> options = FILTER_OPTIONS;
+  std::vector<OptionSpec> options = filter_options();
   options.insert(options.end(), {{"number"}, {"date"}, {"json", false}, {"save"}, {"details"}});
   return options;
 }();
