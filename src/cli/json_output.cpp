@@ -275,7 +275,7 @@ Json walk_json(const WalkResult& result) {
         {"approved", d.approved},
         {"percentile", optional_json(d.percentile)},
         {"top_hits", tiers_json(d.top_hits)},
-        {"best_hits", d.best_hits},
+        {"best_hits", d.kept > 0 ? Json(d.best_hits) : Json(nullptr)},
         {"kept", d.kept},
         {"pass_share", d.pass_share},
     });

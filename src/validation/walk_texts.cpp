@@ -48,6 +48,7 @@ std::string draw_line(const DrawOutcome& d) {
             ELIMINATION_LABELS[static_cast<int>(d.eliminated_by.value_or(Elimination::repeated))]) +
         " • " + grouped(d.approved) + " aprovados";
   }
+  if (d.kept == 0) return line + " • nenhum jogo mantido";
   return line + " • melhor acerto " + std::to_string(d.best_hits) +
          " • 11 a 15 acertos: " + tiers_text(d.top_hits);
 }

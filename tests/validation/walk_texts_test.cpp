@@ -22,6 +22,7 @@ DrawOutcome outcome(bool passed) {
   } else {
     d.eliminated_by = Elimination::history;
   }
+  d.kept = 50;
   d.top_hits = {3, 1, 0, 0, 0};
   d.best_hits = 12;
   return d;
@@ -34,6 +35,12 @@ TEST(WalkTexts, OneLinePerDraw) {
   EXPECT_EQ(draw_line(outcome(false)),
             "3815 (2025-08-30): eliminado por já sorteado • 209.467 aprovados • melhor acerto 12 "
             "• 11 a 15 acertos: 3 1 0 0 0");
+  DrawOutcome none = outcome(false);
+  none.eliminated_by = Elimination::force;
+  none.approved = 0;
+  none.kept = 0;
+  EXPECT_EQ(draw_line(none),
+            "3815 (2025-08-30): eliminado por força global • 0 aprovados • nenhum jogo mantido");
 }
 
 TEST(WalkTexts, SummaryBesideChance) {
