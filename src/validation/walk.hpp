@@ -19,7 +19,7 @@ namespace dezamar {
 // examines only the games that keep the chosen repeated count, so that test has no counter.
 enum class Elimination : std::uint8_t { repeated, odd, quadrants, rule, history, force, lunar };
 inline constexpr std::array<std::string_view, 7> ELIMINATION_KEYS = {
-    "repeated", "odd", "quadrants", "rule", "history", "force", "lunar"};
+    "repeated", "odd", "quadrants", "rule_11_22", "history", "force", "lunar"};
 inline constexpr std::array<std::string_view, 7> ELIMINATION_LABELS = {
     "dezenas repetidas", "dezenas ímpares", "quadrantes",  "regra 11–22",
     "já sorteado",       "força global",    "filtro lunar"};
