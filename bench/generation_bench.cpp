@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis/history_defaults.hpp"
 #include "analysis/stats.hpp"
 #include "base/dates.hpp"
 #include "base/event.hpp"
@@ -34,16 +35,13 @@ const Stats& sample_stats() {
 // the day after the last, and the forces with a share of at least 9% are ticked.
 Configuration default_configuration(int repeated, int quantity) {
   const Stats& stats = sample_stats();
-  const EventRecord& last = stats.events.back();
+  const NextEvent next = next_event_suggestion(stats);
   ConfigurationTexts texts;
-  texts.future_number = std::to_string(last.event_number + 1);
-  texts.future_date = iso_text(*next_day(last.event_date));
+  texts.future_number = std::to_string(next.number);
+  texts.future_date = next.date;
   texts.exact_repeat = std::to_string(repeated);
   texts.result_quantity = std::to_string(quantity);
-  const double draws = static_cast<double>(stats.events.size());
-  for (int force = 0; force < static_cast<int>(stats.global_force_counts.size()); ++force)
-    if (stats.global_force_counts[force] > 0 && stats.global_force_counts[force] / draws * 100 >= 9)
-      texts.ticked_forces.push_back(force);
+  texts.ticked_forces = default_ticked_forces(stats);
   return read_configuration(texts);
 }
 

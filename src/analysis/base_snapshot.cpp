@@ -7,11 +7,10 @@ namespace dezamar {
 
 BaseSnapshot read_base_snapshot(std::string_view entry_text) {
   const std::filesystem::path path = checked_base_path(entry_text);
-  // One read: the fingerprint is that of the very bytes that are parsed.
-  const std::string bytes = read_base_bytes(path);
+  // One read: whatever fingerprint a caller takes is that of the very bytes that are parsed.
   BaseSnapshot snapshot;
-  snapshot.stats = build_stats(load_events_from_bytes(bytes));
-  snapshot.fingerprint = sha256_hex(bytes);
+  snapshot.bytes = read_base_bytes(path);
+  snapshot.stats = build_stats(load_events_from_bytes(snapshot.bytes));
   snapshot.path_text = path.string();
   return snapshot;
 }

@@ -1,7 +1,5 @@
 #include "base/base_file.hpp"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <system_error>
 
@@ -43,21 +41,6 @@ fs::path checked_base_path(std::string_view entry_text) {
   }
   if (!has_txt_extension(path)) throw Error("A base precisa ser um arquivo com extensão .txt.");
   return path;
-}
-
-std::string sha256_hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-    throw Error("Falha ao calcular o SHA-256 do arquivo.");
-  }
-  static constexpr char HEX[] = "0123456789abcdef";
-  std::string text(length * 2, '0');
-  for (unsigned int i = 0; i < length; ++i) {
-    text[2 * i] = HEX[digest[i] >> 4];
-    text[2 * i + 1] = HEX[digest[i] & 0xF];
-  }
-  return text;
 }
 
 }  // namespace dezamar

@@ -19,7 +19,4 @@ std::filesystem::path entry_path(std::string_view entry_text);
 // set aside first, so ".txt" and "..txt" have no extension.
 bool has_txt_extension(const std::filesystem::path& path);
 
-// SHA-256 of the bytes as 64 lowercase hexadecimal digits.
-std::string sha256_hex(std::string_view bytes);
-
 }  // namespace dezamar

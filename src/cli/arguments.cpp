@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analysis/history_defaults.hpp"
 #include "cli/cli.hpp"
 
 namespace dezamar::cli {
@@ -37,7 +38,7 @@ Arguments parse_arguments(std::span<const std::string> args, std::span<const Opt
       name = name.substr(0, eq);
     }
     const auto option = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec& s) { return s.name == name; });
+                                     [&](const OptionSpec& s) { return s.name == name; });
     if (option == specs.end()) throw UsageError("Opção desconhecida: --" + std::string(name) + ".");
     std::string value;
     if (option->takes_value) {
@@ -83,7 +84,7 @@ BaseSnapshot read_base(std::string_view entry_text, bool before_action) {
     return read_base_snapshot(entry_text);
   } catch (const Error& error) {
     if (!before_action) throw;
-    throw Error(std::string("Não foi possível ler o arquivo TXT atualizado:\n") + error.what());
+    throw Error(reread_failure_text(error.what()));
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "base/dates.hpp"
 #include "base/typed_values.hpp"
@@ -184,10 +185,9 @@ int run_generate(const Arguments& arguments) {
   const Stats& stats = *snapshot.stats;
 
   // The suggested next event, as a reload writes it into the tab.
-  const EventRecord& last = stats.events.back();
-  texts.future_number = std::to_string(last.event_number + 1);
-  const std::optional<Date> next = next_day(last.event_date);
-  texts.future_date = next ? iso_text(*next) : std::string();
+  const NextEvent next = next_event_suggestion(stats);
+  texts.future_number = std::to_string(next.number);
+  texts.future_date = next.date;
   if (auto v = arguments.value("number")) texts.future_number = *v;
   if (auto v = arguments.value("date")) texts.future_date = *v;
 
@@ -195,9 +195,7 @@ int run_generate(const Arguments& arguments) {
   if (auto v = arguments.value("forces")) {
     texts.ticked_forces = forces_of(*v, list);
   } else {
-    for (const ForceEntry& f : list) {
-      if (f.ticked) texts.ticked_forces.push_back(f.force);
-    }
+    texts.ticked_forces = default_ticked_forces(stats);
   }
 
   const Configuration configuration = read_configuration(texts);

@@ -1,5 +1,6 @@
 // dezamar-cli stats: what the configuration tab shows beside its choices after a reload.
 
+#include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "base/dates.hpp"
 #include "base/typed_values.hpp"
@@ -20,8 +21,7 @@ int run_stats(const Arguments& arguments) {
 
   // The tab's defaults after a reload: the future date is the day after the last draw.
   const ConfigurationTexts defaults;
-  const std::optional<Date> next = next_day(stats.events.back().event_date);
-  const std::string future_date = next ? iso_text(*next) : std::string();
+  const std::string future_date = next_event_suggestion(stats).date;
   const std::string info = base_info_text(stats, snapshot.path_text);
   const std::vector<ForceEntry> forces = force_list(stats);
   const std::vector<RuleEntry> rules = rule_list(stats);

@@ -2,11 +2,13 @@
 
 #include <QFile>
 
+#include "analysis/history_defaults.hpp"
+#include "ui/text.hpp"
+
 namespace dezamar::ui {
 
-void show_reread_failure(ActionHost& host, const QString& error) {
-  host.show_error(QStringLiteral("Base TXT"),
-                  QStringLiteral("Não foi possível ler o arquivo TXT atualizado:\n") + error);
+void show_reread_failure(ActionHost& host, const std::exception& error) {
+  host.show_error(QStringLiteral("Base TXT"), qs(reread_failure_text(error.what())));
 }
 
 std::filesystem::path to_path(const QString& text) {

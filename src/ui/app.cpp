@@ -13,18 +13,23 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
+#include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
-#include "base/base_file.hpp"
-#include "base/dates.hpp"
-#include "base/error.hpp"
-#include "ui/app_actions.hpp"
+#include "generation/results_text.hpp"
+#include "ui/check_tab.hpp"
+#include "ui/configuration_tab.hpp"
+#include "ui/generation_runner.hpp"
+#include "ui/holders.hpp"
+#include "ui/manual_tab.hpp"
+#include "ui/results_tab.hpp"
 #include "ui/scrollable.hpp"
+#include "ui/text.hpp"
 #include "ui/theme.hpp"
+#include "ui/update_form.hpp"
 
 namespace dezamar::ui {
 
@@ -44,8 +49,18 @@ QString default_base_of(const AppOptions& options) {
   return options.default_base.isEmpty() ? default_base_path() : options.default_base;
 }
 
-QString text_of(const std::exception& error) {
-  return QString::fromUtf8(error.what());
+// One page of the notebook, filled by its tab.
+QFrame* make_page(const char* name) {
+  auto* page = new QFrame;
+  page->setObjectName(name);
+  page->setProperty("plain_frame", true);
+  return page;
+}
+
+QVBoxLayout* bare_column(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return layout;
 }
 
 }  // namespace
@@ -62,66 +77,27 @@ App::App(AppOptions options, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(options.dialogs ? options.dialogs : std::make_shared<QtDialogs>()),
       session_(SettingsStore(app_dir_of(options), user_dir_of(options)), default_base_of(options)),
-      timers_(options.start_timers) {
+      watcher_(new BaseWatcher(options.intervals, this)) {
   setObjectName("app");
   setWindowTitle(WINDOW_TITLE);
   resize(1480, 920);
   setMinimumSize(1120, 720);
-  _configure_styles();
-  _load_settings();
-  _create_holders();
+  configure_styles(*qApp);
+  // The saved path replaces the default before the path entry is built.
+  session_.load_settings();
+  status_var_ = new TextVar(WAITING_STATUS, this);
   _build_interface();
-  if (timers_) {
-    QTimer::singleShot(START_LOAD_DELAY_MS, this, &App::load_base);
-    QTimer::singleShot(FIRST_WATCH_DELAY_MS, this, &App::monitor_base_file);
-  }
+
+  generation_runner_ = new GenerationRunner(this);
+  connect(generation_runner_, &GenerationRunner::finished, this, &App::_present_generation);
+  connect(generation_runner_, &GenerationRunner::failed, this, &App::_present_generation_failure);
+
+  connect(watcher_, &BaseWatcher::load_due, this, &App::load_base);
+  connect(watcher_, &BaseWatcher::watch_due, this, &App::monitor_base_file);
+  if (options.start_timers) watcher_->start();
 }
 
 App::~App() = default;
-
-void App::_configure_styles() {
-  configure_styles(*qApp);
-}
-
-void App::_load_settings() {
-  session_.load_settings();
-}
-
-void App::_save_settings() {
-  session_.save_settings();
-}
-
-void App::_create_holders() {
-  status_var = new TextVar(WAITING_STATUS, this);
-  base_path_var = new TextVar(session_.base_path, this);
-  base_info_var = new TextVar({}, this);
-  future_number_var = new IntVar(0, this);
-  future_date_var = new TextVar({}, this);
-  result_quantity_var = new IntVar(50, this);
-  exact_odd_var = new IntVar(7, this);
-  exact_repeat_var = new IntVar(9, this);
-  for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
-    const QString name = QString::fromUtf8(QUADRANTS[i].name.data(), QUADRANTS[i].name.size());
-    quadrant_mode_vars.insert(name, new TextVar(QString::fromUtf8(MODE_FREE.data()), this));
-    quadrant_value_vars.insert(name, new IntVar(3, this));
-    quadrant_hint_vars[i] = new TextVar("Sem restrição", this);
-  }
-  lunar_selection_var = new TextVar(QString::fromUtf8(LUNAR_AUTOMATIC.data()), this);
-  lunar_mode_var = new TextVar(QString::fromUtf8(LUNAR_SCORE_ONLY.data()), this);
-  lunar_minimum_var = new RealVar("50.0", this);
-  lunar_stats_var = new TextVar("As porcentagens serão calculadas após carregar o TXT.", this);
-  rule_11_22_var = new TextVar("Livre", this);
-  step_1_var = new BoolVar(true, this);
-  step_2_var = new BoolVar(true, this);
-  step_3_var = new BoolVar(true, this);
-  results_summary_var = new TextVar("Nenhum evento foi gerado.", this);
-  update_number_var = new IntVar(0, this);
-  update_date_var = new TextVar(QString::fromStdString(iso_text(today_local())), this);
-  update_numbers_var = new TextVar({}, this);
-  update_status_var = new TextVar({}, this);
-  check_numbers_var = new TextVar({}, this);
-  check_summary_var = new TextVar("Aguardando um evento para conferência.", this);
-}
 
 void App::_build_interface() {
   auto* central = new QWidget;
@@ -130,9 +106,7 @@ void App::_build_interface() {
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-
-  _build_header();
-  column->addWidget(header_bar);
+  column->addWidget(_build_header());
 
   notebook = new QTabWidget;
   notebook->setObjectName("notebook");
@@ -143,29 +117,31 @@ void App::_build_interface() {
   notebook_layout->addWidget(notebook);
   column->addWidget(notebook_holder, 1);
 
-  const auto page = [](const char* name) {
-    auto* tab = new QFrame;
-    tab->setObjectName(name);
-    tab->setProperty("plain_frame", true);
-    return tab;
-  };
-  configuration_tab = page("configuration_tab");
-  results_tab = page("results_tab");
-  manual_tab = page("manual_tab");
-  check_tab = page("check_tab");
-  notebook->addTab(configuration_tab, "Configuração");
-  notebook->addTab(results_tab, "Eventos gerados");
-  notebook->addTab(manual_tab, "Manual e atualizar base");
-  notebook->addTab(check_tab, "Conferir evento");
+  configuration_tab_ = new ConfigurationTab(session_.base_path);
+  connect(configuration_tab_, &ConfigurationTab::select_requested, this, &App::select_base_file);
+  connect(configuration_tab_, &ConfigurationTab::reload_requested, this, &App::load_base);
+
+  results_page_ = make_page("results_tab");
+  results_view_ = new ResultsTab(*this);
+  bare_column(results_page_)->addWidget(results_view_);
+
+  QFrame* manual_page = make_page("manual_tab");
+  auto* manual_view = new ManualTab(*this);
+  static_cast<QGridLayout*>(fill_with_scrollable_area(manual_page)->layout())
+      ->addWidget(manual_view, 0, 0);
+  update_form_ = manual_view->update_form();
+
+  QFrame* check_page = make_page("check_tab");
+  check_view_ = new CheckTab(*this);
+  bare_column(check_page)->addWidget(check_view_);
+
+  notebook->addTab(configuration_tab_, "Configuração");
+  notebook->addTab(results_page_, "Eventos gerados");
+  notebook->addTab(manual_page, "Manual e atualizar base");
+  notebook->addTab(check_page, "Conferir evento");
   notebook->setCurrentIndex(0);
 
-  actions_ = new AppActions(*this);
-  _build_configuration_tab();
-  _build_results_tab();
-  _build_manual_tab();
-  _build_check_tab();
-
-  _build_bottom_bar(central);
+  QWidget* bottom_bar = _build_bottom_bar();
   column->addWidget(bottom_bar);
   // Every multi-column table of the tabs takes the table style (file dialogs keep their own).
   for (QAbstractItemView* table : notebook->findChildren<QAbstractItemView*>()) {
@@ -176,8 +152,8 @@ void App::_build_interface() {
   setCentralWidget(central);
 }
 
-void App::_build_header() {
-  header_bar = new QFrame;
+QWidget* App::_build_header() {
+  auto* header_bar = new QFrame;
   header_bar->setObjectName("header_bar");
   header_bar->setFixedHeight(78);
   auto* layout = new QVBoxLayout(header_bar);
@@ -192,10 +168,11 @@ void App::_build_header() {
   layout->addWidget(title, 0, Qt::AlignLeft);
   layout->addWidget(subtitle, 0, Qt::AlignLeft);
   layout->addStretch(1);
+  return header_bar;
 }
 
-void App::_build_bottom_bar(QWidget* parent) {
-  bottom_bar = new QFrame(parent);
+QWidget* App::_build_bottom_bar() {
+  auto* bottom_bar = new QFrame;
   bottom_bar->setObjectName("bottom_bar");
   auto* row = new QHBoxLayout(bottom_bar);
   // The status line has 14 px either side; buttons 8 px on every side; the bar 12 px on the
@@ -203,60 +180,40 @@ void App::_build_bottom_bar(QWidget* parent) {
   row->setContentsMargins(14, 8, 12, 8);
   row->setSpacing(0);
 
-  status_label = new QLabel;
-  status_label->setObjectName("status_label");
-  status_label->setTextFormat(Qt::PlainText);
+  status_label_ = new QLabel;
+  status_label_->setObjectName("status_label");
+  status_label_->setTextFormat(Qt::PlainText);
   // A long message never widens the window.
-  status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  bind(status_label, status_var);
-  row->addWidget(status_label, 1);
+  status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bind(status_label_, status_var_);
+  row->addWidget(status_label_, 1);
   row->addSpacing(14 + 8);
 
-  save_button = new QPushButton("SALVAR JOGOS");
-  save_button->setObjectName("save_button");
-  save_button->setEnabled(false);
-  connect(save_button, &QPushButton::clicked, this, &App::save_generated_games);
-  row->addWidget(save_button);
+  save_button_ = new QPushButton("SALVAR JOGOS");
+  save_button_->setObjectName("save_button");
+  save_button_->setEnabled(false);
+  connect(save_button_, &QPushButton::clicked, results_view_, &ResultsTab::save_generated_games);
+  row->addWidget(save_button_);
   row->addSpacing(8 + 8);
 
-  generate_button = new QPushButton("GERAR TODOS OS EVENTOS COMPATÍVEIS");
-  generate_button->setObjectName("generate_button");
-  set_accent(generate_button);
-  connect(generate_button, &QPushButton::clicked, this, &App::start_generation);
-  row->addWidget(generate_button);
+  generate_button_ = new QPushButton("GERAR TODOS OS EVENTOS COMPATÍVEIS");
+  generate_button_->setObjectName("generate_button");
+  set_accent(generate_button_);
+  connect(generate_button_, &QPushButton::clicked, this, &App::start_generation);
+  row->addWidget(generate_button_);
   row->addSpacing(8 + 8);
 
-  progress = new QProgressBar;
-  progress->setObjectName("progress");
-  progress->setFixedWidth(230);
-  progress->setTextVisible(false);
-  stop_progress();
-  row->addWidget(progress);
+  progress_ = new QProgressBar;
+  progress_->setObjectName("progress");
+  progress_->setFixedWidth(230);
+  progress_->setTextVisible(false);
+  row->addWidget(progress_);
+  _set_generation_running(false);
+  return bottom_bar;
 }
 
 void App::set_status(const QString& text) {
-  status_var->set(text);
-}
-
-void App::start_progress() {
-  progress->setRange(0, 0);
-}
-
-void App::stop_progress() {
-  progress->setRange(0, 1);
-  progress->setValue(0);
-}
-
-QWidget* App::_build_scrollable(QWidget* tab) {
-  auto* outer = new QVBoxLayout(tab);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* area = new ScrollableArea(tab);
-  outer->addWidget(area);
-  QWidget* content = area->content();
-  auto* grid = new QGridLayout(content);
-  grid->setContentsMargins(8, 8, 8, 8);
-  grid->setSpacing(0);
-  return content;
+  status_var_->set(text);
 }
 
 void App::closeEvent(QCloseEvent* event) {
@@ -271,7 +228,7 @@ void App::_flush_redraws() {
   // Only the pending layout and paint work, so that the status text shows before the blocking
   // read: no input and no timers run here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  status_label->repaint();
+  status_label_->repaint();
 }
 
 void App::load_base() {
@@ -281,52 +238,24 @@ void App::load_base() {
     reload_base_from_disk(false);
   } catch (const std::exception& error) {
     session_.forget_loaded();
-    base_info_var->set(text_of(error));
+    configuration_tab_->show_load_failure(qs(error));
     set_status("A base não foi carregada.");
-    dialogs_->error(this, "Base real de eventos", text_of(error));
+    show_error("Base real de eventos", qs(error));
   }
-}
-
-std::set<int> App::_ticked_forces() const {
-  std::set<int> ticked;
-  for (const auto& [force, var] : force_vars) {
-    if (var->get()) {
-      ticked.insert(force);
-    }
-  }
-  return ticked;
 }
 
 std::int64_t App::reload_base_from_disk(bool before_action) {
-  const std::set<int> noted = _ticked_forces();
-  const Stats& stats = session_.reload(base_path_var->get());
-  _show_loaded(stats, before_action);
-  // The user's earlier ticks win over the defaults, where their forces still occur.
-  if (!noted.empty()) {
-    for (const auto& [force, var] : force_vars) {
-      var->set(noted.contains(force));
-    }
-  }
+  const Stats& stats = session_.reload(configuration_tab_->base_path_text());
+  _show_loaded(before_action);
   return last_event(stats).event_number;
 }
 
-void App::_show_loaded(const Stats& stats, bool before_action) {
-  const EventRecord& last = last_event(stats);
-  base_info_var->set(
-      QString::fromStdString(base_info_text(stats, session_.base_path.toStdString())));
-  set_status(QString::fromStdString(reloaded_status_text(stats)));
-  if (!before_action) {
-    const auto next = next_day(last.event_date);
-    // After 9999-12-31 there is no next day to suggest.
-    const QString next_text = next ? QString::fromStdString(iso_text(*next)) : QString();
-    future_number_var->set_number(last.event_number + 1);
-    update_number_var->set_number(last.event_number + 1);
-    future_date_var->set(next_text);
-    update_date_var->set(next_text);
-  }
-  _populate_global_forces();
-  _populate_rule_11_22();
-  _update_lunar_summary();
+void App::_show_loaded(bool before_action) {
+  const Stats& stats = *session_.stats;
+  const QString info = qs(base_info_text(stats, session_.base_path.toStdString()));
+  set_status(qs(reloaded_status_text(stats)));
+  if (!before_action) update_form_->show_next_event(next_event_suggestion(stats));
+  configuration_tab_->show_history(session_.stats, info, before_action);
 }
 
 bool App::reread_before_action() {
@@ -334,8 +263,7 @@ bool App::reread_before_action() {
     reload_base_from_disk(true);
     return true;
   } catch (const std::exception& error) {
-    dialogs_->error(this, "Base TXT",
-                    "Não foi possível ler o arquivo TXT atualizado:\n" + text_of(error));
+    show_reread_failure(*this, error);
     return false;
   }
 }
@@ -346,12 +274,12 @@ void App::select_base_file() {
   if (chosen.isEmpty()) {
     return;
   }
-  base_path_var->set(chosen);
+  configuration_tab_->set_base_path_text(chosen);
   session_.base_path = chosen;
   try {
-    _save_settings();
+    session_.save_settings();
   } catch (const std::exception& error) {
-    dialogs_->error(this, "Base real de eventos", text_of(error));
+    show_error("Base real de eventos", qs(error));
     return;
   }
   load_base();
@@ -359,19 +287,88 @@ void App::select_base_file() {
 
 void App::monitor_base_file() {
   try {
-    if (session_.content_changed(base_path_var->get())) {
+    if (session_.content_changed(configuration_tab_->base_path_text())) {
       reload_base_from_disk(false);
     }
   } catch (const std::exception& error) {
-    set_status("Erro ao acompanhar o TXT: " + text_of(error));
-  }
-  if (timers_) {
-    QTimer::singleShot(WATCH_INTERVAL_MS, this, &App::monitor_base_file);
+    set_status("Erro ao acompanhar o TXT: " + qs(error));
   }
 }
 
-std::string App::_base_file_fingerprint(const QString& path) const {
-  return base_file_fingerprint(entry_path(path.toStdString()));
+// --- Generating.
+
+Configuration App::read_configuration() const {
+  return dezamar::read_configuration(configuration_tab_->texts());
+}
+
+void App::start_generation() {
+  if (generation_runner_->running()) return;
+  if (!reread_before_action()) return;
+  // The configuration is read before the thread starts and is owned by the run.
+  Configuration configuration;
+  try {
+    configuration = read_configuration();
+  } catch (const std::exception& error) {
+    show_error("Configuração", qs(error));
+    return;
+  }
+  _set_generation_running(true);
+  set_status(
+      "Analisando todas as combinações compatíveis. Não existe limite artificial de "
+      "varredura...");
+  // The snapshot is the statistics that the re-read has just built; a later reload replaces the
+  // window's pointer and leaves this one alone.
+  generation_runner_->start(std::move(configuration), session_.stats);
+}
+
+void App::_set_generation_running(bool running) {
+  generate_button_->setEnabled(!running);
+  if (running) {
+    progress_->setRange(0, 0);
+  } else {
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+  }
+}
+
+void App::_present_generation(const GenerationOutcome& outcome) {
+  _set_generation_running(false);
+  save_button_->setEnabled(!outcome.records->empty());
+  const QString summary = qs(summary_text(outcome.metadata, outcome.records->size()));
+  results_view_->show_results(outcome.records, summary);
+  set_status("Geração concluída e ordenada do maior índice para o menor.");
+  notebook->setCurrentWidget(results_page_);
+  show_information("Geração concluída", summary);
+}
+
+void App::_present_generation_failure(const QString& message) {
+  // The previous results stay as they were.
+  _set_generation_running(false);
+  set_status("Erro durante a geração.");
+  show_error("Erro", message);
+}
+
+// --- The host of the tabs' actions.
+
+std::int64_t App::reread_base_before_action() {
+  return reload_base_from_disk(true);
+}
+
+std::filesystem::path App::current_base_path() const {
+  return to_path(session_.base_path);
+}
+
+void App::show_error(const QString& title, const QString& text) {
+  dialogs_->error(this, title, text);
+}
+
+void App::show_information(const QString& title, const QString& text) {
+  dialogs_->information(this, title, text);
+}
+
+QString App::ask_save_file_name(const QString& title, const QString& filters,
+                                const QString& default_suffix) {
+  return dialogs_->save_file(this, title, QString(), filters, default_suffix);
 }
 
 }  // namespace dezamar::ui

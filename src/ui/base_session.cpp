@@ -1,10 +1,13 @@
 #include "ui/base_session.hpp"
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <system_error>
 
 #include "analysis/base_snapshot.hpp"
 #include "base/base_file.hpp"
 #include "base/event.hpp"
+#include "ui/text.hpp"
 
 namespace dezamar::ui {
 
@@ -29,9 +32,9 @@ void BaseSession::save_settings() const {
 const Stats& BaseSession::reload(const QString& entry_text) {
   BaseSnapshot snapshot = read_base_snapshot(entry_text.toStdString());
   // From here on the state is replaced; the previous statistics are only let go.
-  base_path = QString::fromStdString(snapshot.path_text);
+  base_path = qs(snapshot.path_text);
   stats = std::move(snapshot.stats);
-  loaded_base_fingerprint = std::move(snapshot.fingerprint);
+  loaded_base_fingerprint = fingerprint_of(snapshot.bytes);
   save_settings();
   return *stats;
 }
@@ -49,8 +52,15 @@ bool BaseSession::content_changed(const QString& entry_text) const {
   return base_file_fingerprint(path) != loaded_base_fingerprint;
 }
 
+std::string fingerprint_of(std::string_view bytes) {
+  const QByteArray digest =
+      QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                               QCryptographicHash::Sha256);
+  return digest.toHex().toStdString();
+}
+
 std::string base_file_fingerprint(const std::filesystem::path& path) {
-  return sha256_hex(read_file_bytes(path));
+  return fingerprint_of(read_file_bytes(path));
 }
 
 const EventRecord& last_event(const Stats& stats) {

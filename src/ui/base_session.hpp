@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/stats.hpp"
@@ -53,8 +54,9 @@ class BaseSession {
   SettingsStore settings_;
 };
 
-// SHA-256 of the file's bytes, 64 lowercase hexadecimal digits; throws Error with the system's
-// description.
+// SHA-256 of the bytes, 64 lowercase hexadecimal digits: what the change watch compares.
+std::string fingerprint_of(std::string_view bytes);
+// The fingerprint of the file's bytes; throws Error with the system's description.
 std::string base_file_fingerprint(const std::filesystem::path& path);
 
 // The last event (highest number) of a loaded base.

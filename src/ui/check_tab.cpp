@@ -15,15 +15,12 @@
 #include "ui/action_host.hpp"
 #include "ui/holders.hpp"
 #include "ui/labelled_frame.hpp"
+#include "ui/text.hpp"
 #include "ui/theme.hpp"
 
 namespace dezamar::ui {
 
 namespace {
-
-QString q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int ROW_HEIGHT = 28;
 constexpr int LEFT_ALIGNED_COLUMN = 4;  // the draw's numbers
@@ -77,7 +74,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
 
   table_->setObjectName("check_tree");
   QStringList headings;
-  for (std::string_view heading : CHECK_HEADINGS) headings.append(q(heading));
+  for (std::string_view heading : CHECK_HEADINGS) headings.append(qs(heading));
   table_->setHorizontalHeaderLabels(headings);
   table_->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 10));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -96,8 +93,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   // As in the results table, a heading wider than its column in a fallback family widens it.
   for (std::size_t i = 0; i < CHECK_WIDTHS.size(); ++i) {
     const int section = static_cast<int>(i);
-    const QString heading = QString::fromUtf8(CHECK_HEADINGS[i].data(),
-                                              static_cast<qsizetype>(CHECK_HEADINGS[i].size()));
+    const QString heading = qs(CHECK_HEADINGS[i]);
     header->resizeSection(section, std::max(CHECK_WIDTHS[i], heading_width(heading)));
   }
   layout->addWidget(table_, 4, 0);
@@ -112,7 +108,7 @@ void CheckTab::check_event() {
   try {
     last_number = host_.reread_base_before_action();
   } catch (const std::exception& error) {
-    show_reread_failure(host_, QString::fromUtf8(error.what()));
+    show_reread_failure(host_, error);
     return;
   }
 
@@ -120,7 +116,7 @@ void CheckTab::check_event() {
   try {
     game = parse_numbers(numbers_var_->get().toStdString());
   } catch (const std::exception& error) {
-    host_.show_error(QStringLiteral("Conferir evento"), QString::fromUtf8(error.what()));
+    host_.show_error(QStringLiteral("Conferir evento"), qs(error));
     return;
   }
 
@@ -132,14 +128,14 @@ void CheckTab::check_event() {
   table_->setRowCount(static_cast<int>(result.rows.size()));
   for (std::size_t r = 0; r < result.rows.size(); ++r) {
     for (std::size_t c = 0; c < result.rows[r].size(); ++c) {
-      auto* item = new QTableWidgetItem(q(result.rows[r][c]));
+      auto* item = new QTableWidgetItem(qs(result.rows[r][c]));
       item->setTextAlignment(static_cast<int>(c) == LEFT_ALIGNED_COLUMN
                                  ? Qt::AlignLeft | Qt::AlignVCenter
                                  : Qt::AlignCenter);
       table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
     }
   }
-  summary_var_->set(q(result.summary));
+  summary_var_->set(qs(result.summary));
 }
 
 }  // namespace dezamar::ui

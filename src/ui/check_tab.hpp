@@ -36,6 +36,7 @@ class CheckTab : public QWidget {
   QLineEdit* numbers_;
   QPushButton* button_;
   QLabel* summary_;
+  // `check_tree` (its object name): a table of the check's rows, not a tree.
   QTableWidget* table_;
 };
 

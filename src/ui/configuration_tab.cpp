@@ -1,4 +1,6 @@
 // The first tab, "Configuração": the base file and every choice that a generation run reads.
+#include "ui/configuration_tab.hpp"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,29 +10,31 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <set>
 
+#include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
-#include "ui/app.hpp"
 #include "ui/free_spin_box.hpp"
 #include "ui/labelled_frame.hpp"
 #include "ui/scrollable.hpp"
+#include "ui/text.hpp"
 #include "ui/theme.hpp"
 
 namespace dezamar::ui {
 
 namespace {
 
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), text.size());
-}
-QString qs(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-LabelledFrame* make_box(const QString& title, const char* name, int inner_margin = 10) {
+// A titled box whose body holds `Layout` (a grid or a column) with the given margins and
+// spacing; `inner_margin` is the gap between the border and the body.
+template <typename Layout>
+std::pair<LabelledFrame*, Layout*> make_box(const QString& title, const QString& name,
+                                            QMargins margins, int spacing, int inner_margin = 10) {
   auto* box = new LabelledFrame(title, inner_margin);
   box->setObjectName(name);
-  return box;
+  auto* layout = new Layout(box->body());
+  layout->setContentsMargins(margins);
+  layout->setSpacing(spacing);
+  return {box, layout};
 }
 
 QLabel* make_label(const QString& text) {
@@ -80,10 +84,14 @@ QString two_digits(int n) {
 
 }  // namespace
 
-void App::_build_configuration_tab() {
-  QWidget* content = _build_scrollable(configuration_tab);
-  configuration_area = configuration_tab->findChild<ScrollableArea*>();
-  configuration_area->setObjectName("configuration_area");
+ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : QFrame(parent) {
+  setObjectName("configuration_tab");
+  setProperty("plain_frame", true);
+  _create_holders(base_path);
+
+  QWidget* content = fill_with_scrollable_area(this);
+  configuration_area_ = findChild<ScrollableArea*>();
+  configuration_area_->setObjectName("configuration_area");
   auto* grid = static_cast<QGridLayout*>(content->layout());
   // Every box keeps 5 px on every side.
   grid->setContentsMargins(8 + 5, 8 + 5, 8 + 5, 8 + 5);
@@ -96,12 +104,12 @@ void App::_build_configuration_tab() {
   grid->addWidget(_build_base_box(), 0, 0, 1, 3);
   grid->addWidget(_build_future_box(), 1, 0);
   grid->addWidget(_build_choice_box("Quantidade exata de dezenas ímpares",
-                                    "Somente uma opção pode ser escolhida.", exact_odd_var,
+                                    "Somente uma opção pode ser escolhida.", exact_odd_var_,
                                     {6, 7, 8, 9}, "Exatamente %1 dezenas ímpares", "odd_box"),
                   1, 1);
   grid->addWidget(
       _build_choice_box("Quantidade exata de dezenas repetidas do último concurso",
-                        "O seletor é único e não aceita duas quantidades.", exact_repeat_var,
+                        "O seletor é único e não aceita duas quantidades.", exact_repeat_var_,
                         {7, 8, 9, 10}, "Exatamente %1 dezenas repetidas", "repeat_box"),
       1, 2);
   grid->addWidget(_build_quadrants_box(), 2, 0, 1, 3);
@@ -113,29 +121,49 @@ void App::_build_configuration_tab() {
   grid->setRowStretch(5, 1);
 }
 
-QWidget* App::_build_base_box() {
-  LabelledFrame* box = make_box("Base real de eventos", "base_box");
-  auto* grid = new QGridLayout(box->body());
-  grid->setContentsMargins(0, 0, 0, 0);
+void ConfigurationTab::_create_holders(const QString& base_path) {
+  base_path_var_ = new TextVar(base_path, this);
+  base_info_var_ = new TextVar({}, this);
+  future_number_var_ = new IntVar(0, this);
+  future_date_var_ = new TextVar({}, this);
+  result_quantity_var_ = new IntVar(50, this);
+  exact_odd_var_ = new IntVar(7, this);
+  exact_repeat_var_ = new IntVar(9, this);
+  for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
+    quadrant_mode_vars_[i] = new TextVar(qs(MODE_FREE), this);
+    quadrant_value_vars_[i] = new IntVar(3, this);
+    quadrant_hint_vars_[i] = new TextVar("Sem restrição", this);
+  }
+  lunar_selection_var_ = new TextVar(qs(LUNAR_AUTOMATIC), this);
+  lunar_mode_var_ = new TextVar(qs(LUNAR_SCORE_ONLY), this);
+  lunar_minimum_var_ = new RealVar("50.0", this);
+  lunar_stats_var_ = new TextVar("As porcentagens serão calculadas após carregar o TXT.", this);
+  rule_11_22_var_ = new TextVar("Livre", this);
+  for (BoolVar*& step : step_vars_) {
+    step = new BoolVar(true, this);
+  }
+}
+
+QWidget* ConfigurationTab::_build_base_box() {
+  auto [box, grid] = make_box<QGridLayout>("Base real de eventos", "base_box", {}, 6);
   grid->setHorizontalSpacing(0);
-  grid->setVerticalSpacing(6);
   grid->setColumnStretch(1, 1);
 
   grid->addWidget(make_label("Arquivo TXT"), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-  base_path_entry = new QLineEdit;
+  auto* base_path_entry = new QLineEdit;
   base_path_entry->setObjectName("base_path_entry");
-  bind(base_path_entry, base_path_var);
+  bind(base_path_entry, base_path_var_);
   auto* entry_cell = new QHBoxLayout;
   entry_cell->setContentsMargins(6, 0, 6, 0);
   entry_cell->addWidget(base_path_entry);
   grid->addLayout(entry_cell, 0, 1);
 
-  select_button = new QPushButton("Selecionar TXT");
+  auto* select_button = new QPushButton("Selecionar TXT");
   select_button->setObjectName("select_button");
-  connect(select_button, &QPushButton::clicked, this, &App::select_base_file);
-  reload_button = new QPushButton("RELer TXT AGORA");
+  connect(select_button, &QPushButton::clicked, this, &ConfigurationTab::select_requested);
+  auto* reload_button = new QPushButton("RELer TXT AGORA");
   reload_button->setObjectName("reload_button");
-  connect(reload_button, &QPushButton::clicked, this, &App::load_base);
+  connect(reload_button, &QPushButton::clicked, this, &ConfigurationTab::reload_requested);
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(4, 0, 4, 0);
   buttons->setSpacing(8);
@@ -143,31 +171,25 @@ QWidget* App::_build_base_box() {
   buttons->addWidget(reload_button);
   grid->addLayout(buttons, 0, 2, 1, 2);
 
-  base_info_label = make_muted();
+  QLabel* base_info_label = make_muted();
   base_info_label->setObjectName("base_info_label");
   let_wrap(base_info_label);
-  bind(base_info_label, base_info_var);
+  bind(base_info_label, base_info_var_);
   grid->addWidget(base_info_label, 1, 0, 1, 4);
   return box;
 }
 
-QWidget* App::_build_future_box() {
-  LabelledFrame* box = make_box("Evento futuro", "future_box");
-  auto* grid = new QGridLayout(box->body());
-  grid->setContentsMargins(0, 4, 0, 4);
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(8);
+QWidget* ConfigurationTab::_build_future_box() {
+  auto [box, grid] = make_box<QGridLayout>("Evento futuro", "future_box", {0, 4, 0, 4}, 8);
   grid->setColumnStretch(1, 1);
   const struct {
     const char* label;
     const char* name;
     TextVar* var;
-    QLineEdit** entry;
   } rows[] = {
-      {"Número do concurso futuro", "future_number_entry", future_number_var, &future_number_entry},
-      {"Data futura (AAAA-MM-DD)", "future_date_entry", future_date_var, &future_date_entry},
-      {"Quantidade final apresentada", "result_quantity_entry", result_quantity_var,
-       &result_quantity_entry},
+      {"Número do concurso futuro", "future_number_entry", future_number_var_},
+      {"Data futura (AAAA-MM-DD)", "future_date_entry", future_date_var_},
+      {"Quantidade final apresentada", "result_quantity_entry", result_quantity_var_},
   };
   int row = 0;
   for (const auto& entry_row : rows) {
@@ -178,20 +200,16 @@ QWidget* App::_build_future_box() {
     entry->setMinimumWidth(entry->fontMetrics().averageCharWidth() * 12);
     bind(entry, entry_row.var);
     grid->addWidget(entry, row, 1);
-    *entry_row.entry = entry;
     ++row;
   }
   grid->setRowStretch(row, 1);
   return box;
 }
 
-QWidget* App::_build_choice_box(const QString& title, const QString& note, IntVar* var,
-                                const std::array<int, 4>& values, const QString& text_form,
-                                const QString& name) {
-  LabelledFrame* box = make_box(title, name.toUtf8().constData());
-  auto* column = new QVBoxLayout(box->body());
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
+QWidget* ConfigurationTab::_build_choice_box(const QString& title, const QString& note, IntVar* var,
+                                             const std::array<int, 4>& values,
+                                             const QString& text_form, const QString& name) {
+  auto [box, column] = make_box<QVBoxLayout>(title, name, {}, 6);
   column->addWidget(make_muted(note), 0, Qt::AlignLeft);
   for (const int value : values) {
     auto* radio = new QRadioButton(text_form.arg(value));
@@ -203,45 +221,36 @@ QWidget* App::_build_choice_box(const QString& title, const QString& note, IntVa
   return box;
 }
 
-QWidget* App::_build_quadrants_box() {
-  LabelledFrame* box = make_box("Quadrantes", "quadrants_box");
-  auto* row = new QGridLayout(box->body());
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setHorizontalSpacing(8);
+QWidget* ConfigurationTab::_build_quadrants_box() {
+  auto [box, row] = make_box<QGridLayout>("Quadrantes", "quadrants_box", {}, 8);
   for (int i = 0; i < static_cast<int>(QUADRANTS.size()); ++i) {
     const Quadrant& quadrant = QUADRANTS[i];
-    const QString name = qs(quadrant.name);
-    const QString title = QString("%1 — %2 a %3")
-                              .arg(name, two_digits(quadrant.lowest), two_digits(quadrant.highest));
+    const QString title =
+        QString("%1 — %2 a %3")
+            .arg(qs(quadrant.name), two_digits(quadrant.lowest), two_digits(quadrant.highest));
     const QString prefix = QString("quadrant_%1").arg(i + 1);
-    LabelledFrame* quadrant_box = make_box(title, "", 8);
-    quadrant_box->setObjectName(prefix + "_box");
-    auto* stack = new QVBoxLayout(quadrant_box->body());
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    auto [quadrant_box, stack] = make_box<QVBoxLayout>(title, prefix + "_box", {}, 6, 8);
 
     auto* modes = new QComboBox;
     modes->setObjectName(prefix + "_mode");
     for (const std::string_view mode : QUADRANT_MODES) {
       modes->addItem(qs(mode));
     }
-    bind(modes, quadrant_mode_vars.value(name));
+    bind(modes, quadrant_mode_vars_[i]);
     stack->addWidget(modes);
 
     auto* spinbox = new FreeSpinBox(0, 5, 1, 0);
     spinbox->setObjectName(prefix + "_value");
-    bind(spinbox, quadrant_value_vars.value(name));
+    bind(spinbox, quadrant_value_vars_[i]);
     stack->addWidget(spinbox);
 
     QLabel* hint = make_muted();
     hint->setObjectName(prefix + "_hint");
-    bind(hint, quadrant_hint_vars[i]);
+    bind(hint, quadrant_hint_vars_[i]);
     stack->addWidget(hint, 0, Qt::AlignLeft);
     stack->addStretch(1);
 
-    quadrant_mode_lists[i] = modes;
-    quadrant_spinboxes[i] = spinbox;
-    quadrant_hint_labels[i] = hint;
+    quadrant_spinboxes_[i] = spinbox;
     connect(modes, &QComboBox::activated, this, [this, i] { change_mode(i); });
     change_mode(i);
     row->addWidget(quadrant_box, 0, i);
@@ -250,16 +259,15 @@ QWidget* App::_build_quadrants_box() {
   return box;
 }
 
-void App::change_mode(int quadrant) {
-  const QString name = qs(QUADRANTS[quadrant].name);
-  const QString mode = quadrant_mode_vars.value(name)->get();
-  FreeSpinBox* spinbox = quadrant_spinboxes[quadrant];
-  TextVar* hint = quadrant_hint_vars[quadrant];
+void ConfigurationTab::change_mode(int quadrant) {
+  const QString mode = quadrant_mode_vars_[quadrant]->get();
+  FreeSpinBox* spinbox = quadrant_spinboxes_[quadrant];
+  TextVar* hint = quadrant_hint_vars_[quadrant];
   if (mode == qs(MODE_FREE)) {
     spinbox->setEnabled(false);
     hint->set("Sem restrição");
   } else if (mode == qs(MODE_COMPLETE)) {
-    quadrant_value_vars.value(name)->set_number(5);
+    quadrant_value_vars_[quadrant]->set_number(5);
     spinbox->setEnabled(false);
     hint->set("Exige as cinco dezenas");
   } else {
@@ -268,32 +276,29 @@ void App::change_mode(int quadrant) {
   }
 }
 
-QWidget* App::_build_lunar_box() {
-  LabelledFrame* box = make_box("Análise pela fase da Lua", "lunar_box");
-  auto* grid = new QGridLayout(box->body());
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(6);
-  grid->setVerticalSpacing(6);
+QWidget* ConfigurationTab::_build_lunar_box() {
+  auto [box, grid] = make_box<QGridLayout>("Análise pela fase da Lua", "lunar_box", {}, 6);
   grid->setColumnStretch(1, 1);
 
-  lunar_selection_list = new QComboBox;
+  auto* lunar_selection_list = new QComboBox;
   lunar_selection_list->setObjectName("lunar_selection_list");
   for (const std::string_view selection : LUNAR_SELECTIONS) {
     lunar_selection_list->addItem(qs(selection));
   }
-  bind(lunar_selection_list, lunar_selection_var);
-  connect(lunar_selection_list, &QComboBox::activated, this, &App::_update_lunar_summary);
+  bind(lunar_selection_list, lunar_selection_var_);
+  connect(lunar_selection_list, &QComboBox::activated, this,
+          &ConfigurationTab::_update_lunar_summary);
 
-  lunar_mode_list = new QComboBox;
+  auto* lunar_mode_list = new QComboBox;
   lunar_mode_list->setObjectName("lunar_mode_list");
   for (const std::string_view mode : LUNAR_MODES) {
     lunar_mode_list->addItem(qs(mode));
   }
-  bind(lunar_mode_list, lunar_mode_var);
+  bind(lunar_mode_list, lunar_mode_var_);
 
-  lunar_minimum_spinbox = new FreeSpinBox(0, 100, 1, 1);
+  auto* lunar_minimum_spinbox = new FreeSpinBox(0, 100, 1, 1);
   lunar_minimum_spinbox->setObjectName("lunar_minimum_spinbox");
-  bind(lunar_minimum_spinbox, lunar_minimum_var);
+  bind(lunar_minimum_spinbox, lunar_minimum_var_);
 
   const std::pair<const char*, QWidget*> rows[] = {
       {"Fase utilizada", lunar_selection_list},
@@ -310,134 +315,148 @@ QWidget* App::_build_lunar_box() {
     ++row;
   }
 
-  lunar_summary_label = new WrapLabel(1250);
+  auto* lunar_summary_label = new WrapLabel(1250);
   set_muted(lunar_summary_label);
   lunar_summary_label->setObjectName("lunar_summary_label");
-  bind(lunar_summary_label, lunar_stats_var);
+  bind(lunar_summary_label, lunar_stats_var_);
   grid->addWidget(lunar_summary_label, row, 0, 1, 2);
   return box;
 }
 
-QWidget* App::_build_rule_box() {
-  LabelledFrame* box = make_box("Regra das dezenas 11 e 22", "rule_box");
-  auto* column = new QVBoxLayout(box->body());
-  column->setContentsMargins(0, 0, 0, 0);
-  rule_percentage_container = make_list_frame("rule_percentage_container");
-  rule_percentage_container->layout()->setSpacing(4);
-  column->addWidget(rule_percentage_container, 1);
+QWidget* ConfigurationTab::_build_rule_box() {
+  auto [box, column] = make_box<QVBoxLayout>("Regra das dezenas 11 e 22", "rule_box", {}, -1);
+  rule_percentage_container_ = make_list_frame("rule_percentage_container");
+  rule_percentage_container_->layout()->setSpacing(4);
+  column->addWidget(rule_percentage_container_, 1);
   return box;
 }
 
-QWidget* App::_build_steps_box() {
-  LabelledFrame* box = make_box("Ordem das análises", "steps_box");
-  auto* column = new QVBoxLayout(box->body());
-  column->setContentsMargins(0, 4, 0, 4);
-  column->setSpacing(8);
-  const std::pair<const char*, BoolVar*> steps[] = {
-      {"1ª etapa — força de entrada, permanências e substituições", step_1_var},
-      {"2ª etapa — numerologia do evento completo", step_2_var},
-      {"3ª etapa — refinamento matemático final", step_3_var},
+QWidget* ConfigurationTab::_build_steps_box() {
+  auto [box, column] = make_box<QVBoxLayout>("Ordem das análises", "steps_box", {0, 4, 0, 4}, 8);
+  const char* const steps[] = {
+      "1ª etapa — força de entrada, permanências e substituições",
+      "2ª etapa — numerologia do evento completo",
+      "3ª etapa — refinamento matemático final",
   };
-  int index = 1;
-  for (const auto& [text, var] : steps) {
-    auto* check = new QCheckBox(text);
-    check->setObjectName(QString("step_%1_check").arg(index++));
-    bind(check, var);
+  for (std::size_t i = 0; i < step_vars_.size(); ++i) {
+    auto* check = new QCheckBox(steps[i]);
+    check->setObjectName(QString("step_%1_check").arg(i + 1));
+    bind(check, step_vars_[i]);
     column->addWidget(check, 0, Qt::AlignLeft);
   }
   column->addStretch(1);
   return box;
 }
 
-QWidget* App::_build_forces_box() {
-  LabelledFrame* box = make_box("Forças globais do evento", "forces_box");
-  auto* column = new QVBoxLayout(box->body());
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(5);
+QWidget* ConfigurationTab::_build_forces_box() {
+  auto [box, column] = make_box<QVBoxLayout>("Forças globais do evento", "forces_box", {}, 5);
   auto* formula = new WrapLabel(390);
   formula->setText(
       "Fórmula: número do concurso + data + soma das 15 dezenas + valor do dia da semana.");
   set_muted(formula);
   formula->setObjectName("force_formula_label");
   column->addWidget(formula);
-  force_container = make_list_frame("force_container");
-  force_container->layout()->setSpacing(2);
-  column->addWidget(force_container, 1);
+  force_container_ = make_list_frame("force_container");
+  force_container_->layout()->setSpacing(2);
+  column->addWidget(force_container_, 1);
   return box;
 }
 
-void App::_populate_global_forces() {
-  clear_list(force_container);
+void ConfigurationTab::show_history(std::shared_ptr<const Stats> stats, const QString& base_info,
+                                    bool keep_next_event) {
+  std::set<int> noted;
+  for (const auto& [force, var] : force_vars_) {
+    if (var->get()) noted.insert(force);
+  }
+  stats_ = std::move(stats);
+  base_info_var_->set(base_info);
+  if (!keep_next_event) {
+    const NextEvent next = next_event_suggestion(*stats_);
+    future_number_var_->set_number(next.number);
+    future_date_var_->set(qs(next.date));
+  }
+  _populate_global_forces();
+  _populate_rule_11_22();
+  _update_lunar_summary();
+  // The user's earlier ticks win over the defaults, where their forces still occur.
+  if (!noted.empty()) {
+    for (const auto& [force, var] : force_vars_) {
+      var->set(noted.contains(force));
+    }
+  }
+}
+
+void ConfigurationTab::show_load_failure(const QString& message) {
+  stats_.reset();
+  base_info_var_->set(message);
+}
+
+void ConfigurationTab::_populate_global_forces() {
+  clear_list(force_container_);
   // The old holders went with their check buttons.
-  force_vars.clear();
-  if (!session_.stats) {
+  force_vars_.clear();
+  if (!stats_) {
     return;
   }
-  for (const ForceEntry& entry : force_list(*session_.stats)) {
+  for (const ForceEntry& entry : force_list(*stats_)) {
     auto* check = new QCheckBox(qs(entry.text));
     check->setObjectName(QString("force_%1_check").arg(entry.force));
     auto* var = new BoolVar(entry.ticked, check);
     bind(check, var);
-    force_vars[entry.force] = var;
-    force_container->layout()->addWidget(check);
+    force_vars_[entry.force] = var;
+    force_container_->layout()->addWidget(check);
   }
 }
 
-void App::_populate_rule_11_22() {
-  clear_list(rule_percentage_container);
-  if (!session_.stats) {
+void ConfigurationTab::_populate_rule_11_22() {
+  clear_list(rule_percentage_container_);
+  if (!stats_) {
     return;
   }
   int index = 0;
-  for (const RuleEntry& entry : rule_list(*session_.stats)) {
+  for (const RuleEntry& entry : rule_list(*stats_)) {
     auto* radio = new QRadioButton(qs(entry.text));
     radio->setObjectName(QString("rule_%1_radio").arg(index++));
-    bind(radio, rule_11_22_var, qs(entry.option));
-    rule_percentage_container->layout()->addWidget(radio);
+    bind(radio, rule_11_22_var_, qs(entry.option));
+    rule_percentage_container_->layout()->addWidget(radio);
   }
 }
 
-void App::_update_lunar_summary() {
-  if (!session_.stats) {
+void ConfigurationTab::_update_lunar_summary() {
+  if (!stats_) {
     return;
   }
-  const std::string summary =
-      lunar_summary(*session_.stats, lunar_selection_var->get().toStdString(),
-                    future_date_var->get().toStdString(), exact_odd_var->read(),
-                    exact_repeat_var->read(), rule_11_22_var->get().toStdString());
-  lunar_stats_var->set(qs(summary));
+  const std::string summary = lunar_summary(
+      *stats_, lunar_selection_var_->get().toStdString(), future_date_var_->get().toStdString(),
+      exact_odd_var_->read(), exact_repeat_var_->read(), rule_11_22_var_->get().toStdString());
+  lunar_stats_var_->set(qs(summary));
 }
 
-ConfigurationTexts App::read_configuration_texts() const {
+ConfigurationTexts ConfigurationTab::texts() const {
   ConfigurationTexts texts;
-  texts.future_number = future_number_var->get().toStdString();
-  texts.future_date = future_date_var->get().toStdString();
-  texts.result_quantity = result_quantity_var->get().toStdString();
-  texts.exact_odd = exact_odd_var->get().toStdString();
-  texts.exact_repeat = exact_repeat_var->get().toStdString();
+  texts.future_number = future_number_var_->get().toStdString();
+  texts.future_date = future_date_var_->get().toStdString();
+  texts.result_quantity = result_quantity_var_->get().toStdString();
+  texts.exact_odd = exact_odd_var_->get().toStdString();
+  texts.exact_repeat = exact_repeat_var_->get().toStdString();
   for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
-    const QString name = qs(QUADRANTS[i].name);
-    texts.quadrant_modes[i] = quadrant_mode_vars.value(name)->get().toStdString();
-    texts.quadrant_values[i] = quadrant_value_vars.value(name)->get().toStdString();
+    texts.quadrant_modes[i] = quadrant_mode_vars_[i]->get().toStdString();
+    texts.quadrant_values[i] = quadrant_value_vars_[i]->get().toStdString();
   }
-  texts.lunar_selection = lunar_selection_var->get().toStdString();
-  texts.lunar_mode = lunar_mode_var->get().toStdString();
-  texts.lunar_minimum = lunar_minimum_var->get().toStdString();
-  texts.rule_11_22 = rule_11_22_var->get().toStdString();
-  texts.step_1 = step_1_var->get();
-  texts.step_2 = step_2_var->get();
-  texts.step_3 = step_3_var->get();
+  texts.lunar_selection = lunar_selection_var_->get().toStdString();
+  texts.lunar_mode = lunar_mode_var_->get().toStdString();
+  texts.lunar_minimum = lunar_minimum_var_->get().toStdString();
+  texts.rule_11_22 = rule_11_22_var_->get().toStdString();
+  texts.step_1 = step_vars_[0]->get();
+  texts.step_2 = step_vars_[1]->get();
+  texts.step_3 = step_vars_[2]->get();
   texts.ticked_forces.clear();
-  for (const auto& [force, var] : force_vars) {
+  for (const auto& [force, var] : force_vars_) {
     if (var->get()) {
       texts.ticked_forces.push_back(force);
     }
   }
   return texts;
-}
-
-Configuration App::read_configuration() const {
-  return dezamar::read_configuration(read_configuration_texts());
 }
 
 }  // namespace dezamar::ui

@@ -34,34 +34,4 @@ QString QtDialogs::save_file(QWidget* parent, const QString& title, const QStrin
   return dialog.selectedFiles().constFirst();
 }
 
-void RecordingDialogs::error(QWidget*, const QString& title, const QString& text) {
-  calls.append({"error", title, text, {}, {}});
-}
-
-void RecordingDialogs::information(QWidget*, const QString& title, const QString& text) {
-  calls.append({"information", title, text, {}, {}});
-}
-
-QString RecordingDialogs::open_file(QWidget*, const QString& title, const QString& folder,
-                                    const QString& filters) {
-  calls.append({"open_file", title, filters, folder, {}});
-  return answers.isEmpty() ? QString() : answers.takeFirst();
-}
-
-QString RecordingDialogs::save_file(QWidget*, const QString& title, const QString& folder,
-                                    const QString& filters, const QString& default_suffix) {
-  calls.append({"save_file", title, filters, folder, default_suffix});
-  return answers.isEmpty() ? QString() : answers.takeFirst();
-}
-
-QVector<RecordingDialogs::Call> RecordingDialogs::of_kind(const QString& kind) const {
-  QVector<Call> found;
-  for (const Call& call : calls) {
-    if (call.kind == kind) {
-      found.append(call);
-    }
-  }
-  return found;
-}
-
 }  // namespace dezamar::ui

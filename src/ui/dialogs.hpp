@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <QVector>
 
 class QWidget;
 
@@ -33,33 +31,6 @@ class QtDialogs : public Dialogs {
                     const QString& filters) override;
   QString save_file(QWidget* parent, const QString& title, const QString& folder,
                     const QString& filters, const QString& default_suffix) override;
-};
-
-// For tests: records every call and answers the file dialogs from a queue (an empty queue
-// answers as a cancel).
-class RecordingDialogs : public Dialogs {
- public:
-  struct Call {
-    QString kind;  // "error", "information", "open_file", "save_file"
-    QString title;
-    QString text;  // the message, or the filters of a file dialog
-    QString folder;
-    QString default_suffix;
-  };
-
-  void error(QWidget* parent, const QString& title, const QString& text) override;
-  void information(QWidget* parent, const QString& title, const QString& text) override;
-  QString open_file(QWidget* parent, const QString& title, const QString& folder,
-                    const QString& filters) override;
-  QString save_file(QWidget* parent, const QString& title, const QString& folder,
-                    const QString& filters, const QString& default_suffix) override;
-
-  void set_next_file_name(const QString& path) { answers.append(path); }
-  // The calls of one kind, in order.
-  QVector<Call> of_kind(const QString& kind) const;
-
-  QVector<Call> calls;
-  QStringList answers;
 };
 
 }  // namespace dezamar::ui

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "analysis/stats.hpp"
 #include "generation/configuration.hpp"
@@ -12,35 +13,36 @@
 
 namespace dezamar::ui {
 
-class ActionHost;
-class ResultsTab;
-
 // The engine that a run calls on its thread; tests put their own in its place.
 using GenerationEngine = std::function<GenerationResult(const Configuration&, const Stats&)>;
 
-// One generation run from the button to the filled table. The body runs on a detached thread
-// that owns its configuration and holds the statistics snapshot of its start; it touches no
-// widget and hands its outcome back to the UI thread with one queued call. Closing the window
-// during a run ends the program at once: the thread keeps nothing alive and its outcome is
-// dropped.
+// What a successful run gives: the ranked games, best first, and its counters.
+struct GenerationOutcome {
+  std::shared_ptr<const std::vector<ScoreRecord>> records;
+  GenerationMetadata metadata;
+};
+
+// One generation run off the UI thread. The body runs on a detached thread that owns its
+// configuration and holds the statistics snapshot of its start; it touches no widget and hands
+// its outcome back to the UI thread with one queued call, which emits `finished` or `failed`.
+// Closing the window during a run ends the program at once: the thread keeps nothing alive and
+// its outcome is dropped.
 class GenerationRunner : public QObject {
   Q_OBJECT
  public:
-  GenerationRunner(ActionHost& host, ResultsTab& results_tab, QObject* parent = nullptr);
+  explicit GenerationRunner(QObject* parent = nullptr);
   ~GenerationRunner() override;
 
   void set_engine(GenerationEngine engine) { engine_ = std::move(engine); }
   bool running() const { return running_; }
 
-  // The generate button's command (UI thread).
-  void start_generation();
-  // The one completion of a run (UI thread): the ranked games and counters, or an error.
-  void finish_generation(std::shared_ptr<const std::vector<ScoreRecord>> results,
-                         const GenerationMetadata& metadata, const QString& error);
+  // Starts a run over `snapshot` (UI thread); false, and nothing started, while one is under way.
+  bool start(Configuration configuration, std::shared_ptr<const Stats> snapshot);
 
  signals:
-  // After finish_generation has handled a run, on either path.
-  void generation_finished();
+  // Exactly one of them per started run, on the UI thread, with `running()` already false.
+  void finished(const dezamar::ui::GenerationOutcome& outcome);
+  void failed(const QString& message);
 
  private:
   // Where the thread posts its outcome. The runner unhooks itself when it goes away, so a
@@ -52,9 +54,9 @@ class GenerationRunner : public QObject {
 
   static void _generation_worker(Configuration configuration, std::shared_ptr<const Stats> stats,
                                  GenerationEngine engine, std::shared_ptr<Mailbox> mailbox);
+  // The one completion of a run: an empty error means success.
+  void _hand_over(const GenerationOutcome& outcome, const QString& error);
 
-  ActionHost& host_;
-  ResultsTab& results_tab_;
   GenerationEngine engine_;
   std::shared_ptr<Mailbox> mailbox_;
   bool running_ = false;

@@ -12,15 +12,12 @@
 #include "ui/action_host.hpp"
 #include "ui/details_window.hpp"
 #include "ui/holders.hpp"
+#include "ui/text.hpp"
 #include "ui/theme.hpp"
 
 namespace dezamar::ui {
 
 namespace {
-
-QString q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int ROW_HEIGHT = 28;
 
@@ -49,7 +46,7 @@ const QStringList& ResultsModel::cells(int row) const {
   if (cached.isEmpty()) {
     const auto texts =
         result_cells((*records_)[static_cast<std::size_t>(row)], static_cast<std::size_t>(row) + 1);
-    for (const std::string& text : texts) cached.append(q(text));
+    for (const std::string& text : texts) cached.append(qs(text));
   }
   return cached;
 }
@@ -73,7 +70,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   if (section < 0 || section >= columnCount()) return {};
-  return q(RESULT_COLUMNS[static_cast<std::size_t>(section)].heading);
+  return qs(RESULT_COLUMNS[static_cast<std::size_t>(section)].heading);
 }
 
 void ResultsTable::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -124,8 +121,7 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   // column grows so that no heading is cut off.
   for (std::size_t i = 0; i < RESULT_COLUMNS.size(); ++i) {
     const int section = static_cast<int>(i);
-    const QString heading = QString::fromUtf8(
-        RESULT_COLUMNS[i].heading.data(), static_cast<qsizetype>(RESULT_COLUMNS[i].heading.size()));
+    const QString heading = qs(RESULT_COLUMNS[i].heading);
     header->resizeSection(section, std::max(RESULT_COLUMNS[i].width, heading_width(heading)));
   }
   layout->addWidget(table_, 1);
@@ -146,7 +142,7 @@ void ResultsTab::show_result_details() {
   const std::size_t id = model_->index(first, 0).data(ResultsModel::IdentifierRole).toULongLong();
   const std::vector<ScoreRecord>& records = *model_->results();
   if (id >= records.size()) return;
-  auto* window = new DetailsWindow(q(details_text(records[id])), this->window());
+  auto* window = new DetailsWindow(qs(details_text(records[id])), this->window());
   window->show();
 }
 
@@ -165,7 +161,7 @@ void ResultsTab::save_generated_games() {
         QStringLiteral("Jogos salvos"),
         QStringLiteral("%1 jogos foram salvos com sucesso.").arg(records->size()));
   } catch (const std::exception& error) {
-    host_.show_error(QStringLiteral("Erro ao salvar"), QString::fromUtf8(error.what()));
+    host_.show_error(QStringLiteral("Erro ao salvar"), qs(error));
   }
 }
 

@@ -80,6 +80,7 @@ class ResultsTab : public QWidget {
   ActionHost& host_;
   TextVar* summary_var_;
   QLabel* summary_;
+  // `results_tree` (its object name): a table view, one row per game, not a tree.
   ResultsTable* table_;
   ResultsModel* model_;
 };

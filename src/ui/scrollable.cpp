@@ -1,7 +1,9 @@
 #include "ui/scrollable.hpp"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace dezamar::ui {
@@ -42,6 +44,18 @@ bool ScrollableArea::eventFilter(QObject* watched, QEvent* event) {
   const auto* wheel = static_cast<QWheelEvent*>(event);
   scroll_units(wheel_units(wheel->angleDelta().y()));
   return true;
+}
+
+QWidget* fill_with_scrollable_area(QWidget* page) {
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* area = new ScrollableArea(page);
+  outer->addWidget(area);
+  QWidget* content = area->content();
+  auto* grid = new QGridLayout(content);
+  grid->setContentsMargins(8, 8, 8, 8);
+  grid->setSpacing(0);
+  return content;
 }
 
 }  // namespace dezamar::ui

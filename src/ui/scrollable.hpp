@@ -28,4 +28,8 @@ class ScrollableArea : public QScrollArea {
   QWidget* content_;
 };
 
+// Fills `page` with a scrollable area and gives its content frame, which already has a
+// QGridLayout (inner margin 8 px, no spacing) for the caller's boxes.
+QWidget* fill_with_scrollable_area(QWidget* page);
+
 }  // namespace dezamar::ui

@@ -12,15 +12,12 @@
 #include "base/error.hpp"
 #include "ui/action_host.hpp"
 #include "ui/holders.hpp"
+#include "ui/text.hpp"
 #include "ui/theme.hpp"
 
 namespace dezamar::ui {
 
 namespace {
-
-QString q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 void add_space(QGridLayout* grid, int row, int height) {
   grid->addItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed), row, 0);
@@ -39,7 +36,7 @@ UpdateForm::UpdateForm(ActionHost& host, UpdateVars vars, QWidget* parent)
       status_(new QLabel) {
   setObjectName("update_form");
   if (!vars_.number) vars_.number = new TextVar(QStringLiteral("0"), this);
-  if (!vars_.date) vars_.date = new TextVar(q(iso_text(today_local())), this);
+  if (!vars_.date) vars_.date = new TextVar(qs(iso_text(today_local())), this);
   if (!vars_.numbers) vars_.numbers = new TextVar({}, this);
   if (!vars_.status) vars_.status = new TextVar({}, this);
 
@@ -93,11 +90,11 @@ UpdateForm::UpdateForm(ActionHost& host, UpdateVars vars, QWidget* parent)
 }
 
 void UpdateForm::add_real_event() {
-  // Step 1: the base as it is on disk now; the typed texts stay as they are.
+  // The base as it is on disk now; the typed texts stay as they are.
   try {
     host_.reread_base_before_action();
   } catch (const std::exception& error) {
-    show_reread_failure(host_, QString::fromUtf8(error.what()));
+    show_reread_failure(host_, error);
     return;
   }
 
@@ -105,7 +102,8 @@ void UpdateForm::add_real_event() {
   const std::string date_text = vars_.date->get().toStdString();
   const std::string numbers_text = vars_.numbers->get().toStdString();
 
-  // Steps 3 to 10: checked against the re-read base, then appended; any failure ends here.
+  // The typed draw checked against the re-read base (number, date, numbers, not already
+  // drawn), then appended as one line; any failure ends here and writes nothing.
   RealEvent event;
   try {
     const std::shared_ptr<const Stats> stats = host_.current_stats();
@@ -113,16 +111,21 @@ void UpdateForm::add_real_event() {
     event = validate_real_event(number_text, date_text, numbers_text, *stats);
     append_real_event(host_.current_base_path(), event);
   } catch (const std::exception& error) {
-    host_.show_error(QStringLiteral("Atualizar base"), QString::fromUtf8(error.what()));
+    host_.show_error(QStringLiteral("Atualizar base"), qs(error));
     return;
   }
 
-  vars_.status->set(q(added_status_text(event.event_number)));
+  vars_.status->set(qs(added_status_text(event.event_number)));
   // The reload reports its own failure; the line is written either way.
   host_.load_base();
   vars_.numbers->set({});
   host_.show_information(QStringLiteral("Base atualizada"),
-                         q(added_message_text(event.event_number)));
+                         qs(added_message_text(event.event_number)));
+}
+
+void UpdateForm::show_next_event(const NextEvent& next) {
+  vars_.number->set(QString::number(next.number));
+  vars_.date->set(qs(next.date));
 }
 
 }  // namespace dezamar::ui

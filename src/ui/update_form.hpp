@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/history_defaults.hpp"
 #include "ui/labelled_frame.hpp"
 
 class QLabel;
@@ -28,6 +29,8 @@ class UpdateForm : public LabelledFrame {
 
   // The command of "VALIDAR E INCLUIR NA BASE".
   void add_real_event();
+  // What a reload suggests for the next real draw.
+  void show_next_event(const NextEvent& next);
 
   QLineEdit* number_entry() const { return number_; }
   QLineEdit* date_entry() const { return date_; }

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "analysis/history_texts.hpp"
+#include "analysis/history_defaults.hpp"
 #include "analysis/stats_builder.hpp"
 #include "base/dates.hpp"
 #include "base/error.hpp"
@@ -63,13 +63,7 @@ Configuration configuration_for(const WalkSettings& settings, const EventRecord&
   ConfigurationTexts texts = settings.texts;
   texts.future_number = std::to_string(draw.event_number);
   texts.future_date = iso_text(draw.event_date);
-  if (settings.forces) {
-    texts.ticked_forces = *settings.forces;
-  } else {
-    texts.ticked_forces.clear();
-    for (const ForceEntry& f : force_list(before))
-      if (f.ticked) texts.ticked_forces.push_back(f.force);
-  }
+  texts.ticked_forces = settings.forces ? *settings.forces : default_ticked_forces(before);
   return read_configuration(texts);
 }
 

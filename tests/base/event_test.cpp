@@ -6,10 +6,12 @@
 #include <fstream>
 
 #include "base/error.hpp"
-#include "test_support.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
+
+using test::TempDir;
 
 using namespace std::chrono;
 
@@ -43,7 +45,9 @@ struct GrammarCase {
   std::vector<std::int64_t> numbers;  // the records that load, in order
 };
 
-void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GrammarCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Grammar : public ::testing::TestWithParam<GrammarCase> {};
 
@@ -92,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "9: \"2024-01-06\" " +
                         OTHER + ",\n9: \"2024-01-07\" (1,2),\n",
                     {2, 9}},
-        GrammarCase{"cr_lf_line_ends_after_decoding", "1: \"2024-01-05\" " + GAME + ",\n\n", {1}},
+        GrammarCase{"cr_lf_line_ends",
+                    "1: \"2024-01-05\" " + GAME + ",\r\n2: \"2024-01-06\" " + OTHER + ",\r\n",
+                    {1, 2}},
         GrammarCase{"titles_and_braces_ignored",
                     "HISTÓRICO\n{\n  1: \"2024-01-05\" " + GAME + ",\n}\n",
                     {1}}),
@@ -113,7 +119,9 @@ struct FailureCase {
   std::string names;  // the offending text that the message quotes
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GrammarFailure : public ::testing::TestWithParam<FailureCase> {};
 

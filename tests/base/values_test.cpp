@@ -7,10 +7,12 @@
 #include "base/dates.hpp"
 #include "base/error.hpp"
 #include "base/typed_values.hpp"
-#include "test_support.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
+
+using test::TempDir;
 
 using namespace std::chrono;
 
@@ -113,11 +115,6 @@ TEST(BasePath, ChecksInOrderAndTheExtensionRule) {
     EXPECT_EQ(message_of(dir.write(refused, "x").string()),
               "A base precisa ser um arquivo com extensão .txt.");
   }
-}
-
-TEST(Fingerprint, IsTheSha256OfTheBytes) {
-  EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 }  // namespace

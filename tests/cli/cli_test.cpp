@@ -13,12 +13,14 @@
 #include <sstream>
 
 #include "analysis/base_snapshot.hpp"
+#include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "checking/check.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
+#include "support/files.hpp"
 #include "validation/walk.hpp"
 #include "validation/walk_texts.hpp"
 
@@ -38,11 +40,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -97,8 +94,8 @@ class Cli : public ::testing::Test {
     int status = 0;
     ::waitpid(pid, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = read_file(out_path);
-    outcome.err = read_file(err_path);
+    outcome.out = test::read_text(out_path);
+    outcome.err = test::read_text(err_path);
     return outcome;
   }
 
@@ -338,7 +335,7 @@ TEST_F(Cli, CheckRefusesABadGameWithTheParsersMessage) {
 
 TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const Outcome o = run({"add", base.string(), " 7 ", "20240105", "01 02 03 04 05 06 07 08 09 10",
                          "11", "12", "13", "14", "15"});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -346,24 +343,25 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
             "O concurso 7 foi incluído no arquivo real e no estrutura temporária.\n");
-  EXPECT_EQ(read_file(base),
+  EXPECT_EQ(test::read_text(base),
             before + "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
 
   // A missing old draw below the last number takes its place; no blank line comes before it.
   const Outcome second = run(
       {"add", base.string(), "5", "2024-W02-1", "25 24 23 22 21 20 19 18 17 16 15 14 13 12 11"});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(read_file(base), before +
-                                 "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
-                                 "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
-                                 "25),\n");
+  EXPECT_EQ(test::read_text(base),
+            before +
+                "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
+                "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
+                "25),\n");
   EXPECT_NE(run({"stats", base.string()}).out.find("5 eventos • último concurso 7"),
             std::string::npos);
 }
 
 TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
   const fs::path base = copy_fixture("cli_no_final_newline.txt");
-  const std::string before = read_file(base);
+  const std::string before = test::read_text(base);
   const std::string game = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
   struct Case {
     std::vector<std::string> args;
@@ -387,7 +385,7 @@ TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
   }
-  EXPECT_EQ(read_file(base), before);
+  EXPECT_EQ(test::read_text(base), before);
 }
 
 TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
@@ -403,7 +401,7 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_NE(lines[0].find(" • " + std::to_string(games) + " apresentadas"), std::string::npos);
 
   // The saved file: one 45-byte line per row, in the order of the table.
-  const std::string file = read_file(saved);
+  const std::string file = test::read_text(saved);
   ASSERT_EQ(file.size(), games * 45);
   for (std::size_t i = 0; i < games; ++i) {
     const std::vector<std::string> cells = split(lines[i + 1], '\t');
@@ -447,11 +445,8 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_EQ(configuration["event_date"], "2004-04-20");
   EXPECT_EQ(configuration["result_quantity"], 50);
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
-  std::vector<int> ticked;
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) ticked.push_back(f.force);
-  }
-  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(), ticked);
+  EXPECT_EQ(configuration["accepted_forces"].get<std::vector<int>>(),
+            default_ticked_forces(*snapshot.stats));
 
   const Outcome details = run({"generate", BASE, "--details", "1"});
   ASSERT_EQ(details.status, 0) << details.err;
@@ -471,9 +466,7 @@ TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
   texts.future_number = "31";
   texts.future_date = "2004-04-20";
   texts.result_quantity = "5";
-  for (const ForceEntry& f : force_list(*snapshot.stats)) {
-    if (f.ticked) texts.ticked_forces.push_back(f.force);
-  }
+  texts.ticked_forces = default_ticked_forces(*snapshot.stats);
   const GenerationResult result = run_generation(read_configuration(texts), *snapshot.stats);
   ASSERT_EQ(doc["games"].size(), result.records.size());
   for (std::size_t i = 0; i < result.records.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/error.hpp"
+#include "support/files.hpp"
 
 namespace dezamar {
 namespace {
@@ -157,19 +158,9 @@ TEST(SummaryText, GroupsTheCountersButNotThePresentedCount) {
 
 class SavedGames : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dezamar_saved_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  fs::path dir_;
+  static std::string read(const fs::path& path) { return test::read_text(path); }
+  test::TempDir folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(SavedGames, FiveThousandGamesGiveFiveThousandLinesOf45Bytes) {

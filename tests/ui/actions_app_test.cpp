@@ -41,12 +41,12 @@ struct Window {
 
   // Presses the button and waits for the run's completion; gives the milliseconds between.
   qint64 generate() {
-    QSignalSpy finished(app->generation_runner, &GenerationRunner::generation_finished);
+    QSignalSpy finished(&app->generation_runner(), &GenerationRunner::finished);
     QElapsedTimer timer;
     timer.start();
-    QTest::mouseClick(app->generate_button, Qt::LeftButton);
-    if (!app->generation_runner->running()) return -1;
-    if (app->generate_button->isEnabled()) return -2;
+    QTest::mouseClick(widget<QPushButton>(*app, "generate_button"), Qt::LeftButton);
+    if (!app->generation_runner().running()) return -1;
+    if (widget<QPushButton>(*app, "generate_button")->isEnabled()) return -2;
     if (!finished.wait(60000)) return -3;
     return timer.elapsed();
   }
@@ -80,18 +80,19 @@ class ActionsAppTest : public QObject {
     QVERIFY(elapsed >= 0);
     qInfo("press to filled table, r = 9, top 50: %lld ms", elapsed);
 
-    QVERIFY(!w.app->generation_runner->running());
-    QCOMPARE(w.app->results->size(), std::size_t(50));
-    QCOMPARE(w.app->results_tree->model()->rowCount(), 50);
-    const QString summary = w.app->results_summary_var->get();
+    QVERIFY(!w.app->generation_runner().running());
+    QCOMPARE(w.app->results_view().results().size(), std::size_t(50));
+    QCOMPARE(widget<QTableView>(*w.app, "results_tree")->model()->rowCount(), 50);
+    const QString summary = widget<QLabel>(*w.app, "results_summary")->text();
     QVERIFY2(summary.startsWith("1.051.050 combinações analisadas integralmente • "),
              qPrintable(summary));
     QVERIFY(summary.endsWith(" • 50 apresentadas"));
     QCOMPARE(w.app->findChild<QLabel*>("results_summary")->text(), summary);
     QCOMPARE(w.status(), QString("Geração concluída e ordenada do maior índice para o menor."));
-    QCOMPARE(w.app->notebook->currentWidget(), w.app->results_tab);
-    QVERIFY(w.app->save_button->isEnabled());
-    QCOMPARE(w.app->progress->maximum(), 1);  // stopped
+    QCOMPARE(widget<QTabWidget>(*w.app, "notebook")->currentWidget(),
+             widget<QWidget>(*w.app, "results_tab"));
+    QVERIFY(widget<QPushButton>(*w.app, "save_button")->isEnabled());
+    QCOMPARE(widget<QProgressBar>(*w.app, "progress")->maximum(), 1);  // stopped
     const auto boxes = w.fixture.dialogs->calls;
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, QString("information"));
@@ -99,11 +100,11 @@ class ActionsAppTest : public QObject {
     QCOMPARE(boxes[0].text, summary);
 
     // Row 1 holds the best game and opens its details.
-    const std::vector<ScoreRecord>& results = *w.app->results;
+    const std::vector<ScoreRecord>& results = w.app->results_view().results();
     for (std::size_t i = 1; i < results.size(); ++i) {
       QVERIFY(ranks_above(results[i - 1], results[i]));
     }
-    QTableView* table = w.app->results_tree;
+    QTableView* table = widget<QTableView>(*w.app, "results_tree");
     QCOMPARE(table->model()->index(0, 0).data().toString(), QString("1"));
     QCOMPARE(table->model()->index(0, 8).data().toString(),
              QString::fromStdString(numbers_text(results[0].numbers)));
@@ -123,18 +124,19 @@ class ActionsAppTest : public QObject {
 
   void the_largest_run_fills_5000_rows() {
     Window w;
-    w.app->result_quantity_var->set("5000");
+    w.app->configuration().result_quantity_var()->set("5000");
     const qint64 elapsed = w.generate();
     QVERIFY(elapsed >= 0);
     qInfo("press to filled table, r = 9, top 5000: %lld ms", elapsed);
-    QCOMPARE(w.app->results_tree->model()->rowCount(), 5000);
-    QVERIFY(w.app->results_summary_var->get().endsWith(" • 5000 apresentadas"));
+    QCOMPARE(widget<QTableView>(*w.app, "results_tree")->model()->rowCount(), 5000);
+    QVERIFY(widget<QLabel>(*w.app, "results_summary")->text().endsWith(" • 5000 apresentadas"));
 
     // Saving writes the 5000 lines; a cancelled dialog writes nothing.
     const QString saved = w.fixture.path("jogos.txt");
     w.fixture.dialogs->set_next_file_name(saved);
-    QTest::mouseClick(w.app->save_button, Qt::LeftButton);
-    QCOMPARE(read_all(saved), QByteArray::fromStdString(saved_games_text(*w.app->results)));
+    QTest::mouseClick(widget<QPushButton>(*w.app, "save_button"), Qt::LeftButton);
+    QCOMPARE(read_all(saved),
+             QByteArray::fromStdString(saved_games_text(w.app->results_view().results())));
     QCOMPARE(read_all(saved).size(), 225000);
     const auto saves = w.fixture.dialogs->of_kind("save_file");
     QCOMPARE(saves.size(), 1);
@@ -144,7 +146,7 @@ class ActionsAppTest : public QObject {
     QCOMPARE(w.fixture.dialogs->calls.last().text, QString("5000 jogos foram salvos com sucesso."));
 
     const int calls = w.fixture.dialogs->calls.size();
-    QTest::mouseClick(w.app->save_button, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*w.app, "save_button"), Qt::LeftButton);
     QCOMPARE(w.fixture.dialogs->calls.size(), calls + 1);  // the dialog only
     QCOMPARE(QDir(w.fixture.folder.path()).entryList({"*.txt"}).size(), 2);
   }
@@ -157,13 +159,13 @@ class ActionsAppTest : public QObject {
 
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    w.app->generation_runner->set_engine([released](const Configuration& c, const Stats& s) {
+    w.app->generation_runner().set_engine([released](const Configuration& c, const Stats& s) {
       released.wait();
       return run_generation(c, s);
     });
-    QTest::mouseClick(w.app->generate_button, Qt::LeftButton);
-    QVERIFY(!w.app->generate_button->isEnabled());
-    QCOMPARE(w.app->progress->maximum(), 0);  // moving
+    QTest::mouseClick(widget<QPushButton>(*w.app, "generate_button"), Qt::LeftButton);
+    QVERIFY(!widget<QPushButton>(*w.app, "generate_button")->isEnabled());
+    QCOMPARE(widget<QProgressBar>(*w.app, "progress")->maximum(), 0);  // moving
     QCOMPARE(w.status(), QString("Analisando todas as combinações compatíveis. Não existe limite "
                                  "artificial de varredura..."));
 
@@ -174,47 +176,50 @@ class ActionsAppTest : public QObject {
     QCOMPARE(w.app->stats()->events.back().event_number, 3823);
     QVERIFY(w.app->stats() != snapshot);
     QTest::qWait(20);
-    QVERIFY(!w.app->generate_button->isEnabled());
+    QVERIFY(!widget<QPushButton>(*w.app, "generate_button")->isEnabled());
 
     release.set_value();
-    QTRY_VERIFY_WITH_TIMEOUT(w.app->generate_button->isEnabled(), 60000);
-    QCOMPARE(*w.app->results, expected.records);
-    QCOMPARE(w.app->results_summary_var->get(),
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>(*w.app, "generate_button")->isEnabled(), 60000);
+    QCOMPARE(w.app->results_view().results(), expected.records);
+    QCOMPARE(widget<QLabel>(*w.app, "results_summary")->text(),
              QString::fromStdString(summary_text(expected.metadata, expected.records.size())));
   }
 
   void a_failing_reread_starts_nothing() {
     Window w;
     QFile::remove(w.base);
-    QTest::mouseClick(w.app->generate_button, Qt::LeftButton);
-    QVERIFY(!w.app->generation_runner->running());
-    QVERIFY(w.app->generate_button->isEnabled());
+    QTest::mouseClick(widget<QPushButton>(*w.app, "generate_button"), Qt::LeftButton);
+    QVERIFY(!w.app->generation_runner().running());
+    QVERIFY(widget<QPushButton>(*w.app, "generate_button")->isEnabled());
     const auto calls = w.fixture.dialogs->calls;
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].title, QString("Base TXT"));
     QVERIFY(calls[0].text.startsWith("Não foi possível ler o arquivo TXT atualizado:\n"));
     QTest::qWait(20);
-    QCOMPARE(w.app->results_summary_var->get(), QString("Nenhum evento foi gerado."));
-    QVERIFY(!w.app->save_button->isEnabled());
+    QCOMPARE(widget<QLabel>(*w.app, "results_summary")->text(),
+             QString("Nenhum evento foi gerado."));
+    QVERIFY(!widget<QPushButton>(*w.app, "save_button")->isEnabled());
   }
 
   void checking_a_past_draw_from_the_tab() {
     Window w;
     QLineEdit* entry = w.app->findChild<QLineEdit*>("check_numbers");
     QTest::keyClicks(entry, "25 24 21 20 18 17 15 13 12 10 9 7 6 2 1");
-    QCOMPARE(w.app->check_numbers_var->get(), entry->text());
+    QCOMPARE(widget<QLineEdit>(*w.app, "check_numbers")->text(), entry->text());
     QTest::mouseClick(w.app->findChild<QPushButton*>("check_button"), Qt::LeftButton);
-    QTableWidget* table = w.app->check_tree;
+    QTableWidget* table = widget<QTableWidget>(*w.app, "check_tree");
     QVERIFY(table->rowCount() >= 4);
     QCOMPARE(table->item(3, 0)->text(), QString("15"));
     QCOMPARE(table->item(3, 2)->text(), QString("3822"));
-    QVERIFY(w.app->check_summary_var->get().startsWith("TXT conferido até o concurso 3822 • "));
+    QVERIFY(widget<QLabel>(*w.app, "check_summary")
+                ->text()
+                .startsWith("TXT conferido até o concurso 3822 • "));
     QVERIFY(w.fixture.dialogs->calls.isEmpty());
   }
 
   void adding_a_real_draw_to_a_base_without_a_final_line_break() {
     Window w(true);
-    UpdateForm* form = w.app->update_form;
+    UpdateForm* form = widget<UpdateForm>(*w.app, "update_form");
     QCOMPARE(form->number_entry()->text(), QString("3823"));
     QCOMPARE(form->date_entry()->text(), QString("2026-11-06"));
     form->date_entry()->clear();
@@ -226,7 +231,7 @@ class ActionsAppTest : public QObject {
     QVERIFY(
         text.endsWith("(1,2,6,7,9,10,12,13,15,17,18,20,21,24,25),\n"
                       "3823: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,16),\n"));
-    QCOMPARE(w.app->update_status_var->get(),
+    QCOMPARE(widget<QLabel>(*w.app, "update_status")->text(),
              QString("Evento 3823 incluído. Recarregando a base..."));
     QCOMPARE(w.app->stats()->events.back().event_number, 3823);
     QCOMPARE(form->number_entry()->text(), QString("3824"));
@@ -258,15 +263,15 @@ class ActionsAppTest : public QObject {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     auto returned = std::make_shared<std::atomic<bool>>(false);
-    w.app->generation_runner->set_engine(
+    w.app->generation_runner().set_engine(
         [released, returned](const Configuration& c, const Stats& s) {
           released.wait();
           GenerationResult result = run_generation(c, s);
           *returned = true;
           return result;
         });
-    QTest::mouseClick(w.app->generate_button, Qt::LeftButton);
-    QVERIFY(w.app->generation_runner->running());
+    QTest::mouseClick(widget<QPushButton>(*w.app, "generate_button"), Qt::LeftButton);
+    QVERIFY(w.app->generation_runner().running());
 
     QTimer::singleShot(0, w.app.get(), [&w] { w.app->close(); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
@@ -283,7 +288,7 @@ class ActionsAppTest : public QObject {
     Window w;
     auto* manual = w.app->findChild<QPlainTextEdit*>("manual_text");
     QVERIFY(manual);
-    QVERIFY(w.app->manual_tab->isAncestorOf(manual));
+    QVERIFY(widget<QWidget>(*w.app, "manual_tab")->isAncestorOf(manual));
     const QString text = manual->toPlainText();
     QCOMPARE(text.front(), QChar(u'Í'));
     QCOMPARE(text.back(), QChar(u'.'));

@@ -1,17 +1,25 @@
+// A generation run: the runner's thread and its one hand-over, then the window presenting the
+// outcome (table, summary, status line, buttons, boxes) or the failure.
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <atomic>
 #include <future>
 
-#include "actions_support.hpp"
+#include "app_test_support.hpp"
+#include "base/error.hpp"
 #include "generation/results_text.hpp"
 #include "ui/generation_runner.hpp"
-#include "ui/results_tab.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::ui::test;
 
 namespace {
 
@@ -53,27 +61,57 @@ struct Engine {
   std::atomic<bool> returned = false;
 };
 
-struct Fixture {
-  Fixture() : host(base.text()), tab(host), runner(host, tab) {
-    runner.set_engine(engine.function());
-    host.make_configuration = [] {
-      Configuration configuration;
-      configuration.result_quantity = 77;
-      return configuration;
-    };
-  }
+std::shared_ptr<const Stats> sample_stats() {
+  return build_stats(load_events(DEZAMAR_SAMPLE_BASE));
+}
 
-  void run_to_end() {
-    QSignalSpy finished(&runner, &GenerationRunner::generation_finished);
-    runner.start_generation();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-  }
+Configuration configuration_of(int quantity) {
+  Configuration configuration;
+  configuration.result_quantity = quantity;
+  return configuration;
+}
 
-  BaseCopy base;
-  FakeHost host;
-  ResultsTab tab;
+// The runner alone, with its two signals recorded.
+struct Runner {
+  Runner() { runner->set_engine(engine.function()); }
+
   Engine engine;
-  GenerationRunner runner;
+  std::unique_ptr<GenerationRunner> runner = std::make_unique<GenerationRunner>();
+  QSignalSpy finished{runner.get(), &GenerationRunner::finished};
+  QSignalSpy failed{runner.get(), &GenerationRunner::failed};
+};
+
+// The whole window over a copy of the sample base, its runner on the fake engine.
+struct Window {
+  Window() {
+    base = fixture.path("base.txt");
+    QFile::copy(DEZAMAR_SAMPLE_BASE, base);
+    fixture.write_settings(base);
+    app = fixture.make_app();
+    app->load_base();
+    app->generation_runner().set_engine(engine.function());
+  }
+
+  // Presses the button and waits for the outcome, either way.
+  void run_to_end() {
+    QSignalSpy finished(&app->generation_runner(), &GenerationRunner::finished);
+    QSignalSpy failed(&app->generation_runner(), &GenerationRunner::failed);
+    widget<QPushButton>(*app, "generate_button")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, 30000);
+  }
+
+  QString status() const { return widget<QLabel>(*app, "status_label")->text(); }
+  QString summary() const { return widget<QLabel>(*app, "results_summary")->text(); }
+  int rows() const { return widget<QTableView>(*app, "results_tree")->model()->rowCount(); }
+  bool save_enabled() const { return widget<QPushButton>(*app, "save_button")->isEnabled(); }
+  bool generate_enabled() const {
+    return widget<QPushButton>(*app, "generate_button")->isEnabled();
+  }
+
+  Fixture fixture;
+  QString base;
+  Engine engine;
+  std::unique_ptr<App> app;
 };
 
 }  // namespace
@@ -82,129 +120,161 @@ class GenerationTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void a_run_fills_the_table_and_reports_the_summary() {
-    Fixture f;
-    QSignalSpy finished(&f.runner, &GenerationRunner::generation_finished);
-    f.runner.start_generation();
-    QVERIFY(f.host.running);
-    QVERIFY(f.runner.running());
-    QCOMPARE(f.host.statuses, QStringList{RUNNING_STATUS});
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void a_run_hands_over_its_games_and_counters() {
+    Runner r;
+    QVERIFY(r.runner->start(configuration_of(77), sample_stats()));
+    QVERIFY(r.runner->running());
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 1, 30000);
+    QVERIFY(!r.runner->running());
+    QCOMPARE(r.failed.size(), 0);
+    QCOMPARE(r.engine.seen_quantity.load(), 77);
+    const auto outcome = r.finished[0][0].value<GenerationOutcome>();
+    QCOMPARE(outcome.records->size(), std::size_t{3});
+    QCOMPARE(outcome.records->front().final_index, 80.0);
+    QCOMPARE(outcome.metadata.examined, std::int64_t{1051050});
+    QCOMPARE(outcome.metadata.approved, std::int64_t{3});
+  }
+
+  void a_run_keeps_its_snapshot_and_refuses_a_second_start() {
+    Runner r;
+    r.engine.hold = true;
+    QVERIFY(r.runner->start(configuration_of(5), sample_stats()));
+    QVERIFY(!r.runner->start(configuration_of(5), sample_stats()));
+    QTRY_COMPARE(r.engine.calls.load(), 1);
+    QTest::qWait(20);
+    QCOMPARE(r.finished.size(), 0);
+    QVERIFY(r.runner->running());
+    r.engine.release.set_value();
+    QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 1, 30000);
+    QCOMPARE(r.engine.calls.load(), 1);
+    QCOMPARE(r.engine.seen_last_number.load(), std::int64_t{3822});
+  }
+
+  void a_failure_is_handed_over_as_its_message() {
+    const struct {
+      const char* name;
+      std::string failure;
+      bool with_stats;
+      QString message;
+    } cases[] = {
+        {"the engine throws", "falha no cálculo", true, "falha no cálculo"},
+        {"no base loaded", "", false, "A base real de eventos não está carregada."},
+    };
+    for (const auto& c : cases) {
+      Runner r;
+      r.engine.failure = c.failure;
+      QVERIFY(r.runner->start(configuration_of(5), c.with_stats ? sample_stats() : nullptr));
+      QTRY_COMPARE_WITH_TIMEOUT(r.failed.size(), 1, 30000);
+      QVERIFY2(r.finished.isEmpty(), c.name);
+      QCOMPARE(r.failed[0][0].toString(), c.message);
+      QVERIFY(!r.runner->running());
+    }
+  }
+
+  void a_run_outliving_its_runner_posts_nothing() {
+    Engine engine;
+    engine.hold = true;
+    auto runner = std::make_unique<GenerationRunner>();
+    runner->set_engine(engine.function());
+    QVERIFY(runner->start(configuration_of(5), sample_stats()));
+    QTRY_COMPARE(engine.calls.load(), 1);
+    runner.reset();
+    engine.release.set_value();
+    QTRY_VERIFY(engine.returned.load());
+    // A post to the dead runner would crash here.
+    QTest::qWait(50);
+  }
+
+  void the_window_presents_a_run() {
+    Window w;
+    w.app->configuration().result_quantity_var()->set("77");
+    QSignalSpy finished(&w.app->generation_runner(), &GenerationRunner::finished);
+    w.engine.hold = true;
+    widget<QPushButton>(*w.app, "generate_button")->click();
+    QCOMPARE(w.status(), RUNNING_STATUS);
+    QVERIFY(!w.generate_enabled());
+    QCOMPARE(widget<QProgressBar>(*w.app, "progress")->maximum(), 0);
+    w.engine.release.set_value();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
 
-    QVERIFY(!f.host.running);
-    QCOMPARE(f.engine.seen_quantity.load(), 77);
-    QCOMPARE(f.tab.table()->model()->rowCount(), 3);
-    QVERIFY(f.host.save_enabled);
+    QCOMPARE(w.engine.seen_quantity.load(), 77);
+    QVERIFY(w.generate_enabled());
+    QCOMPARE(widget<QProgressBar>(*w.app, "progress")->maximum(), 1);
+    QCOMPARE(w.rows(), 3);
+    QVERIFY(w.save_enabled());
     GenerationMetadata metadata;
     metadata.examined = 1051050;
     metadata.approved = 3;
     const QString summary = QString::fromStdString(summary_text(metadata, 3));
     QVERIFY(summary.startsWith("1.051.050 combinações analisadas integralmente • "));
-    QCOMPARE(f.tab.summary_label()->text(), summary);
-    QCOMPARE(f.host.statuses.back(), DONE_STATUS);
-    QCOMPARE(f.host.results_page_shown, 1);
-    QCOMPARE(f.host.boxes.size(), 1);
-    QCOMPARE(f.host.boxes[0].title, QString("Geração concluída"));
-    QCOMPARE(f.host.boxes[0].text, summary);
-  }
-
-  void a_run_keeps_its_snapshot_while_the_base_changes() {
-    Fixture f;
-    f.engine.hold = true;
-    QSignalSpy finished(&f.runner, &GenerationRunner::generation_finished);
-    f.runner.start_generation();
-    QVERIFY(f.host.running);
-
-    // A second press cannot start another run.
-    f.runner.start_generation();
-    QCOMPARE(f.host.rereads, 1);
-
-    // The base grows and is reloaded while the run is held.
-    QTRY_COMPARE(f.engine.calls.load(), 1);
-    write_text(f.base.path, read_text(f.base.path) +
-                                "3823: \"2026-11-07\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
-    f.host.load_base();
-    QCOMPARE(f.host.stats->events.back().event_number, 3823);
-    QTest::qWait(20);
-    QCOMPARE(finished.size(), 0);
-    QVERIFY(f.host.running);
-
-    f.engine.release.set_value();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-    QCOMPARE(f.engine.seen_last_number.load(), 3822);
-    QVERIFY(!f.host.running);
+    QCOMPARE(w.summary(), summary);
+    QCOMPARE(w.status(), DONE_STATUS);
+    QCOMPARE(widget<QTabWidget>(*w.app, "notebook")->currentWidget(),
+             widget<QWidget>(*w.app, "results_tab"));
+    const auto calls = w.fixture.dialogs->calls;
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].kind, QString("information"));
+    QCOMPARE(calls[0].title, QString("Geração concluída"));
+    QCOMPARE(calls[0].text, summary);
   }
 
   void a_failed_reread_or_configuration_starts_nothing() {
-    Fixture f;
-    f.host.configuration_error = "Informe uma quantidade de resultados válida.";
-    f.runner.start_generation();
-    QCOMPARE(f.host.boxes.size(), 1);
-    QCOMPARE(f.host.boxes[0].title, QString("Configuração"));
-    QCOMPARE(f.host.boxes[0].text, f.host.configuration_error);
+    Window w;
+    const QString before = w.status();
+    w.app->configuration().result_quantity_var()->set("0");
+    widget<QPushButton>(*w.app, "generate_button")->click();
+    QCOMPARE(w.fixture.dialogs->calls.size(), 1);
+    QCOMPARE(w.fixture.dialogs->calls[0].title, QString("Configuração"));
+    QCOMPARE(w.fixture.dialogs->calls[0].text,
+             QString("A quantidade final deve ser maior que zero."));
 
-    std::filesystem::remove(f.base.path);
-    f.runner.start_generation();
-    QCOMPARE(f.host.boxes.size(), 2);
-    QCOMPARE(f.host.boxes[1].title, QString("Base TXT"));
-    QVERIFY(f.host.boxes[1].text.startsWith("Não foi possível ler o arquivo TXT atualizado:\n"));
+    QFile::remove(w.base);
+    widget<QPushButton>(*w.app, "generate_button")->click();
+    QCOMPARE(w.fixture.dialogs->calls.size(), 2);
+    QCOMPARE(w.fixture.dialogs->calls[1].title, QString("Base TXT"));
+    QVERIFY(w.fixture.dialogs->calls[1].text.startsWith(
+        "Não foi possível ler o arquivo TXT atualizado:\n"));
 
     QTest::qWait(20);
-    QCOMPARE(f.engine.calls.load(), 0);
-    QVERIFY(!f.host.running);
-    QVERIFY(!f.runner.running());
-    QVERIFY(f.host.statuses.isEmpty());
+    QCOMPARE(w.engine.calls.load(), 0);
+    QVERIFY(!w.app->generation_runner().running());
+    QVERIFY(w.generate_enabled());
+    QCOMPARE(w.status(), before);
   }
 
   void a_failed_run_keeps_the_previous_results() {
-    Fixture f;
-    f.run_to_end();
-    const QString summary = f.tab.summary_label()->text();
-    f.host.boxes.clear();
+    Window w;
+    w.run_to_end();
+    const QString summary = w.summary();
+    w.fixture.dialogs->calls.clear();
+    widget<QTabWidget>(*w.app, "notebook")->setCurrentIndex(0);
 
-    f.engine.failure = "falha no cálculo";
-    f.run_to_end();
-    QVERIFY(!f.host.running);
-    QCOMPARE(f.host.statuses.back(), QString("Erro durante a geração."));
-    QCOMPARE(f.host.boxes.size(), 1);
-    QCOMPARE(f.host.boxes[0].title, QString("Erro"));
-    QCOMPARE(f.host.boxes[0].text, QString("falha no cálculo"));
-    QCOMPARE(f.tab.table()->model()->rowCount(), 3);
-    QCOMPARE(f.tab.summary_label()->text(), summary);
-    QVERIFY(f.host.save_enabled);
-    QCOMPARE(f.host.results_page_shown, 1);
+    w.engine.failure = "falha no cálculo";
+    w.run_to_end();
+    QVERIFY(w.generate_enabled());
+    QCOMPARE(w.status(), QString("Erro durante a geração."));
+    QCOMPARE(w.fixture.dialogs->calls.size(), 1);
+    QCOMPARE(w.fixture.dialogs->calls[0].kind, QString("error"));
+    QCOMPARE(w.fixture.dialogs->calls[0].title, QString("Erro"));
+    QCOMPARE(w.fixture.dialogs->calls[0].text, QString("falha no cálculo"));
+    QCOMPARE(w.rows(), 3);
+    QCOMPARE(w.summary(), summary);
+    QVERIFY(w.save_enabled());
+    QCOMPARE(widget<QTabWidget>(*w.app, "notebook")->currentIndex(), 0);
   }
 
   void a_run_without_games_disables_the_save_button() {
-    Fixture f;
-    f.run_to_end();
-    QVERIFY(f.host.save_enabled);
-    f.engine.games = 0;
-    f.run_to_end();
-    QVERIFY(!f.host.save_enabled);
-    QCOMPARE(f.tab.table()->model()->rowCount(), 0);
-    QVERIFY(f.tab.summary_label()->text().endsWith(" • 0 aprovadas • 0 apresentadas"));
-    QCOMPARE(f.host.boxes.back().title, QString("Geração concluída"));
-  }
-
-  void a_run_outliving_its_window_posts_nothing() {
-    BaseCopy base;
-    FakeHost host(base.text());
-    ResultsTab tab(host);
-    Engine engine;
-    engine.hold = true;
-    auto runner = std::make_unique<GenerationRunner>(host, tab);
-    runner->set_engine(engine.function());
-    runner->start_generation();
-    QTRY_COMPARE(engine.calls.load(), 1);
-
-    runner.reset();
-    engine.release.set_value();
-    QTRY_VERIFY(engine.returned.load());
-    QTest::qWait(50);
-    QCOMPARE(host.results_page_shown, 0);
-    QVERIFY(host.boxes.isEmpty());
-    QCOMPARE(tab.table()->model()->rowCount(), 0);
+    Window w;
+    w.run_to_end();
+    QVERIFY(w.save_enabled());
+    w.engine.games = 0;
+    w.run_to_end();
+    QVERIFY(!w.save_enabled());
+    QCOMPARE(w.rows(), 0);
+    QVERIFY(w.summary().endsWith(" • 0 aprovadas • 0 apresentadas"));
+    QCOMPARE(w.fixture.dialogs->calls.back().title, QString("Geração concluída"));
   }
 };
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -14,30 +13,18 @@
 #include "analysis/features.hpp"
 #include "base/dates.hpp"
 #include "base/event.hpp"
+#include "support/files.hpp"
+#include "support/window.hpp"
 #include "ui/app.hpp"
-#include "ui/dialogs.hpp"
+#include "ui/configuration_tab.hpp"
+#include "ui/free_spin_box.hpp"
+#include "ui/results_tab.hpp"
+#include "ui/scrollable.hpp"
+#include "ui/update_form.hpp"
 
 namespace dezamar::ui::test {
 
-inline QByteArray read_all(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return {};
-  }
-  return file.readAll();
-}
-
-inline void write_all(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    qFatal("cannot write %s", qPrintable(path));
-  }
-  file.write(bytes);
-}
-
-inline Date ymd(int y, unsigned m, unsigned d) {
-  return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
+using dezamar::test::ymd;
 
 inline QByteArray base_text(const std::vector<EventRecord>& events) {
   std::string text;
@@ -95,13 +82,14 @@ struct Fixture {
     write_all(settings_file(), QByteArray("{\n  \"base_path\": \"") + base_path.toUtf8() + "\"\n}");
   }
 
-  std::unique_ptr<App> make_app(bool timers = false) const {
+  std::unique_ptr<App> make_app(bool timers = false, WatchIntervals intervals = {}) const {
     AppOptions options;
     options.app_dir = app_dir;
     options.user_config_dir = user_dir;
     options.default_base = path("Desktop/history_15of25.txt");
     options.dialogs = dialogs;
     options.start_timers = timers;
+    options.intervals = intervals;
     return std::make_unique<App>(options);
   }
 };

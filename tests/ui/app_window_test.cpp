@@ -41,7 +41,8 @@ QString status(const App& app) {
 
 QStringList force_texts(const App& app) {
   QStringList texts;
-  for (const QCheckBox* check : app.force_container->findChildren<QCheckBox*>()) {
+  for (const QCheckBox* check :
+       widget<QFrame>(app, "force_container")->findChildren<QCheckBox*>()) {
     texts << check->text() + (check->isChecked() ? " [x]" : " [ ]");
   }
   return texts;
@@ -49,7 +50,8 @@ QStringList force_texts(const App& app) {
 
 QStringList rule_texts(const App& app) {
   QStringList texts;
-  for (const QRadioButton* radio : app.rule_percentage_container->findChildren<QRadioButton*>()) {
+  for (const QRadioButton* radio :
+       widget<QFrame>(app, "rule_percentage_container")->findChildren<QRadioButton*>()) {
     texts << radio->text() + (radio->isChecked() ? " (o)" : "");
   }
   return texts;
@@ -98,30 +100,33 @@ void AppWindowTest::start_up_without_settings() {
   QCOMPARE(app->windowTitle(), QString("Dezamar — Gerador de Eventos Final V6"));
   QCOMPARE(app->size(), QSize(1480, 920));
   QCOMPARE(app->minimumSize(), QSize(1120, 720));
-  QCOMPARE(app->base_path_entry->text(), fixture.path("Desktop/history_15of25.txt"));
+  QCOMPARE(widget<QLineEdit>(*app, "base_path_entry")->text(),
+           fixture.path("Desktop/history_15of25.txt"));
   QCOMPARE(status(*app), QString("Aguardando o carregamento da base."));
-  QVERIFY(app->generate_button->isEnabled());
-  QVERIFY(!app->save_button->isEnabled());
-  QCOMPARE(app->generate_button->text(), QString("GERAR TODOS OS EVENTOS COMPATÍVEIS"));
-  QCOMPARE(app->save_button->text(), QString("SALVAR JOGOS"));
-  QCOMPARE(app->notebook->count(), 4);
+  QVERIFY(widget<QPushButton>(*app, "generate_button")->isEnabled());
+  QVERIFY(!widget<QPushButton>(*app, "save_button")->isEnabled());
+  QCOMPARE(widget<QPushButton>(*app, "generate_button")->text(),
+           QString("GERAR TODOS OS EVENTOS COMPATÍVEIS"));
+  QCOMPARE(widget<QPushButton>(*app, "save_button")->text(), QString("SALVAR JOGOS"));
+  QCOMPARE(widget<QTabWidget>(*app, "notebook")->count(), 4);
   const QStringList tabs = {"Configuração", "Eventos gerados", "Manual e atualizar base",
                             "Conferir evento"};
   for (int i = 0; i < 4; ++i) {
-    QCOMPARE(app->notebook->tabText(i), tabs[i]);
+    QCOMPARE(widget<QTabWidget>(*app, "notebook")->tabText(i), tabs[i]);
   }
-  QCOMPARE(app->notebook->currentWidget(), app->configuration_tab);
+  QCOMPARE(widget<QTabWidget>(*app, "notebook")->currentWidget(),
+           widget<QWidget>(*app, "configuration_tab"));
   QVERIFY(app->events().empty());
   QVERIFY(!app->stats());
   QVERIFY(!app->loaded_base_fingerprint());
 
   // The header keeps 78 px and the bottom bar its height at every size.
-  QCOMPARE(app->header_bar->height(), 78);
-  const int bar = app->bottom_bar->height();
+  QCOMPARE(widget<QFrame>(*app, "header_bar")->height(), 78);
+  const int bar = widget<QFrame>(*app, "bottom_bar")->height();
   app->resize(1120, 720);
-  QTRY_COMPARE(app->header_bar->height(), 78);
-  QCOMPARE(app->bottom_bar->height(), bar);
-  QCOMPARE(app->bottom_bar->y() + bar, app->centralWidget()->height());
+  QTRY_COMPARE(widget<QFrame>(*app, "header_bar")->height(), 78);
+  QCOMPARE(widget<QFrame>(*app, "bottom_bar")->height(), bar);
+  QCOMPARE(widget<QFrame>(*app, "bottom_bar")->y() + bar, app->centralWidget()->height());
   // Nothing was written at start.
   QVERIFY(!QFile::exists(fixture.settings_file()));
 }
@@ -143,13 +148,15 @@ void AppWindowTest::named_styles() {
   };
   QCOMPARE(font_of(app->findChild<QLabel*>("header_title")), QString("Segoe UI 20 bold"));
   QCOMPARE(font_of(app->findChild<QLabel*>("header_subtitle")), QString("Segoe UI 10"));
-  QCOMPARE(font_of(app->generate_button), QString("Segoe UI 11 bold"));
-  QCOMPARE(colour_of(app->generate_button, QPalette::ButtonText), QString("#FFFFFF"));
-  QCOMPARE(font_of(app->status_label), QString("Segoe UI 9"));
-  QCOMPARE(colour_of(app->status_label, QPalette::WindowText), QString("#68566C"));
-  QCOMPARE(font_of(app->base_info_label), QString("Segoe UI 9"));
+  QCOMPARE(font_of(widget<QPushButton>(*app, "generate_button")), QString("Segoe UI 11 bold"));
+  QCOMPARE(colour_of(widget<QPushButton>(*app, "generate_button"), QPalette::ButtonText),
+           QString("#FFFFFF"));
+  QCOMPARE(font_of(widget<QLabel>(*app, "status_label")), QString("Segoe UI 9"));
+  QCOMPARE(colour_of(widget<QLabel>(*app, "status_label"), QPalette::WindowText),
+           QString("#68566C"));
+  QCOMPARE(font_of(widget<QLabel>(*app, "base_info_label")), QString("Segoe UI 9"));
   QLabel* plain_label = nullptr;
-  for (QLabel* label : app->configuration_tab->findChildren<QLabel*>()) {
+  for (QLabel* label : widget<QWidget>(*app, "configuration_tab")->findChildren<QLabel*>()) {
     if (label->text() == "Arquivo TXT") {
       plain_label = label;
     }
@@ -158,7 +165,7 @@ void AppWindowTest::named_styles() {
   QCOMPARE(font_of(plain_label), QString("Segoe UI 10"));
   QCOMPARE(colour_of(plain_label, QPalette::WindowText), QString("#241329"));
   // Tables of the tabs take the table style; Qt's file dialog keeps its own.
-  auto* table = new QTreeView(app->results_tab);
+  auto* table = new QTreeView(widget<QWidget>(*app, "results_tab"));
   set_table_style(table);
   QCOMPARE(font_of(table), QString("Consolas 10"));
   auto* plain = new QTreeView;
@@ -175,7 +182,7 @@ void AppWindowTest::start_up_with_settings_shows_the_path_before_the_load() {
   fixture.write_settings(base);
   auto app = fixture.make_app(true);
   app->show();
-  QCOMPARE(app->base_path_entry->text(), base);
+  QCOMPARE(widget<QLineEdit>(*app, "base_path_entry")->text(), base);
   QCOMPARE(status(*app), QString("Aguardando o carregamento da base."));
   // The start-up load comes 250 ms later.
   QTRY_COMPARE_WITH_TIMEOUT(status(*app),
@@ -190,20 +197,21 @@ void AppWindowTest::successful_load_fills_the_tab() {
   auto app = fixture.make_app();
   app->load_base();
   QVERIFY(fixture.dialogs->calls.isEmpty());
-  QCOMPARE(app->base_info_label->text(),
+  QCOMPARE(widget<QLabel>(*app, "base_info_label")->text(),
            "FONTE ÚNICA: TXT • 30 eventos • último concurso 30 em 2024-07-22 • arquivo: " + base);
   QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 30."));
-  QCOMPARE(app->future_number_entry->text(), QString("31"));
-  QCOMPARE(app->future_date_entry->text(), QString("2024-07-23"));
-  QCOMPARE(app->update_number_var->get(), QString("31"));
-  QCOMPARE(app->update_date_var->get(), QString("2024-07-23"));
+  QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("31"));
+  QCOMPARE(widget<QLineEdit>(*app, "future_date_entry")->text(), QString("2024-07-23"));
+  QCOMPARE(widget<QLineEdit>(*app, "update_number")->text(), QString("31"));
+  QCOMPARE(widget<QLineEdit>(*app, "update_date")->text(), QString("2024-07-23"));
   QCOMPARE(app->events().size(), std::size_t{30});
-  QVERIFY(!app->force_vars.empty());
-  QCOMPARE(force_texts(*app).size(), static_cast<qsizetype>(app->force_vars.size()));
+  QVERIFY(!app->configuration().force_vars().empty());
+  QCOMPARE(force_texts(*app).size(),
+           static_cast<qsizetype>(app->configuration().force_vars().size()));
   const QStringList rules = rule_texts(*app);
   QCOMPARE(rules.size(), 6);
   QCOMPARE(rules[0], QString("Livre: 100.00% (30 eventos) (o)"));
-  QVERIFY(app->lunar_summary_label->text().startsWith("Lua Nova: "));
+  QVERIFY(widget<QLabel>(*app, "lunar_summary_label")->text().startsWith("Lua Nova: "));
 }
 
 void AppWindowTest::next_event_fields_data() {
@@ -236,11 +244,13 @@ void AppWindowTest::next_event_fields() {
   auto app = fixture.make_app();
   app->load_base();
   QVERIFY(fixture.dialogs->calls.isEmpty());
-  QCOMPARE(app->future_number_entry->text(), QString("21"));
-  QCOMPARE(app->future_date_entry->text(), next_date);
-  QCOMPARE(app->update_number_var->get(), QString("21"));
-  QCOMPARE(app->update_date_var->get(), next_date);
-  QVERIFY(app->base_info_label->text().contains("último concurso 20 em " + last_date));
+  QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("21"));
+  QCOMPARE(widget<QLineEdit>(*app, "future_date_entry")->text(), next_date);
+  QCOMPARE(widget<QLineEdit>(*app, "update_number")->text(), QString("21"));
+  QCOMPARE(widget<QLineEdit>(*app, "update_date")->text(), next_date);
+  QVERIFY(widget<QLabel>(*app, "base_info_label")
+              ->text()
+              .contains("último concurso 20 em " + last_date));
 }
 
 void AppWindowTest::failed_load_keeps_the_lists() {
@@ -251,32 +261,32 @@ void AppWindowTest::failed_load_keeps_the_lists() {
   app->load_base();
   const QStringList forces = force_texts(*app);
   const QStringList rules = rule_texts(*app);
-  const QString summary = app->lunar_summary_label->text();
+  const QString summary = widget<QLabel>(*app, "lunar_summary_label")->text();
   const auto fingerprint = app->loaded_base_fingerprint();
   const QByteArray settings = read_all(fixture.settings_file());
 
-  app->base_path_entry->setText(fixture.path("errado.txt"));
-  app->future_number_entry->setText("77");
-  app->reload_button->click();
+  widget<QLineEdit>(*app, "base_path_entry")->setText(fixture.path("errado.txt"));
+  widget<QLineEdit>(*app, "future_number_entry")->setText("77");
+  widget<QPushButton>(*app, "reload_button")->click();
   const QString error = "A base TXT não foi encontrada:\n" + fixture.path("errado.txt");
   QCOMPARE(fixture.dialogs->calls.size(), 1);
   QCOMPARE(fixture.dialogs->calls[0].kind, QString("error"));
   QCOMPARE(fixture.dialogs->calls[0].title, QString("Base real de eventos"));
   QCOMPARE(fixture.dialogs->calls[0].text, error);
-  QCOMPARE(app->base_info_label->text(), error);
+  QCOMPARE(widget<QLabel>(*app, "base_info_label")->text(), error);
   QCOMPARE(status(*app), QString("A base não foi carregada."));
   QVERIFY(app->events().empty());
   QVERIFY(!app->stats());
   QCOMPARE(force_texts(*app), forces);
   QCOMPARE(rule_texts(*app), rules);
-  QCOMPARE(app->lunar_summary_label->text(), summary);
+  QCOMPARE(widget<QLabel>(*app, "lunar_summary_label")->text(), summary);
   QCOMPARE(app->loaded_base_fingerprint(), fingerprint);
   QCOMPARE(app->base_path(), base);
-  QCOMPARE(app->future_number_entry->text(), QString("77"));
+  QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("77"));
   QCOMPARE(read_all(fixture.settings_file()), settings);
 
   // Typing back the unchanged file: its content matches the fingerprint, the watch leaves it.
-  app->base_path_entry->setText(base);
+  widget<QLineEdit>(*app, "base_path_entry")->setText(base);
   app->monitor_base_file();
   QVERIFY(app->events().empty());
   QCOMPARE(status(*app), QString("A base não foi carregada."));
@@ -287,17 +297,18 @@ void AppWindowTest::watch_reloads_a_changed_file_on_its_timer() {
   const auto history = small_history(30);
   const QString base = fixture.write_base("base.txt", history);
   fixture.write_settings(base);
-  auto app = fixture.make_app(true);
+  // The start-up load and the watch on short intervals; the watch keeps looking after each run.
+  auto app = fixture.make_app(true, WatchIntervals{10, 50, 50});
   QTRY_COMPARE_WITH_TIMEOUT(status(*app),
                             QString("TXT relido agora. Último concurso utilizado: 30."), 2000);
-  // One byte: the last draw's number 30 becomes 38.
-  write_all(base, with_last_number(history, 38));
-  QElapsedTimer clock;
-  clock.start();
-  QTRY_COMPARE_WITH_TIMEOUT(status(*app),
-                            QString("TXT relido agora. Último concurso utilizado: 38."), 5000);
-  QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
-  QCOMPARE(app->future_number_entry->text(), QString("39"));
+  // One byte: the last draw's number 30 becomes 38, then 39.
+  for (const std::int64_t number : {38, 39}) {
+    write_all(base, with_last_number(history, number));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status(*app), QString("TXT relido agora. Último concurso utilizado: %1.").arg(number),
+        2000);
+    QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString::number(number + 1));
+  }
   QVERIFY(fixture.dialogs->calls.isEmpty());
   // Remembered.
   QVERIFY(read_all(fixture.settings_file()).contains(base.toUtf8()));
@@ -322,9 +333,9 @@ void AppWindowTest::watch_stays_silent() {
   QCOMPARE(status(*app), quiet);
   write_all(base, bytes);  // restored
   app->monitor_base_file();
-  app->base_path_entry->setText("   ");  // empty entry
+  widget<QLineEdit>(*app, "base_path_entry")->setText("   ");  // empty entry
   app->monitor_base_file();
-  app->base_path_entry->setText(fixture.folder.path());  // a folder
+  widget<QLineEdit>(*app, "base_path_entry")->setText(fixture.folder.path());  // a folder
   app->monitor_base_file();
   QCOMPARE(status(*app), quiet);
   QCOMPARE(app->stats(), stats);
@@ -332,7 +343,7 @@ void AppWindowTest::watch_stays_silent() {
 
   // Another valid base typed into the entry is loaded without a button, and remembered.
   const QString other = fixture.write_base("outra.txt", small_history(12));
-  app->base_path_entry->setText(other);
+  widget<QLineEdit>(*app, "base_path_entry")->setText(other);
   app->monitor_base_file();
   QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 12."));
   QVERIFY(read_all(fixture.settings_file()).contains(other.toUtf8()));
@@ -344,7 +355,7 @@ void AppWindowTest::watch_reports_a_file_without_records() {
   fixture.write_settings(base);
   auto app = fixture.make_app();
   app->load_base();
-  const QString info = app->base_info_label->text();
+  const QString info = widget<QLabel>(*app, "base_info_label")->text();
   const QStringList forces = force_texts(*app);
   write_all(base, "{\n  apenas um título\n}\n");
   const QString error =
@@ -357,13 +368,13 @@ void AppWindowTest::watch_reports_a_file_without_records() {
   }
   QVERIFY(fixture.dialogs->calls.isEmpty());
   QCOMPARE(app->events().size(), std::size_t{30});
-  QCOMPARE(app->base_info_label->text(), info);
+  QCOMPARE(widget<QLabel>(*app, "base_info_label")->text(), info);
   QCOMPARE(force_texts(*app), forces);
 
   // A file of another extension brings the path message on every run.
   const QString other = fixture.path("base.csv");
   write_all(other, read_all(fixture.settings_file()));
-  app->base_path_entry->setText(other);
+  widget<QLineEdit>(*app, "base_path_entry")->setText(other);
   app->monitor_base_file();
   QCOMPARE(status(*app),
            QString("Erro ao acompanhar o TXT: A base precisa ser um arquivo com extensão .txt."));
@@ -376,37 +387,39 @@ void AppWindowTest::ticks_and_rule_survive_a_reload() {
   fixture.write_settings(base);
   auto app = fixture.make_app();
   app->load_base();
-  QVERIFY(app->force_vars.size() >= 3);
+  QVERIFY(app->configuration().force_vars().size() >= 3);
   std::map<int, bool> defaults;
-  for (const auto& [force, var] : app->force_vars) {
+  for (const auto& [force, var] : app->configuration().force_vars()) {
     defaults[force] = var->get();
   }
   // Tick only the first force that occurs, by clicking, and choose a rule.
-  const int first = app->force_vars.begin()->first;
-  for (QCheckBox* check : app->force_container->findChildren<QCheckBox*>()) {
+  const int first = app->configuration().force_vars().begin()->first;
+  for (QCheckBox* check : widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>()) {
     if (check->isChecked() != (check->objectName() == QString("force_%1_check").arg(first))) {
       check->click();
     }
   }
-  app->rule_percentage_container->findChildren<QRadioButton*>()[2]->click();
-  QCOMPARE(app->rule_11_22_var->get(), QString("Somente 11"));
+  widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>()[2]->click();
+  QCOMPARE(app->configuration().rule_11_22_var()->get(), QString("Somente 11"));
 
   app->load_base();
-  for (const auto& [force, var] : app->force_vars) {
+  for (const auto& [force, var] : app->configuration().force_vars()) {
     QCOMPARE(var->get(), force == first);
   }
-  QCOMPARE(app->rule_11_22_var->get(), QString("Somente 11"));
-  QVERIFY(app->rule_percentage_container->findChildren<QRadioButton*>()[2]->isChecked());
-  QCOMPARE(app->read_configuration_texts().ticked_forces, std::vector<int>{first});
+  QCOMPARE(app->configuration().rule_11_22_var()->get(), QString("Somente 11"));
+  QVERIFY(widget<QFrame>(*app, "rule_percentage_container")
+              ->findChildren<QRadioButton*>()[2]
+              ->isChecked());
+  QCOMPARE(app->configuration().texts().ticked_forces, std::vector<int>{first});
 
   // With every check off, the defaults come back.
-  for (QCheckBox* check : app->force_container->findChildren<QCheckBox*>()) {
+  for (QCheckBox* check : widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>()) {
     if (check->isChecked()) {
       check->click();
     }
   }
   app->load_base();
-  for (const auto& [force, var] : app->force_vars) {
+  for (const auto& [force, var] : app->configuration().force_vars()) {
     QCOMPARE(var->get(), defaults.at(force));
   }
 }
@@ -418,16 +431,16 @@ void AppWindowTest::reread_before_an_action_keeps_typed_fields() {
   fixture.write_settings(base);
   auto app = fixture.make_app();
   app->load_base();
-  app->future_number_entry->setText("500");
-  app->future_date_entry->setText("2030-01-01");
-  app->update_number_var->set("501");
+  widget<QLineEdit>(*app, "future_number_entry")->setText("500");
+  widget<QLineEdit>(*app, "future_date_entry")->setText("2030-01-01");
+  widget<QLineEdit>(*app, "update_number")->setText("501");
   write_all(base, with_last_number(history, 40));
   QVERIFY(app->reread_before_action());
   QCOMPARE(app->reload_base_from_disk(true), std::int64_t{40});
   QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 40."));
-  QCOMPARE(app->future_number_entry->text(), QString("500"));
-  QCOMPARE(app->future_date_entry->text(), QString("2030-01-01"));
-  QCOMPARE(app->update_number_var->get(), QString("501"));
+  QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("500"));
+  QCOMPARE(widget<QLineEdit>(*app, "future_date_entry")->text(), QString("2030-01-01"));
+  QCOMPARE(widget<QLineEdit>(*app, "update_number")->text(), QString("501"));
   QVERIFY(fixture.dialogs->calls.isEmpty());
 
   // A failed re-read: one box, the state as it was.
@@ -447,7 +460,7 @@ void AppWindowTest::file_dialog() {
   Fixture fixture;
   auto app = fixture.make_app();
   // Cancelled: nothing happens.
-  app->select_button->click();
+  widget<QPushButton>(*app, "select_button")->click();
   QCOMPARE(fixture.dialogs->calls.size(), 1);
   const auto& call = fixture.dialogs->calls[0];
   QCOMPARE(call.kind, QString("open_file"));
@@ -460,8 +473,8 @@ void AppWindowTest::file_dialog() {
   const QString bad = fixture.path("ruim.txt");
   write_all(bad, "sem eventos\n");
   fixture.dialogs->set_next_file_name(bad);
-  app->select_button->click();
-  QCOMPARE(app->base_path_entry->text(), bad);
+  widget<QPushButton>(*app, "select_button")->click();
+  QCOMPARE(widget<QLineEdit>(*app, "base_path_entry")->text(), bad);
   QCOMPARE(app->base_path(), bad);
   QCOMPARE(read_all(fixture.settings_file()),
            QByteArray("{\n  \"base_path\": \"") + bad.toUtf8() + "\"\n}");
@@ -470,7 +483,7 @@ void AppWindowTest::file_dialog() {
 
   const QString good = fixture.write_base("boa.txt", small_history(9));
   fixture.dialogs->set_next_file_name(good);
-  app->select_button->click();
+  widget<QPushButton>(*app, "select_button")->click();
   QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 9."));
 }
 
@@ -483,7 +496,7 @@ void AppWindowTest::wheel_scrolls_the_area() {
   app->show();
   QVERIFY(QTest::qWaitForWindowExposed(app.get()));
   app->load_base();
-  ScrollableArea* area = app->configuration_area;
+  ScrollableArea* area = widget<ScrollableArea>(*app, "configuration_area");
   QScrollBar* bar = area->verticalScrollBar();
   QTRY_VERIFY2(bar->maximum() > 200, qPrintable(QString::number(bar->maximum())));
   const int unit = area->viewport()->height() / 10;
@@ -506,17 +519,17 @@ void AppWindowTest::wheel_scrolls_the_area() {
     QCOMPARE(bar->value() - before, c.units * unit);
   }
   // Over a list or spinbox inside the area the area scrolls, and the value stays.
-  QComboBox* list = app->lunar_selection_list;
+  QComboBox* list = widget<QComboBox>(*app, "lunar_selection_list");
   const int before = bar->value();
   wheel(list, -120);
   QCOMPARE(bar->value() - before, unit);
   QCOMPARE(list->currentText(), QString("Automática pela data futura"));
-  wheel(app->lunar_minimum_spinbox, 120);
+  wheel(widget<FreeSpinBox>(*app, "lunar_minimum_spinbox"), 120);
   QCOMPARE(bar->value(), before);
-  QCOMPARE(app->lunar_minimum_var->get(), QString("50.0"));
+  QCOMPARE(app->configuration().lunar_minimum_var()->get(), QString("50.0"));
   // Over the bottom bar or the header nothing scrolls.
-  wheel(app->bottom_bar, -120);
-  wheel(app->header_bar, -120);
+  wheel(widget<QFrame>(*app, "bottom_bar"), -120);
+  wheel(widget<QFrame>(*app, "header_bar"), -120);
   QCOMPARE(bar->value(), before);
 }
 
@@ -549,8 +562,11 @@ void AppWindowTest::reload_of_the_sample_base() {
   QBENCHMARK {
     last = app->reload_base_from_disk(false);
   }
-  QCOMPARE(last, app->events().back().event_number);
-  QVERIFY(app->events().size() > 3000);
+  // The bundled history ends with draw 3822 and holds every draw from the first.
+  QCOMPARE(last, std::int64_t{3822});
+  QCOMPARE(app->events().size(), std::size_t{3822});
+  QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 3822."));
+  QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("3823"));
 }
 
 QTEST_MAIN(AppWindowTest)

@@ -38,6 +38,7 @@ class BaseSessionTest : public QObject {
   void failed_reload_changes_nothing();
   void failed_settings_write_fails_after_the_state_is_replaced();
   void change_test();
+  void fingerprint_is_the_sha256_of_the_bytes();
   void settings_layout();
   void unreadable_settings_keep_default_data();
   void unreadable_settings_keep_default();
@@ -180,6 +181,13 @@ void BaseSessionTest::change_test() {
   QVERIFY(!session.content_changed(base));
   write_all(base, bytes);
   QVERIFY(!session.content_changed(base));
+}
+
+void BaseSessionTest::fingerprint_is_the_sha256_of_the_bytes() {
+  QCOMPARE(fingerprint_of(""),
+           std::string("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+  QCOMPARE(fingerprint_of("abc"),
+           std::string("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
 }
 
 void BaseSessionTest::settings_layout() {

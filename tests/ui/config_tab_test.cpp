@@ -47,7 +47,8 @@ std::vector<EventRecord> forces_history() {
 }
 
 QCheckBox* force_check(const App& app, int force) {
-  return app.force_container->findChild<QCheckBox*>(QString("force_%1_check").arg(force));
+  return widget<QFrame>(app, "force_container")
+      ->findChild<QCheckBox*>(QString("force_%1_check").arg(force));
 }
 
 }  // namespace
@@ -84,25 +85,28 @@ void ConfigTabTest::boxes_and_starting_values() {
                               "Ordem das análises",
                               "Forças globais do evento"};
   QStringList shown;
-  for (const LabelledFrame* box : app->configuration_tab->findChildren<LabelledFrame*>()) {
+  for (const LabelledFrame* box :
+       widget<QWidget>(*app, "configuration_tab")->findChildren<LabelledFrame*>()) {
     shown << box->title_label()->text();
   }
   QCOMPARE(shown, titles);
 
-  QCOMPARE(app->future_number_entry->text(), QString("0"));
-  QCOMPARE(app->future_date_entry->text(), QString());
-  QCOMPARE(app->result_quantity_entry->text(), QString("50"));
-  QCOMPARE(app->base_info_label->text(), QString());
-  QCOMPARE(app->lunar_summary_label->text(),
+  QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("0"));
+  QCOMPARE(widget<QLineEdit>(*app, "future_date_entry")->text(), QString());
+  QCOMPARE(widget<QLineEdit>(*app, "result_quantity_entry")->text(), QString("50"));
+  QCOMPARE(widget<QLabel>(*app, "base_info_label")->text(), QString());
+  QCOMPARE(widget<QLabel>(*app, "lunar_summary_label")->text(),
            QString("As porcentagens serão calculadas após carregar o TXT."));
-  QVERIFY(app->force_container->findChildren<QCheckBox*>().isEmpty());
-  QVERIFY(app->rule_percentage_container->findChildren<QRadioButton*>().isEmpty());
-  QVERIFY(app->force_vars.empty());
+  QVERIFY(widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>().isEmpty());
+  QVERIFY(
+      widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>().isEmpty());
+  QVERIFY(app->configuration().force_vars().empty());
 
   const auto chosen_radio = [&](const char* box) {
     QStringList texts;
-    for (const QRadioButton* radio :
-         app->configuration_tab->findChild<QWidget*>(box)->findChildren<QRadioButton*>()) {
+    for (const QRadioButton* radio : widget<QWidget>(*app, "configuration_tab")
+                                         ->findChild<QWidget*>(box)
+                                         ->findChildren<QRadioButton*>()) {
       texts << radio->text() + (radio->isChecked() ? " (o)" : "");
     }
     return texts;
@@ -121,20 +125,24 @@ void ConfigTabTest::boxes_and_starting_values() {
     }
     return texts;
   };
-  QCOMPARE(items(app->lunar_selection_list),
+  QCOMPARE(items(widget<QComboBox>(*app, "lunar_selection_list")),
            QStringList({"Desativada", "Automática pela data futura", "Lua Nova", "Lua Crescente",
                         "Lua Cheia", "Lua Minguante"}));
-  QCOMPARE(app->lunar_selection_list->currentText(), QString("Automática pela data futura"));
-  QCOMPARE(items(app->lunar_mode_list),
+  QCOMPARE(widget<QComboBox>(*app, "lunar_selection_list")->currentText(),
+           QString("Automática pela data futura"));
+  QCOMPARE(items(widget<QComboBox>(*app, "lunar_mode_list")),
            QStringList({"Apenas pontuar", "Filtrar obrigatoriamente"}));
-  QCOMPARE(app->lunar_minimum_spinbox->text_value(), QString("50.0"));
+  QCOMPARE(widget<FreeSpinBox>(*app, "lunar_minimum_spinbox")->text_value(), QString("50.0"));
   for (int q = 0; q < 5; ++q) {
-    QCOMPARE(items(app->quadrant_mode_lists[q]),
+    QCOMPARE(items(widget<QComboBox>(*app, QString("quadrant_%1_mode").arg(q + 1))),
              QStringList({"Livre", "Quantidade exata", "Quadrante completo"}));
-    QCOMPARE(app->quadrant_mode_lists[q]->currentText(), QString("Livre"));
-    QCOMPARE(app->quadrant_spinboxes[q]->text_value(), QString("3"));
-    QVERIFY(!app->quadrant_spinboxes[q]->isEnabled());
-    QCOMPARE(app->quadrant_hint_labels[q]->text(), QString("Sem restrição"));
+    QCOMPARE(widget<QComboBox>(*app, QString("quadrant_%1_mode").arg(q + 1))->currentText(),
+             QString("Livre"));
+    QCOMPARE(widget<FreeSpinBox>(*app, QString("quadrant_%1_value").arg(q + 1))->text_value(),
+             QString("3"));
+    QVERIFY(!widget<FreeSpinBox>(*app, QString("quadrant_%1_value").arg(q + 1))->isEnabled());
+    QCOMPARE(widget<QLabel>(*app, QString("quadrant_%1_hint").arg(q + 1))->text(),
+             QString("Sem restrição"));
   }
   const QStringList steps = {"1ª etapa — força de entrada, permanências e substituições",
                              "2ª etapa — numerologia do evento completo",
@@ -152,9 +160,9 @@ void ConfigTabTest::boxes_and_starting_values() {
 void ConfigTabTest::quadrant_modes() {
   Fixture fixture;
   auto app = fixture.make_app();
-  QComboBox* modes = app->quadrant_mode_lists[2];
-  FreeSpinBox* spinbox = app->quadrant_spinboxes[2];
-  IntVar* value = app->quadrant_value_vars.value("Quadrante 3");
+  QComboBox* modes = widget<QComboBox>(*app, QString("quadrant_%1_mode").arg(2 + 1));
+  FreeSpinBox* spinbox = widget<FreeSpinBox>(*app, QString("quadrant_%1_value").arg(2 + 1));
+  IntVar* value = app->configuration().quadrant_value_var(2);
   const auto pick = [&](int index) {
     modes->setCurrentIndex(index);
     emit modes->activated(index);
@@ -174,10 +182,10 @@ void ConfigTabTest::quadrant_modes() {
     QCOMPARE(value->get(), step.value);
     QCOMPARE(spinbox->text_value(), step.value);
     QCOMPARE(spinbox->isEnabled(), step.enabled);
-    QCOMPARE(app->quadrant_hint_labels[2]->text(), step.hint);
+    QCOMPARE(widget<QLabel>(*app, QString("quadrant_%1_hint").arg(2 + 1))->text(), step.hint);
   }
   // Only the box whose list was used changed.
-  QCOMPARE(app->quadrant_value_vars.value("Quadrante 2")->get(), QString("3"));
+  QCOMPARE(app->configuration().quadrant_value_var(1)->get(), QString("3"));
   // Keyboard selection in the list runs the handler too.
   modes->setFocus();
   QTest::keyClick(modes, Qt::Key_Down);
@@ -188,30 +196,30 @@ void ConfigTabTest::quadrant_modes() {
 void ConfigTabTest::free_spinbox() {
   Fixture fixture;
   auto app = fixture.make_app();
-  FreeSpinBox* spinbox = app->quadrant_spinboxes[0];
+  FreeSpinBox* spinbox = widget<FreeSpinBox>(*app, QString("quadrant_%1_value").arg(0 + 1));
   spinbox->setEnabled(true);
   // Any text can be typed and reaches the holder as typed.
   spinbox->findChild<QLineEdit*>()->selectAll();
   QTest::keyClicks(spinbox, "abc 7,5");
-  QCOMPARE(app->quadrant_value_vars.value("Quadrante 1")->get(), QString("abc 7,5"));
+  QCOMPARE(app->configuration().quadrant_value_var(0)->get(), QString("abc 7,5"));
   // The arrows step within 0..5 and stop at the ends.
-  app->quadrant_value_vars.value("Quadrante 1")->set("4");
+  app->configuration().quadrant_value_var(0)->set("4");
   spinbox->stepUp();
   QCOMPARE(spinbox->text_value(), QString("5"));
   spinbox->stepUp();
   QCOMPARE(spinbox->text_value(), QString("5"));
   QVERIFY(!(spinbox->stepEnabled() & QAbstractSpinBox::StepUpEnabled));
-  app->quadrant_value_vars.value("Quadrante 1")->set("0");
+  app->configuration().quadrant_value_var(0)->set("0");
   spinbox->stepDown();
   QCOMPARE(spinbox->text_value(), QString("0"));
 
-  FreeSpinBox* minimum = app->lunar_minimum_spinbox;
+  FreeSpinBox* minimum = widget<FreeSpinBox>(*app, "lunar_minimum_spinbox");
   minimum->stepUp();
-  QCOMPARE(app->lunar_minimum_var->get(), QString("51.0"));
-  app->lunar_minimum_var->set("99.5");
+  QCOMPARE(app->configuration().lunar_minimum_var()->get(), QString("51.0"));
+  app->configuration().lunar_minimum_var()->set("99.5");
   minimum->stepUp();
   QCOMPARE(minimum->text_value(), QString("100.0"));
-  app->lunar_minimum_var->set("muito");
+  app->configuration().lunar_minimum_var()->set("muito");
   QCOMPARE(minimum->text_value(), QString("muito"));
 }
 
@@ -248,18 +256,20 @@ void ConfigTabTest::force_list_default_ticks() {
   QVERIFY(!force_check(*app, 5)->isChecked());
   // One check per force that occurs, ascending, and nothing else in the list.
   std::vector<int> shown;
-  for (const QCheckBox* check : app->force_container->findChildren<QCheckBox*>()) {
+  for (const QCheckBox* check :
+       widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>()) {
     shown.push_back(check->objectName().section('_', 1, 1).toInt());
   }
   QVERIFY(std::is_sorted(shown.begin(), shown.end()));
   std::vector<int> held;
-  for (const auto& [force, var] : app->force_vars) {
+  for (const auto& [force, var] : app->configuration().force_vars()) {
     held.push_back(force);
   }
   QCOMPARE(shown, held);
 
   // The rule list: "Livre" is the whole history; "Pelo menos um" the three with 11 or 22.
-  const auto radios = app->rule_percentage_container->findChildren<QRadioButton*>();
+  const auto radios =
+      widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>();
   QCOMPARE(radios.size(), 6);
   QCOMPARE(radios[0]->text(), QString("Livre: 100.00% (300 eventos)"));
   const auto count_of = [](const QRadioButton* radio) {
@@ -272,30 +282,58 @@ void ConfigTabTest::force_list_default_ticks() {
 
 void ConfigTabTest::lunar_summary_refreshes_on_a_pick_only() {
   Fixture fixture;
-  const QString base = fixture.write_base("base.txt", forces_history());
+  const std::vector<EventRecord> history = forces_history();
+  const QString base = fixture.write_base("base.txt", history);
   fixture.write_settings(base);
   auto app = fixture.make_app();
   app->load_base();
-  const std::shared_ptr<const Stats> stats = app->stats();
-  const auto expected = [&](const char* selection, int odd, const char* rule) {
-    return QString::fromStdString(
-        lunar_summary(*stats, selection, app->future_date_var->get().toStdString(), odd, 9, rule));
+  QLabel* summary = widget<QLabel>(*app, "lunar_summary_label");
+  QComboBox* phases = widget<QComboBox>(*app, "lunar_selection_list");
+  // The selected phase's part, counted here from the draws: the share of its draws with `odd`
+  // odd numbers, and the share that holds 11 and not 22.
+  const auto selected_part = [&](Phase phase, int odd) {
+    int draws = 0, with_odd = 0;
+    for (const EventRecord& event : history) {
+      if (moon_phase_4(event.event_date) != phase) continue;
+      ++draws;
+      with_odd += std::count_if(event.numbers.begin(), event.numbers.end(),
+                                [](int n) { return n % 2 == 1; }) == odd;
+    }
+    const auto percent = [&](int count) { return QString::number(100.0 * count / draws, 'f', 2); };
+    return QString(" | Selecionada: %1 • %2 ímpares: %3% • ")
+        .arg(QString::fromUtf8(phase_name(phase).data()))
+        .arg(odd)
+        .arg(percent(with_odd));
   };
-  QCOMPARE(app->lunar_summary_label->text(), expected("Automática pela data futura", 7, "Livre"));
+  const auto only_11_part = [&](Phase phase) {
+    int draws = 0, only_11 = 0;
+    for (const EventRecord& event : history) {
+      if (moon_phase_4(event.event_date) != phase) continue;
+      ++draws;
+      const auto& n = event.numbers;
+      only_11 += std::find(n.begin(), n.end(), 11) != n.end() &&
+                 std::find(n.begin(), n.end(), 22) == n.end();
+    }
+    return QString(" • Somente 11: %1%").arg(QString::number(100.0 * only_11 / draws, 'f', 2));
+  };
+  const Phase future_phase = moon_phase_4(
+      *parse_iso_date(widget<QLineEdit>(*app, "future_date_entry")->text().toStdString()));
+  QVERIFY(summary->text().startsWith("Lua Nova: "));
+  QVERIFY2(summary->text().contains(selected_part(future_phase, 7)), qPrintable(summary->text()));
 
   // Changing the odd choice or the rule leaves the summary until the phase list is picked.
-  const QString before = app->lunar_summary_label->text();
-  app->findChild<QRadioButton*>("odd_box_8")->click();
-  app->rule_percentage_container->findChildren<QRadioButton*>()[2]->click();
-  QCOMPARE(app->lunar_summary_label->text(), before);
-  app->lunar_selection_list->setCurrentIndex(4);
-  emit app->lunar_selection_list->activated(4);
-  QCOMPARE(app->lunar_summary_label->text(), expected("Lua Cheia", 8, "Somente 11"));
-  QVERIFY(app->lunar_summary_label->text().contains(" | Selecionada: Lua Cheia • 8 ímpares: "));
+  const QString before = summary->text();
+  widget<QRadioButton>(*app, "odd_box_8")->click();
+  widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>()[2]->click();
+  QCOMPARE(summary->text(), before);
+  phases->setCurrentIndex(4);
+  emit phases->activated(4);
+  QVERIFY2(summary->text().contains(selected_part(Phase::cheia, 8)), qPrintable(summary->text()));
+  QVERIFY(summary->text().endsWith(only_11_part(Phase::cheia)));
   // Picking the entry already shown refreshes too.
-  app->findChild<QRadioButton*>("odd_box_6")->click();
-  emit app->lunar_selection_list->activated(4);
-  QCOMPARE(app->lunar_summary_label->text(), expected("Lua Cheia", 6, "Somente 11"));
+  widget<QRadioButton>(*app, "odd_box_6")->click();
+  emit phases->activated(4);
+  QVERIFY2(summary->text().contains(selected_part(Phase::cheia, 6)), qPrintable(summary->text()));
 }
 
 void ConfigTabTest::texts_for_the_run() {
@@ -307,20 +345,21 @@ void ConfigTabTest::texts_for_the_run() {
   // The suggested values make a valid configuration; a typed value the run cannot use fails.
   const Configuration configuration = app->read_configuration();
   QCOMPARE(configuration.event_number, std::int64_t{301});
-  QCOMPARE(QString::fromStdString(iso_text(configuration.event_date)), app->future_date_var->get());
-  app->future_number_entry->setText(" 301x");
+  QCOMPARE(QString::fromStdString(iso_text(configuration.event_date)),
+           app->configuration().future_date_var()->get());
+  widget<QLineEdit>(*app, "future_number_entry")->setText(" 301x");
   QVERIFY_THROWS_EXCEPTION(Error, app->read_configuration());
-  app->result_quantity_entry->setText("12.5");
+  widget<QLineEdit>(*app, "result_quantity_entry")->setText("12.5");
   app->findChild<QRadioButton*>("repeat_box_10")->click();
-  app->quadrant_mode_lists[4]->setCurrentIndex(2);
-  emit app->quadrant_mode_lists[4]->activated(2);
-  app->lunar_mode_list->setCurrentIndex(1);
+  widget<QComboBox>(*app, QString("quadrant_%1_mode").arg(4 + 1))->setCurrentIndex(2);
+  emit widget<QComboBox>(*app, QString("quadrant_%1_mode").arg(4 + 1))->activated(2);
+  widget<QComboBox>(*app, "lunar_mode_list")->setCurrentIndex(1);
   app->findChild<QCheckBox*>("step_2_check")->click();
-  app->rule_percentage_container->findChildren<QRadioButton*>()[5]->click();
+  widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>()[5]->click();
 
-  const ConfigurationTexts texts = app->read_configuration_texts();
+  const ConfigurationTexts texts = app->configuration().texts();
   QCOMPARE(texts.future_number, std::string(" 301x"));
-  QCOMPARE(texts.future_date, app->future_date_var->get().toStdString());
+  QCOMPARE(texts.future_date, app->configuration().future_date_var()->get().toStdString());
   QCOMPARE(texts.result_quantity, std::string("12.5"));
   QCOMPARE(texts.exact_odd, std::string("7"));
   QCOMPARE(texts.exact_repeat, std::string("10"));
@@ -333,15 +372,20 @@ void ConfigTabTest::texts_for_the_run() {
   QCOMPARE(texts.lunar_minimum, std::string("50.0"));
   QCOMPARE(texts.rule_11_22, std::string("Nenhum dos dois"));
   QVERIFY(texts.step_1 && !texts.step_2 && texts.step_3);
+  // The forces whose check shows ticked, in the list's order.
   std::vector<int> ticked;
-  for (const auto& [force, var] : app->force_vars) {
-    if (var->get()) {
-      ticked.push_back(force);
-    }
+  for (const QCheckBox* check :
+       widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>()) {
+    if (check->isChecked()) ticked.push_back(check->objectName().section('_', 1, 1).toInt());
   }
   QCOMPARE(texts.ticked_forces, ticked);
   QVERIFY(std::find(ticked.begin(), ticked.end(), 3) != ticked.end());
   QVERIFY(std::find(ticked.begin(), ticked.end(), 5) == ticked.end());
+  // A check turned off by the user leaves the run's forces.
+  force_check(*app, 3)->click();
+  const std::vector<int> without = app->configuration().texts().ticked_forces;
+  QVERIFY(std::find(without.begin(), without.end(), 3) == without.end());
+  QCOMPARE(without.size(), ticked.size() - 1);
 }
 
 QTEST_MAIN(ConfigTabTest)

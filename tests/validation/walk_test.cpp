@@ -6,7 +6,7 @@
 #include <bit>
 #include <chrono>
 
-#include "analysis/history_texts.hpp"
+#include "analysis/history_defaults.hpp"
 #include "analysis/stats.hpp"
 #include "base/dates.hpp"
 #include "base/error.hpp"
@@ -159,8 +159,7 @@ void expect_outcome_matches_generation(std::size_t t, const DrawOutcome& outcome
   ConfigurationTexts texts = filters;
   texts.future_number = std::to_string(draw.event_number);
   texts.future_date = iso_text(draw.event_date);
-  for (const ForceEntry& f : force_list(*stats))
-    if (f.ticked) texts.ticked_forces.push_back(f.force);
+  texts.ticked_forces = default_ticked_forces(*stats);
   const Configuration c = read_configuration(texts);
   const GenerationResult run = run_generation(c, *stats);
   EXPECT_EQ(outcome.event, draw);

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the core, command line and window tests share for files and dates.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/dates.hpp"
+
+namespace dezamar::test {
+
+// A whole file's bytes; "" when it cannot be read.
+std::string read_text(const std::filesystem::path& path);
+// Replaces the file's content with `text`.
+void write_text(const std::filesystem::path& path, std::string_view text);
+
+Date ymd(int y, unsigned m, unsigned d);
+
+// A temporary folder of its own, removed at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes `content` to the file `name` inside the folder and gives its path.
+  std::filesystem::path write(const std::string& name, std::string_view content) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace dezamar::test

@@ -1,0 +1,57 @@
+#include "support/window.hpp"
+
+#include <QFile>
+
+namespace dezamar::ui::test {
+
+void RecordingDialogs::error(QWidget*, const QString& title, const QString& text) {
+  calls.append({"error", title, text, {}, {}});
+}
+
+void RecordingDialogs::information(QWidget*, const QString& title, const QString& text) {
+  calls.append({"information", title, text, {}, {}});
+}
+
+QString RecordingDialogs::open_file(QWidget*, const QString& title, const QString& folder,
+                                    const QString& filters) {
+  calls.append({"open_file", title, filters, folder, {}});
+  return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+QString RecordingDialogs::save_file(QWidget*, const QString& title, const QString& folder,
+                                    const QString& filters, const QString& default_suffix) {
+  calls.append({"save_file", title, filters, folder, default_suffix});
+  return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+QVector<RecordingDialogs::Call> RecordingDialogs::of_kind(const QString& kind) const {
+  QVector<Call> found;
+  for (const Call& call : calls) {
+    if (call.kind == kind) found.append(call);
+  }
+  return found;
+}
+
+QByteArray read_all(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void write_all(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    qFatal("cannot write %s", qPrintable(path));
+  }
+  file.write(bytes);
+}
+
+QObject* find_named(const QObject& root, const char* type, const QString& name,
+                    QObject* (*cast)(QObject*)) {
+  for (QObject* child : root.findChildren<QObject*>(name)) {
+    if (QObject* found = cast(child)) return found;
+  }
+  qFatal("no %s named \"%s\"", type, qPrintable(name));
+}
+
+}  // namespace dezamar::ui::test

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the window tests share: answered dialogs, Qt file helpers and finding widgets by name.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "ui/dialogs.hpp"
+
+namespace dezamar::ui::test {
+
+// Records every box and file dialog and answers the file dialogs from a queue (an empty queue
+// answers as a cancel).
+class RecordingDialogs : public Dialogs {
+ public:
+  struct Call {
+    QString kind;  // "error", "information", "open_file", "save_file"
+    QString title;
+    QString text;  // the message, or the filters of a file dialog
+    QString folder;
+    QString default_suffix;
+  };
+
+  void error(QWidget* parent, const QString& title, const QString& text) override;
+  void information(QWidget* parent, const QString& title, const QString& text) override;
+  QString open_file(QWidget* parent, const QString& title, const QString& folder,
+                    const QString& filters) override;
+  QString save_file(QWidget* parent, const QString& title, const QString& folder,
+                    const QString& filters, const QString& default_suffix) override;
+
+  void set_next_file_name(const QString& path) { answers.append(path); }
+  // The calls of one kind, in order.
+  QVector<Call> of_kind(const QString& kind) const;
+
+  QVector<Call> calls;
+  QStringList answers;
+};
+
+QByteArray read_all(const QString& path);
+void write_all(const QString& path, const QByteArray& bytes);
+
+// The one descendant of `root` of type T named `name`; the test program stops when there is
+// none, naming what it looked for.
+QObject* find_named(const QObject& root, const char* type, const QString& name,
+                    QObject* (*cast)(QObject*));
+template <typename T>
+T* widget(const QObject& root, const QString& name) {
+  return static_cast<T*>(
+      find_named(root, T::staticMetaObject.className(), name,
+                 [](QObject* object) -> QObject* { return qobject_cast<T*>(object); }));
+}
+
+}  // namespace dezamar::ui::test
