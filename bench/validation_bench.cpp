@@ -42,8 +42,7 @@ BENCHMARK(BM_prefix_stats_rebuild)->Unit(benchmark::kMillisecond);
 void BM_prefix_stats_incremental(benchmark::State& state) {
   const std::vector<EventRecord>& history = sample_history();
   const std::size_t first = history.size() - STEPS;
-  StatsBuilder start(history.size());
-  for (std::size_t i = 0; i < first; ++i) start.add(history[i]);
+  const StatsBuilder start{std::span<const EventRecord>(history).first(first), history.size()};
   for (auto _ : state) {
     StatsBuilder builder = start;
     for (std::size_t t = first; t < history.size(); ++t) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 
 #include "analysis/history_counts.hpp"
 #include "analysis/stats.hpp"
@@ -15,22 +16,25 @@ namespace dezamar {
 class StatsBuilder {
  public:
   StatsBuilder() = default;
-  // Room for this many draws, so that adding them moves no memory.
-  explicit StatsBuilder(std::size_t capacity);
+  // Starts from these draws at once, at the cost of one whole build; room for `capacity` draws
+  // in all, so that adding up to them moves no memory.
+  explicit StatsBuilder(std::span<const EventRecord> first_draws, std::size_t capacity = 0);
 
   // The next draw: a higher event number than every draw added before.
   void add(const EventRecord& event);
 
   std::size_t size() const { return stats_.events.size(); }
-  // The statistics of the draws added so far (at least one); valid until the next add.
-  const Stats& stats() const { return stats_; }
+  // The statistics of the draws added so far (at least one); valid until the next add. What
+  // depends on the whole history at once is worked out here, once per call after an add.
+  const Stats& stats();
   // A copy to keep, as a reload would share it.
-  std::shared_ptr<const Stats> snapshot() const { return std::make_shared<const Stats>(stats_); }
+  std::shared_ptr<const Stats> snapshot() { return std::make_shared<const Stats>(stats()); }
 
  private:
   Stats stats_;
   HistoryCounts counts_;
   std::uint32_t last_mask_ = 0;
+  bool finished_ = true;
 };
 
 }  // namespace dezamar

@@ -135,11 +135,8 @@ std::optional<WalkResult> walk_history(const std::vector<EventRecord>& history,
 
   // The filters are read once before any thread starts, so that a bad field is reported as the
   // run would report it.
-  {
-    StatsBuilder first(span.first);
-    for (std::size_t i = 0; i < span.first; ++i) first.add(history[i]);
-    configuration_for(settings, history[span.first], first.stats());
-  }
+  configuration_for(settings, history[span.first],
+                    *build_stats({history.begin(), history.begin() + span.first}));
 
   // Each thread takes the next block of draws and grows its own statistics up to it: blocks are
   // handed out in ascending order, so a thread's statistics only ever move forward.
@@ -153,17 +150,17 @@ std::optional<WalkResult> walk_history(const std::vector<EventRecord>& history,
   std::exception_ptr error;
   std::size_t done = 0;
   auto work = [&] {
-    StatsBuilder builder(span.end);
-    std::size_t added = 0;
+    std::optional<StatsBuilder> builder;  // started at the thread's first draw
     for (;;) {
       const std::size_t begin = next.fetch_add(block);
       if (begin >= total) return;
       for (std::size_t i = begin; i < std::min(begin + block, total); ++i) {
         if (failed.load() || cancelled()) return;
         const std::size_t t = span.first + i;
-        while (added < t) builder.add(history[added++]);
+        if (!builder) builder.emplace(std::span(history).first(t), span.end);
+        while (builder->size() < t) builder->add(history[builder->size()]);
         try {
-          outcomes[i] = walk_draw(history[t], builder.stats(), settings);
+          outcomes[i] = walk_draw(history[t], builder->stats(), settings);
         } catch (...) {
           const std::lock_guard lock(report);
           if (!error) error = std::current_exception();

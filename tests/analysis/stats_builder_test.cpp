@@ -64,7 +64,7 @@ void expect_same_stats(const Stats& built, const Stats& grown) {
 // Grows the history draw by draw and compares prefixes with a whole build of them: every one of
 // the first `dense` lengths, then every 37th, and the whole history.
 void expect_prefixes_match(const std::vector<EventRecord>& history, std::size_t dense) {
-  StatsBuilder builder(history.size());
+  StatsBuilder builder;
   for (std::size_t length = 1; length <= history.size(); ++length) {
     builder.add(history[length - 1]);
     if (length > dense && length % 37 != 0 && length != history.size()) continue;
@@ -94,14 +94,17 @@ TEST(StatsBuilder, RepeatedDrawAndGapInEventNumbers) {
                         5);
 }
 
-TEST(StatsBuilder, SnapshotIsKeptWhenTheBuilderGoesOn) {
+TEST(StatsBuilder, StartsFromManyDrawsAtOnceAndKeepsSnapshots) {
   const std::vector<EventRecord> history = load_events(DEZAMAR_SAMPLE_BASE);
-  StatsBuilder builder;
-  for (std::size_t i = 0; i < 10; ++i) builder.add(history[i]);
+  const std::span<const EventRecord> all(history);
+  StatsBuilder builder(all.first(3000), history.size());
+  expect_same_stats(*build_stats({history.begin(), history.begin() + 3000}), builder.stats());
+  for (std::size_t i = 3000; i < 3010; ++i) builder.add(history[i]);
   const auto kept = builder.snapshot();
-  builder.add(history[10]);
-  EXPECT_EQ(kept->events.size(), 10u);
-  expect_same_stats(*build_stats({history.begin(), history.begin() + 10}), *kept);
+  builder.add(history[3010]);
+  EXPECT_EQ(kept->events.size(), 3010u);
+  expect_same_stats(*build_stats({history.begin(), history.begin() + 3010}), *kept);
+  expect_same_stats(*build_stats({history.begin(), history.begin() + 3011}), builder.stats());
 }
 
 }  // namespace
