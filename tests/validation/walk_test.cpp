@@ -150,16 +150,17 @@ TEST(Chance, PassShareIsTheCountOverEveryGame) {
 // The walk's outcome for draw t against a run of its own on the base cut before t: the same
 // configuration read from the same texts, the default forces of that shorter history, and the
 // draw replayed through the run's tests.
-void expect_outcome_matches_generation(std::size_t t, const DrawOutcome& outcome,
-                                       const ConfigurationTexts& filters) {
+// Returns whether the draw is among the kept games of that run.
+bool expect_outcome_matches_generation(std::size_t t, const DrawOutcome& outcome,
+                                       const WalkSettings& settings) {
   const std::vector<EventRecord>& history = sample();
   const EventRecord& draw = history[t];
   SCOPED_TRACE("draw " + std::to_string(draw.event_number));
   const auto stats = build_stats({history.begin(), history.begin() + t});
-  ConfigurationTexts texts = filters;
+  ConfigurationTexts texts = settings.texts;
   texts.future_number = std::to_string(draw.event_number);
   texts.future_date = iso_text(draw.event_date);
-  texts.ticked_forces = default_ticked_forces(*stats);
+  texts.ticked_forces = settings.forces ? *settings.forces : default_ticked_forces(*stats);
   const Configuration c = read_configuration(texts);
   const GenerationResult run = run_generation(c, *stats);
   EXPECT_EQ(outcome.event, draw);
@@ -171,10 +172,12 @@ void expect_outcome_matches_generation(std::size_t t, const DrawOutcome& outcome
   const int odd = static_cast<int>(
       std::count_if(draw.numbers.begin(), draw.numbers.end(), [](int n) { return n % 2 == 1; }));
   const ScoreRecord score = score_game(draw.numbers, c, *stats);
-  if (std::popcount(mask & number_mask(stats->events.back().numbers)) != 9)
+  if (std::popcount(mask & number_mask(stats->events.back().numbers)) != c.exact_repeated)
     dropped = Elimination::repeated;
-  else if (odd != 7)
+  else if (odd != c.exact_odd)
     dropped = Elimination::odd;
+  else if (!quadrant_matches(draw.numbers, c.quadrants))
+    dropped = Elimination::quadrants;
   else if (stats->was_drawn(mask))
     dropped = Elimination::history;
   else if (!c.accepted_forces.contains(score.force))
@@ -203,6 +206,7 @@ void expect_outcome_matches_generation(std::size_t t, const DrawOutcome& outcome
   }
   EXPECT_EQ(outcome.top_hits, tiers);
   EXPECT_EQ(outcome.best_hits, best);
+  return at != run.records.end();
 }
 
 TEST(Walk, EachDrawIsTheRunOnTheBaseCutBeforeIt) {
@@ -215,13 +219,42 @@ TEST(Walk, EachDrawIsTheRunOnTheBaseCutBeforeIt) {
   ASSERT_EQ(result.draws.size(), 40u);
   const std::size_t first = history.size() - 40;
   int passed = 0;
+  int kept = 0;
   for (std::size_t i = 0; i < result.draws.size(); ++i) {
     passed += result.draws[i].passed;
     // Every passing draw, and a few of the others.
     if (result.draws[i].passed || i % 10 == 0)
-      expect_outcome_matches_generation(first + i, result.draws[i], settings.texts);
+      kept += expect_outcome_matches_generation(first + i, result.draws[i], settings);
   }
-  EXPECT_GT(passed, 0);  // the window holds draws that pass, so the rank is checked
+  // The window holds draws that pass, beyond the kept games, so the rank is checked past them.
+  EXPECT_GT(passed, kept);
+}
+
+// Filters cut to the draw's own counts keep few games, so the draw has its place in the list.
+TEST(Walk, ADrawAmongTheKeptGamesHasItsPlaceInTheList) {
+  const std::vector<EventRecord>& history = sample();
+  for (std::size_t t : {std::size_t{60}, std::size_t{1900}, history.size() - 1}) {
+    const Combination& numbers = history[t].numbers;
+    WalkSettings settings;
+    settings.texts.result_quantity = "5000";
+    settings.texts.exact_odd = std::to_string(
+        std::count_if(numbers.begin(), numbers.end(), [](int n) { return n % 2 == 1; }));
+    settings.texts.exact_repeat =
+        std::to_string(std::popcount(number_mask(numbers) & number_mask(history[t - 1].numbers)));
+    for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
+      settings.texts.quadrant_modes[q] = "Quantidade exata";
+      settings.texts.quadrant_values[q] = std::to_string(std::count_if(
+          numbers.begin(), numbers.end(), [&](int n) { return quadrant_of(n) == int(q); }));
+    }
+    settings.forces = std::vector<int>();
+    for (int f = 0; f <= 22; ++f) settings.forces->push_back(f);
+    WalkRange range;
+    range.from = range.to = history[t].event_number;
+    const WalkResult result = *walk_history(history, range, settings);
+    ASSERT_EQ(result.draws.size(), 1u);
+    EXPECT_TRUE(result.draws[0].passed);
+    EXPECT_TRUE(expect_outcome_matches_generation(t, result.draws[0], settings));
+  }
 }
 
 void expect_same_outcomes(const WalkResult& a, const WalkResult& b) {
