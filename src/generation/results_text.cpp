@@ -1,13 +1,10 @@
 #include "generation/results_text.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <system_error>
 
 #include "base/error.hpp"
+#include "base/file_io.hpp"
 
 namespace dezamar {
 
@@ -26,10 +23,6 @@ void append_two_digits(std::string& out, int number) {
 
 std::string percent_text(double value) {
   return two_decimals(value) + "%";
-}
-
-std::string system_error_text(int error, const std::filesystem::path& path) {
-  return std::system_category().message(error) + ": " + path.string();
 }
 
 }  // namespace
@@ -157,21 +150,7 @@ std::string saved_games_text(const std::vector<ScoreRecord>& records) {
 }
 
 void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records) {
-  const std::string text = saved_games_text(records);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw Error(system_error_text(errno, path));
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      throw Error(system_error_text(error, path));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) throw Error(system_error_text(errno, path));
+  replace_file(path, saved_games_text(records));
 }
 
 }  // namespace dezamar

@@ -59,7 +59,8 @@ std::string summary_text(const GenerationMetadata& metadata, std::size_t present
 // The saved-games file: one 45-byte line per game, LF ended.
 std::string saved_games_text(const std::vector<ScoreRecord>& records);
 
-// Creates or replaces the file with saved_games_text; throws Error with the system's text.
+// Creates or replaces the file whole with saved_games_text (a failure leaves the former file
+// as it was); throws Error with the system's text.
 void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records);
 
 }  // namespace dezamar

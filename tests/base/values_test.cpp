@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <limits>
@@ -114,6 +115,20 @@ TEST(BasePath, ChecksInOrderAndTheExtensionRule) {
     SCOPED_TRACE(refused);
     EXPECT_EQ(message_of(dir.write(refused, "x").string()),
               "A base precisa ser um arquivo com extensão .txt.");
+  }
+  // The system would read the name only up to the NUL and open notes.md.
+  const std::string notes = dir.write("notes.md", "x").string();
+  EXPECT_EQ(message_of(notes + std::string("\0.txt", 5)),
+            "A base precisa ser um arquivo com extensão .txt.");
+  // A FIFO is refused on the opened descriptor, before any read could wait for a writer.
+  const auto fifo = dir.path() / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(message_of(fifo.string()), "Selecione diretamente o arquivo TXT da base.");
+  try {
+    read_checked_base(fifo.string());
+    ADD_FAILURE() << "a FIFO was read";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Selecione diretamente o arquivo TXT da base.");
   }
 }
 

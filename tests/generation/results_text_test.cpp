@@ -185,6 +185,26 @@ TEST_F(SavedGames, ASecondSaveReplacesTheFirst) {
   EXPECT_EQ(read(path), "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25\n");
 }
 
+// The window's save and `generate --save` alike: a disk that fills up part-way through a save
+// leaves the good file that was there.
+TEST_F(SavedGames, AFullDiskKeepsTheFormerSave) {
+  const fs::path path = dir_ / "jogos.txt";
+  save_games(path, std::vector<ScoreRecord>(2, sample_record()));
+  const std::string former = read(path);
+  std::string message;
+  {
+    const test::FileSizeLimit limit(former.size() + 45);
+    try {
+      save_games(path, std::vector<ScoreRecord>(100, sample_record()));
+    } catch (const Error& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_NE(message.find("O arquivo anterior foi mantido sem alteração."), std::string::npos)
+      << message;
+  EXPECT_EQ(read(path), former);
+}
+
 TEST_F(SavedGames, AFolderFailsWithTheSystemsText) {
   try {
     save_games(dir_, {sample_record()});

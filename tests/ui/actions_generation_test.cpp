@@ -13,6 +13,7 @@
 #include <future>
 
 #include "app_test_support.hpp"
+#include "base/base_file.hpp"
 #include "base/error.hpp"
 #include "generation/results_text.hpp"
 #include "ui/generation_runner.hpp"
