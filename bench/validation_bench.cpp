@@ -9,6 +9,7 @@
 
 #include "analysis/stats.hpp"
 #include "analysis/stats_builder.hpp"
+#include "base/base_file.hpp"
 #include "base/event.hpp"
 #include "validation/walk.hpp"
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "analysis/stats.hpp"
+#include "base/base_file.hpp"
 #include "base/event.hpp"
 
 namespace dezamar {
