@@ -45,21 +45,23 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
   std::vector<Phase> phases(count);
   HistoryCounts counts;
 
-  // Step 2: per-draw pass.
+  // Each draw on its own: its phase, odd count, force, 11–22 category, quadrant counts, and the
+  // presence and absence runs of every number.
   for (std::size_t i = 0; i < count; ++i) {
     phases[i] = moon_phase_4(events[i].event_date);
     masks[i] = number_mask(events[i].numbers);
     counts.count_draw(s, events[i], phases[i], masks[i]);
   }
 
-  // Step 3: transition pass, each filed under the phase of its later draw.
+  // Each draw after its predecessor: repeats, stays, exits, entries and exit → entry pairs,
+  // each filed under the phase of the later draw.
   for (std::size_t i = 1; i < count; ++i)
     counts.count_transition(s, masks[i - 1], masks[i], phases[i]);
 
-  // Steps 4 and 5: the runs at the end of the history, and the probabilities.
+  // The runs still open at the end of the history, and the probabilities.
   counts.finish(s);
 
-  // Step 6: the drawn combinations.
+  // The drawn combinations, for the check that a candidate was never drawn.
   // Signatures are inserted in the set's own order, each at its end. Two ascending lists
   // compare at the smallest number that only one of them holds, so the lexicographic order of
   // the combinations is the descending order of their bit-reversed masks.

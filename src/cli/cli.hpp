@@ -57,8 +57,7 @@ void print(std::string_view text);
 // The filter options that generate and backtest share (a function, so that the other
 // subcommands' tables can be built from it while the program starts).
 const std::vector<OptionSpec>& filter_options();
-// Those options read as the configuration tab's texts
-// (the future draw and the forces aside).
+// Those options read as the configuration tab's texts (the future draw and the forces aside).
 ConfigurationTexts filter_texts(const Arguments& arguments);
 // The --forces text ("1,2,11"; "" ticks none) as ticks of the base's force list.
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list);
@@ -68,11 +67,15 @@ int run_generate(const Arguments& arguments);
 int run_check(const Arguments& arguments);
 int run_add(const Arguments& arguments);
 int run_backtest(const Arguments& arguments);
+int run_import(const Arguments& arguments);
+int run_check_games(const Arguments& arguments);
 
 extern const std::vector<OptionSpec> STATS_OPTIONS;
 extern const std::vector<OptionSpec> GENERATE_OPTIONS;
 extern const std::vector<OptionSpec> CHECK_OPTIONS;
 extern const std::vector<OptionSpec> ADD_OPTIONS;
 extern const std::vector<OptionSpec> BACKTEST_OPTIONS;
+extern const std::vector<OptionSpec> IMPORT_OPTIONS;
+extern const std::vector<OptionSpec> CHECK_GAMES_OPTIONS;
 
 }  // namespace dezamar::cli

@@ -10,6 +10,7 @@
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
+#include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
 
@@ -26,7 +27,8 @@ const std::vector<OptionSpec>& filter_options() {
 
 const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
   std::vector<OptionSpec> options = filter_options();
-  options.insert(options.end(), {{"number"}, {"date"}, {"json", false}, {"save"}, {"details"}});
+  options.insert(options.end(),
+                 {{"number"}, {"date"}, {"json", false}, {"save"}, {"details"}, {"csv"}});
   return options;
 }();
 
@@ -213,6 +215,7 @@ int run_generate(const Arguments& arguments) {
     details = static_cast<std::size_t>(k - 1);
   }
   if (auto v = arguments.value("save")) save_games(*v, records);
+  if (auto v = arguments.value("csv")) save_results_csv(*v, records);
 
   if (arguments.has("json")) {
     Json games = Json::array();

@@ -19,6 +19,9 @@ Json stats_json(const Stats& stats);
 Json configuration_json(const Configuration& configuration);
 Json metadata_json(const GenerationMetadata& metadata);
 Json score_json(const ScoreRecord& record);
+// [1, 2, …] and {"event_number", "event_date", "numbers"}.
+Json numbers_json(std::span<const int> numbers);
+Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers);
 // {"draws": [...], "summary": {...}, "chance": {...}}; a figure without a value is null.
 Json walk_json(const WalkResult& result);
 

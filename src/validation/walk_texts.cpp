@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "base/dates.hpp"
-#include "generation/results_text.hpp"
+#include "base/format.hpp"
 #include "validation/chance.hpp"
 
 namespace dezamar {

@@ -14,6 +14,7 @@
 #include <future>
 
 #include "app_test_support.hpp"
+#include "base/format.hpp"
 #include "generation/results_text.hpp"
 #include "ui/details_window.hpp"
 #include "ui/generation_runner.hpp"

@@ -52,7 +52,7 @@ struct Engine {
     return [this](const Configuration& c, const Stats& s) { return answer(c, s); };
   }
 
-  int games = 3;
+  std::atomic<int> games = 3;  // changed between runs while a finished worker may still read it
   std::string failure;
   bool hold = false;
   std::promise<void> release;
