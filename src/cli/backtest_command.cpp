@@ -50,11 +50,7 @@ int run_backtest(const Arguments& arguments) {
     throw UsageError("Use --last K ou --from N --to M, não os dois.");
   }
   WalkControl control;
-  if (const auto threads = integer_option(arguments, "threads")) {
-    if (*threads < 1 || *threads > 1024)
-      throw UsageError("A opção --threads deve ser um número de 1 a 1024.");
-    control.threads = static_cast<int>(*threads);
-  }
+  if (auto v = arguments.value("threads")) control.threads = static_cast<int>(threads_of(*v));
   if (::isatty(STDERR_FILENO)) control.progress = show_progress;
 
   const BaseSnapshot snapshot = read_base(arguments.positional[0], true);

@@ -61,6 +61,8 @@ const std::vector<OptionSpec>& filter_options();
 ConfigurationTexts filter_texts(const Arguments& arguments);
 // The --forces text ("1,2,11"; "" ticks none) as ticks of the base's force list.
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list);
+// The --threads text: a whole number from 1 to 1024.
+unsigned threads_of(std::string_view text);
 
 int run_stats(const Arguments& arguments);
 int run_generate(const Arguments& arguments);

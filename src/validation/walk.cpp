@@ -12,49 +12,18 @@
 #include "base/dates.hpp"
 #include "base/error.hpp"
 #include "generation/run.hpp"
-#include "generation/score.hpp"
 #include "validation/chance.hpp"
 
 namespace dezamar {
 
 namespace {
 
-// Where the real draw stands in the run: whether it would have been approved, the first test
-// that drops it, and how many approved games rank above it.
-struct Probe {
-  bool passed = false;
-  std::optional<Elimination> eliminated_by;
-  std::int64_t ranked_above = 0;
-};
-
-// Temporary rank source until the engine reports the draw itself: the run's tests replayed on
-// the draw, and its place among the kept games. A passing draw beyond the kept set gets the
-// kept count as the number of games above it, a lower bound.
-Probe probe_draw(const Combination& draw, const Configuration& c, const Stats& before,
-                 const GenerationResult& run) {
-  Probe probe;
-  const std::uint32_t mask = number_mask(draw);
-  const std::uint32_t last = number_mask(before.events.back().numbers);
-  const int odd =
-      static_cast<int>(std::count_if(draw.begin(), draw.end(), [](int n) { return n % 2 == 1; }));
-  auto drop = [&](Elimination e) {
-    probe.eliminated_by = e;
-    return probe;
-  };
-  if (std::popcount(mask & last) != c.exact_repeated) return drop(Elimination::repeated);
-  if (odd != c.exact_odd) return drop(Elimination::odd);
-  if (!quadrant_matches(draw, c.quadrants)) return drop(Elimination::quadrants);
-  if (!rule_11_22_matches(draw, c.rule_11_22)) return drop(Elimination::rule);
-  if (before.was_drawn(mask)) return drop(Elimination::history);
-  const ScoreRecord score = score_game(draw, c, before);
-  if (!c.accepted_forces.contains(score.force)) return drop(Elimination::force);
-  if (c.lunar_enabled && c.lunar_mode == LUNAR_FILTER && score.lunar_score < c.lunar_minimum)
-    return drop(Elimination::lunar);
-  probe.passed = true;
-  const auto at = std::find_if(run.records.begin(), run.records.end(),
-                               [&](const ScoreRecord& r) { return r.numbers == draw; });
-  probe.ranked_above = at - run.records.begin();
-  return probe;
+// The test the run names by its counter key.
+Elimination elimination_of(std::string_view key) {
+  const auto at = std::find(ELIMINATION_KEYS.begin(), ELIMINATION_KEYS.end(), key);
+  if (at == ELIMINATION_KEYS.end())
+    throw Error("Teste de eliminação desconhecido: " + std::string(key));
+  return static_cast<Elimination>(at - ELIMINATION_KEYS.begin());
 }
 
 // The user's filters for draw t: its number and date, and the forces.
@@ -67,15 +36,19 @@ Configuration configuration_for(const WalkSettings& settings, const EventRecord&
   return read_configuration(texts);
 }
 
-DrawOutcome walk_draw(const EventRecord& draw, const Stats& before, const WalkSettings& settings) {
+// The run for draw t on the history before it, with t as the probe; nullopt when cancelled.
+std::optional<DrawOutcome> walk_draw(const EventRecord& draw, const Stats& before,
+                                     const WalkSettings& settings, RunOptions options) {
   const Configuration c = configuration_for(settings, draw, before);
-  const GenerationResult run = run_generation(c, before);
-  const Probe probe = probe_draw(draw.numbers, c, before, run);
+  options.probe = draw.numbers;
+  const GenerationResult run = run_generation(c, before, options);
+  if (run.cancelled) return std::nullopt;
+  const ProbeOutcome& probe = *run.probe;
 
   DrawOutcome o;
   o.event = draw;
   o.passed = probe.passed;
-  o.eliminated_by = probe.eliminated_by;
+  if (!probe.passed) o.eliminated_by = elimination_of(probe.eliminated_by);
   o.approved = run.metadata.approved;
   if (probe.passed) {
     o.rank = probe.ranked_above + 1;
@@ -92,10 +65,8 @@ DrawOutcome walk_draw(const EventRecord& draw, const Stats& before, const WalkSe
   return o;
 }
 
-int thread_count(int wanted, std::size_t steps) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int threads = wanted > 0 ? wanted : cores;
-  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), steps));
+int core_count() {
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace
@@ -140,7 +111,12 @@ std::optional<WalkResult> walk_history(const std::vector<EventRecord>& history,
 
   // Each thread takes the next block of draws and grows its own statistics up to it: blocks are
   // handed out in ascending order, so a thread's statistics only ever move forward.
-  const int threads = thread_count(control.threads, total);
+  // The draws share the threads; with fewer draws than threads, each run takes its share.
+  const int wanted = control.threads > 0 ? control.threads : core_count();
+  const int threads = static_cast<int>(std::min<std::size_t>(wanted, total));
+  RunOptions options;
+  options.threads = static_cast<unsigned>(std::max(1, wanted / threads));
+  options.cancel = control.cancel;
   const std::size_t block =
       std::max<std::size_t>(1, total / (static_cast<std::size_t>(threads) * 8));
   std::vector<DrawOutcome> outcomes(total);
@@ -160,7 +136,10 @@ std::optional<WalkResult> walk_history(const std::vector<EventRecord>& history,
         if (!builder) builder.emplace(std::span(history).first(t), span.end);
         while (builder->size() < t) builder->add(history[builder->size()]);
         try {
-          outcomes[i] = walk_draw(history[t], builder->stats(), settings);
+          std::optional<DrawOutcome> outcome =
+              walk_draw(history[t], builder->stats(), settings, options);
+          if (!outcome) return;  // cancelled inside the run
+          outcomes[i] = std::move(*outcome);
         } catch (...) {
           const std::lock_guard lock(report);
           if (!error) error = std::current_exception();

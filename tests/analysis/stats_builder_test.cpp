@@ -31,13 +31,15 @@ void expect_same_stats(const Stats& built, const Stats& grown) {
                presence_streak, maximum_absence, maximum_presence, global_force_counts,
                rule_11_22_counts, moon_phase_counts, moon_number_counts, moon_odd_counts,
                moon_repeat_counts, moon_quadrant_counts, moon_rule_counts, moon_stay_probability,
-               moon_entry_probability, drawn_masks] = built;
+               moon_entry_probability, drawn_masks, drawn_index] = built;
   const Stats& g = grown;
   EXPECT_EQ(events, g.events);
   EXPECT_TRUE(
       std::equal(signatures.begin(), signatures.end(), g.signatures.begin(), g.signatures.end()))
       << "signatures differ";
   EXPECT_EQ(drawn_masks, g.drawn_masks);
+  EXPECT_EQ(drawn_index.begin, g.drawn_index.begin);
+  EXPECT_EQ(drawn_index.taken, g.drawn_index.taken);
 #define DEZAMAR_SAME(field) EXPECT_TRUE(same_bits(#field, field, g.field))
   DEZAMAR_SAME(repeat_counts);
   DEZAMAR_SAME(quadrant_counts);
