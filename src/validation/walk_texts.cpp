@@ -70,10 +70,11 @@ std::vector<std::string> summary_lines(const WalkSummary& s) {
   } else {
     lines.push_back("Percentil: nenhum concurso passou nos filtros.");
   }
+  // Counts beside expectations with decimals: neither is grouped, so that both read alike.
   std::string tiers = "Acertos dos " + grouped(s.kept) + " jogos mantidos:";
   for (int t = 0; t < TIERS; ++t) {
     tiers += std::string(t ? " •" : "") + " " + std::to_string(LOWEST_TIER + t) +
-             " acertos: " + grouped(s.top_hits[t]) + " (acaso " +
+             " acertos: " + std::to_string(s.top_hits[t]) + " (acaso " +
              expected_text(s.expected_top_hits[t]) + ")";
   }
   lines.push_back(tiers + ".");
