@@ -23,6 +23,8 @@ std::vector<std::string> command_line_arguments(int argc, char** argv);
 // Standard output and error take the program's bytes as they are (UTF-8, "\n" line ends), and a
 // console shows them as UTF-8.
 void prepare_standard_streams();
+// Whether standard error is a terminal (where a progress line can be redrawn).
+bool standard_error_is_terminal();
 
 // The calendar fields of a moment in the local time zone.
 std::tm local_time(std::time_t moment);

@@ -224,6 +224,10 @@ std::vector<std::string> command_line_arguments(int argc, char** argv) {
 
 void prepare_standard_streams() {}
 
+bool standard_error_is_terminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
 std::tm local_time(std::time_t moment) {
   std::tm local{};
   ::localtime_r(&moment, &local);

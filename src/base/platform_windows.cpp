@@ -293,6 +293,10 @@ void prepare_standard_streams() {
   ::SetConsoleOutputCP(CP_UTF8);
 }
 
+bool standard_error_is_terminal() {
+  return _isatty(_fileno(stderr)) != 0;
+}
+
 std::tm local_time(std::time_t moment) {
   std::tm local{};
   ::localtime_s(&local, &moment);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <span>
 #include <sstream>
 
 #include "analysis/base_snapshot.hpp"
@@ -99,6 +100,23 @@ class Cli : public ::testing::Test {
     outcome.out = test::read_text(started.out_path);
     outcome.err = test::read_text(started.err_path);
     return outcome;
+  }
+
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;  // how the error output begins
+  };
+  // Each command line fails with status 2, prints nothing and words the error as given.
+  void expect_refused(const std::string& command, std::span<const Refusal> cases) {
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(c.message);
+      std::vector<std::string> args = {command, BASE};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const Outcome o = run(args);
+      EXPECT_EQ(o.status, 2);
+      EXPECT_EQ(o.out, "");
+      EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+    }
   }
 
   fs::path copy_fixture(const std::string& name) {
