@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
@@ -26,6 +27,8 @@ class ResultsModel : public QAbstractTableModel {
  public:
   // Qt::UserRole on any cell gives the row's identifier, its index in the results.
   static constexpr int IdentifierRole = Qt::UserRole;
+  // What a click on a heading sorts by: numbers as numbers, texts as texts.
+  static constexpr int SortRole = Qt::UserRole + 1;
 
   explicit ResultsModel(QObject* parent = nullptr);
 
@@ -44,7 +47,7 @@ class ResultsModel : public QAbstractTableModel {
   mutable std::vector<QStringList> cells_;
 };
 
-// The table reports a double-click of the left button only.
+// The table reports a double-click of the left button, and Enter on a row.
 class ResultsTable : public QTableView {
   Q_OBJECT
  public:
@@ -52,9 +55,11 @@ class ResultsTable : public QTableView {
 
  signals:
   void left_double_clicked();
+  void enter_pressed();
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The tab "Eventos gerados": the summary of the last run over the table of its games.
@@ -75,6 +80,8 @@ class ResultsTab : public QWidget {
 
   QLabel* summary_label() const { return summary_; }
   ResultsTable* table() const { return table_; }
+  // The games in ranking order, whatever order the table shows them in.
+  ResultsModel* model() const { return model_; }
 
  private:
   ActionHost& host_;
@@ -83,6 +90,9 @@ class ResultsTab : public QWidget {
   // `results_tree` (its object name): a table view, one row per game, not a tree.
   ResultsTable* table_;
   ResultsModel* model_;
+  // The table shows the model through this: a click on a heading sorts the rows shown, and
+  // leaves the results (and so the saved file) in ranking order.
+  QSortFilterProxyModel* sorted_;
 };
 
 }  // namespace dezamar::ui

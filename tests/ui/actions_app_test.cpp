@@ -232,7 +232,7 @@ class ActionsAppTest : public QObject {
         text.endsWith("(1,2,6,7,9,10,12,13,15,17,18,20,21,24,25),\n"
                       "3823: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,16),\n"));
     QCOMPARE(widget<QLabel>(*w.app, "update_status")->text(),
-             QString("Evento 3823 incluído. Recarregando a base..."));
+             QString("Evento 3823 incluído. Base recarregada."));
     QCOMPARE(w.app->stats()->events.back().event_number, 3823);
     QCOMPARE(form->number_entry()->text(), QString("3824"));
     QCOMPARE(form->date_entry()->text(), QString("2024-01-06"));
