@@ -23,13 +23,15 @@ TitleLabel::TitleLabel(const QString& title, QWidget* parent) : QLabel(title, pa
 }
 
 QStringList TitleLabel::pieces() const {
-  // The words before the last " — " break anywhere between them; what follows it stays whole,
-  // and the dash stays with the words before it.
+  // The words before the last " — ", the dash kept with the word before it; the part after it
+  // is one piece.
   const QString title = text();
   const qsizetype dash = title.lastIndexOf(DASH_BREAK);
-  const QString head = dash < 0 ? title : title.left(dash + 2);
-  QStringList parts = head.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  if (dash >= 0) parts.append(title.mid(dash + DASH_BREAK.size()));
+  QStringList parts = (dash < 0 ? title : title.left(dash)).split(' ', Qt::SkipEmptyParts);
+  if (dash < 0) return parts;
+  if (parts.isEmpty()) parts.append(QString());
+  parts.last() += DASH_BREAK.chopped(1);
+  parts.append(title.mid(dash + DASH_BREAK.size()));
   return parts;
 }
 
@@ -38,18 +40,24 @@ QStringList TitleLabel::lines_at(int width) const {
   const QFontMetrics metrics = fontMetrics();
   const int room = width - contentsMargins().left() - contentsMargins().right();
   if (metrics.horizontalAdvance(text()) <= room) return {text()};
+  // Too long for one line: a title with a dash breaks there first, the part after the dash on a
+  // line of its own; the words wrap where they must.
+  QStringList words = pieces();
+  const bool dashed = text().contains(DASH_BREAK);
+  const QString after_dash = dashed ? words.takeLast() : QString();
   QStringList lines;
   QString line;
-  for (const QString& piece : pieces()) {
-    const QString longer = line.isEmpty() ? piece : line + QLatin1Char(' ') + piece;
+  for (const QString& word : words) {
+    const QString longer = line.isEmpty() ? word : line + ' ' + word;
     if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
       lines.append(line);
-      line = piece;
+      line = word;
     } else {
       line = longer;
     }
   }
   if (!line.isEmpty()) lines.append(line);
+  if (dashed) lines.append(after_dash);
   return lines;
 }
 

@@ -99,6 +99,33 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
   return qs(RESULT_COLUMNS[static_cast<std::size_t>(section)].heading);
 }
 
+SortedResults::SortedResults(QObject* parent) : QSortFilterProxyModel(parent) {
+  setSortRole(ResultsModel::SortRole);
+}
+
+void SortedResults::sort(int column, Qt::SortOrder order) {
+  QSortFilterProxyModel::sort(column, order);
+  if (sourceModel()) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+QVariant SortedResults::headerData(int section, Qt::Orientation orientation, int role) const {
+  QVariant heading = QSortFilterProxyModel::headerData(section, orientation, role);
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section != sortColumn()) {
+    return heading;
+  }
+  return heading.toString() +
+         (sortOrder() == Qt::AscendingOrder ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
+}
+
+bool SortedResults::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  const QVariant a = left.data(sortRole());
+  const QVariant b = right.data(sortRole());
+  const QPartialOrdering order = QVariant::compare(a, b);
+  if (order == QPartialOrdering::Less) return true;
+  if (order == QPartialOrdering::Greater) return false;
+  return left.row() < right.row();
+}
+
 void ResultsTable::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit left_double_clicked();
@@ -122,7 +149,7 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
       summary_(new QLabel),
       table_(new ResultsTable),
       model_(new ResultsModel(this)),
-      sorted_(new QSortFilterProxyModel(this)) {
+      sorted_(new SortedResults(this)) {
   setObjectName("results_frame");
   setProperty("plain_frame", true);
   auto* layout = new QVBoxLayout(this);
@@ -136,7 +163,6 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
 
   table_->setObjectName("results_tree");
   sorted_->setSourceModel(model_);
-  sorted_->setSortRole(ResultsModel::SortRole);
   table_->setModel(sorted_);
   table_->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 10));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -155,7 +181,8 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   header->setSectionResizeMode(QHeaderView::Interactive);
   // The headings run to the table's edge when the columns are narrower than the view.
   header->setStretchLastSection(true);
-  header->setSortIndicatorShown(true);
+  // The sorted column is marked in its heading's text (the style's own arrow would cover it).
+  header->setSortIndicatorShown(false);
   header->setHighlightSections(false);
   header->setMinimumSectionSize(20);
   // The widths were drawn for "Segoe UI"; where a fallback family writes a heading wider, the
@@ -166,9 +193,15 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
     header->resizeSection(section, std::max(RESULT_COLUMNS[i].width, heading_width(heading)));
   }
   // Until a heading is clicked the rows keep the ranking order; a click sorts by that column, a
-  // second click the other way.
+  // second click the other way. The sorted column widens, where it must, to show its mark.
   header->setSortIndicator(-1, Qt::AscendingOrder);
   table_->setSortingEnabled(true);
+  connect(header, &QHeaderView::sortIndicatorChanged, this, [header, this](int section) {
+    if (section < 0) return;
+    const QString heading =
+        sorted_->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    header->resizeSection(section, std::max(header->sectionSize(section), heading_width(heading)));
+  });
   layout->addWidget(table_, 1);
 
   connect(table_, &ResultsTable::left_double_clicked, this, &ResultsTab::show_result_details);

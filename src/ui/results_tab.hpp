@@ -47,6 +47,21 @@ class ResultsModel : public QAbstractTableModel {
   mutable std::vector<QStringList> cells_;
 };
 
+// The rows as the table shows them: in ranking order until a heading is clicked, then sorted by
+// that column, the heading marked "▲" (ascending) or "▼" (descending). The model underneath, and
+// so the saved file, keeps the ranking order.
+class SortedResults : public QSortFilterProxyModel {
+  Q_OBJECT
+ public:
+  explicit SortedResults(QObject* parent = nullptr);
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ protected:
+  // Equal values keep the ranking order between them.
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
 // The table reports a double-click of the left button, and Enter on a row.
 class ResultsTable : public QTableView {
   Q_OBJECT
@@ -90,9 +105,7 @@ class ResultsTab : public QWidget {
   // `results_tree` (its object name): a table view, one row per game, not a tree.
   ResultsTable* table_;
   ResultsModel* model_;
-  // The table shows the model through this: a click on a heading sorts the rows shown, and
-  // leaves the results (and so the saved file) in ranking order.
-  QSortFilterProxyModel* sorted_;
+  SortedResults* sorted_;
 };
 
 }  // namespace dezamar::ui

@@ -56,16 +56,6 @@ struct Window {
   std::unique_ptr<App> app;
 };
 
-QList<DetailsWindow*> details_windows() {
-  QList<DetailsWindow*> found;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* window = qobject_cast<DetailsWindow*>(widget); window && window->isVisible()) {
-      found.append(window);
-    }
-  }
-  return found;
-}
-
 }  // namespace
 
 class ActionsAppTest : public QObject {
@@ -111,8 +101,8 @@ class ActionsAppTest : public QObject {
     const QPoint cell = table->visualRect(table->model()->index(0, 8)).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
-    QTRY_COMPARE(details_windows().size(), 1);
-    DetailsWindow* details = details_windows().front();
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    DetailsWindow* details = open_details_windows().front();
     const QString text = QString::fromStdString(details_text(results[0]));
     QCOMPARE(details->text_view()->toPlainText(), text);
 
