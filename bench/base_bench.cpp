@@ -7,8 +7,12 @@
 #include <string>
 
 #include "analysis/stats.hpp"
+#include "base/base_file.hpp"
+#include "base/base_format.hpp"
 #include "base/error.hpp"
 #include "base/event.hpp"
+#include "base/file_io.hpp"
+#include "base/unicode.hpp"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/stats.hpp"
+#include "base/base_file.hpp"
 #include "base/dates.hpp"
 #include "base/event.hpp"
 #include "generation/configuration.hpp"

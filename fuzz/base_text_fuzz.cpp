@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/base_format.hpp"
 #include "base/error.hpp"
 #include "base/event.hpp"
+#include "base/unicode.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -21,6 +21,15 @@ inline constexpr std::string_view phase_name(Phase phase) {
 }
 std::optional<Phase> phase_from_name(std::string_view text);
 
+// The lunar choices of a run: which phase is wanted, and whether it scores or filters.
+inline constexpr std::string_view LUNAR_OFF = "Desativada";
+inline constexpr std::string_view LUNAR_AUTOMATIC = "Automática pela data futura";
+inline constexpr std::array<std::string_view, 6> LUNAR_SELECTIONS = {
+    LUNAR_OFF, LUNAR_AUTOMATIC, "Lua Nova", "Lua Crescente", "Lua Cheia", "Lua Minguante"};
+inline constexpr std::string_view LUNAR_SCORE_ONLY = "Apenas pontuar";
+inline constexpr std::string_view LUNAR_FILTER = "Filtrar obrigatoriamente";
+inline constexpr std::array<std::string_view, 2> LUNAR_MODES = {LUNAR_SCORE_ONLY, LUNAR_FILTER};
+
 // 11–22 categories.
 enum class Category : std::uint8_t { both, only_11, only_22, neither };
 inline constexpr std::array<std::string_view, 4> CATEGORY_NAMES = {"11 e 22 juntos", "Somente 11",
@@ -29,6 +38,10 @@ inline constexpr std::string_view category_name(Category category) {
   return CATEGORY_NAMES[static_cast<int>(category)];
 }
 std::optional<Category> category_from_name(std::string_view text);
+
+// The 11–22 rule a run may ask for: every category, "Livre" and "Pelo menos um".
+inline constexpr std::array<std::string_view, 6> RULE_OPTIONS = {
+    "Livre", "11 e 22 juntos", "Somente 11", "Somente 22", "Pelo menos um", "Nenhum dos dois"};
 
 struct Quadrant {
   std::string_view name;
@@ -40,6 +53,12 @@ inline constexpr std::array<Quadrant, 5> QUADRANTS = {{{"Quadrante 1", 1, 5},
                                                        {"Quadrante 3", 11, 15},
                                                        {"Quadrante 4", 16, 20},
                                                        {"Quadrante 5", 21, 25}}};
+// What a run may ask of one quadrant: nothing, an exact count, or all five numbers.
+inline constexpr std::string_view MODE_FREE = "Livre";
+inline constexpr std::string_view MODE_EXACT = "Quantidade exata";
+inline constexpr std::string_view MODE_COMPLETE = "Quadrante completo";
+inline constexpr std::array<std::string_view, 3> QUADRANT_MODES = {MODE_FREE, MODE_EXACT,
+                                                                   MODE_COMPLETE};
 // Index 0..4 of the quadrant that holds number n (1..25).
 inline constexpr int quadrant_of(int n) {
   return (n - 1) / 5;

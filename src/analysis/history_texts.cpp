@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "base/dates.hpp"
-#include "generation/configuration.hpp"
-#include "generation/results_text.hpp"
+#include "base/format.hpp"
 
 namespace dezamar {
 
@@ -27,8 +26,9 @@ int count_at(const Map& map, std::int64_t key) {
 
 std::string base_info_text(const Stats& stats, std::string_view path_text) {
   const EventRecord& last = stats.events.back();
-  return "FONTE ÚNICA: TXT • " + std::to_string(stats.events.size()) +
-         " eventos • último concurso " + std::to_string(last.event_number) + " em " +
+  return "FONTE ÚNICA: TXT • " +
+         count_text(static_cast<std::int64_t>(stats.events.size()), "evento", "eventos") +
+         " • último concurso " + std::to_string(last.event_number) + " em " +
          iso_text(last.event_date) + " • arquivo: " + std::string(path_text);
 }
 
@@ -48,7 +48,7 @@ std::vector<ForceEntry> force_list(const Stats& stats) {
     entry.force = static_cast<int>(force);
     entry.count = count;
     entry.text = "Força " + std::to_string(force) + ": " + two_decimals(percentage) + "% (" +
-                 std::to_string(count) + " eventos)";
+                 count_text(count, "evento", "eventos") + ")";
     entry.ticked = percentage >= 9;
     entries.push_back(std::move(entry));
   }
@@ -70,7 +70,7 @@ std::vector<RuleEntry> rule_list(const Stats& stats) {
     entry.option = std::string(RULE_OPTIONS[i]);
     entry.count = static_cast<int>(option_counts[i]);
     entry.text = entry.option + ": " + two_decimals(share(option_counts[i], total)) + "% (" +
-                 std::to_string(option_counts[i]) + " eventos)";
+                 count_text(option_counts[i], "evento", "eventos") + ")";
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -85,7 +85,7 @@ std::string lunar_summary(const Stats& stats, std::string_view lunar_selection,
     if (p > 0) out += " | ";
     const int count = stats.moon_phase_counts[p];
     out += std::string(PHASE_NAMES[p]) + ": " + two_decimals(share(count, total)) + "% (" +
-           std::to_string(count) + " concursos)";
+           count_text(count, "concurso", "concursos") + ")";
   }
 
   std::optional<Phase> selected;

@@ -43,7 +43,8 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
   std::vector<std::uint32_t> masks(count);
   std::vector<Phase> phases(count);
 
-  // Step 2: per-draw pass.
+  // Each draw on its own: its phase, odd count, force, 11–22 category, quadrant counts, and the
+  // presence and absence runs of every number.
   NumberMap<int> current_presence{};
   NumberMap<int> current_absence{};
   for (std::size_t i = 0; i < count; ++i) {
@@ -80,7 +81,8 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
     }
   }
 
-  // Step 3: transition pass, each filed under the phase of its later draw.
+  // Each draw after its predecessor: repeats, stays, exits, entries and exit → entry pairs,
+  // each filed under the phase of the later draw.
   NumberMap<int> present_opportunities{}, absent_opportunities{};
   NumberMap<int> stayed_counts{}, exit_counts{}, entry_counts{};
   NumberMap<NumberMap<int>> pair_counts{};
@@ -114,13 +116,13 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
     }
   }
 
-  // Step 4: the runs at the end of the history.
+  // The runs still open at the end of the history.
   for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
     s.presence_streak[n] = current_presence[n];
     s.absence_streak[n] = current_absence[n];
   }
 
-  // Step 5: probabilities, true divisions of the counts (0 for a zero divisor).
+  // Probabilities, true divisions of the counts (0 for a zero divisor).
   for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
     s.stay_probability[n] = quotient(stayed_counts[n], present_opportunities[n]);
     s.exit_probability[n] = quotient(exit_counts[n], present_opportunities[n]);
@@ -136,7 +138,7 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
     }
   }
 
-  // Step 6: the drawn combinations.
+  // The drawn combinations, for the check that a candidate was never drawn.
   // Signatures are inserted in the set's own order, each at its end. Two ascending lists
   // compare at the smallest number that only one of them holds, so the lexicographic order of
   // the combinations is the descending order of their bit-reversed masks.

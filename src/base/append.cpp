@@ -1,15 +1,18 @@
 #include "base/append.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
+#include <thread>
 
+#include "base/base_format.hpp"
 #include "base/error.hpp"
+#include "base/file_io.hpp"
 #include "base/typed_values.hpp"
+#include "base/unicode.hpp"
 
 namespace dezamar {
 
@@ -17,39 +20,72 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string system_error_text(int error, const fs::path& path) {
-  return std::system_category().message(error) + ": " + path.string();
+constexpr const char* UNAVAILABLE = "O arquivo TXT da base não está disponível.";
+
+// Waits for the exclusive lock on the open base; another writer holds it for the length of one
+// re-read and one write.
+void lock_exclusively(const FileDescriptor& file, const fs::path& path,
+                      std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) throw Error(system_error_text(errno, path));
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw Error("A base está sendo alterada por outro programa; tente novamente.");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
-// Closes the descriptor on every way out.
-struct FileDescriptor {
-  int fd = -1;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
+// The text a reader sees where the new lines would join a record left open: from the start of
+// the line that opens the last unclosed list, or else the last line that holds anything.
+std::string unfinished_text(std::string_view text) {
+  std::size_t from = std::string_view::npos;
+  const std::size_t open = text.rfind('(');
+  if (open != std::string_view::npos && text.find(')', open) == std::string_view::npos) {
+    const std::size_t lf = text.rfind('\n', open);
+    from = lf == std::string_view::npos ? 0 : lf + 1;
+  } else {
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos) return {};
+    const std::size_t lf = text.rfind('\n', last);
+    from = lf == std::string_view::npos ? 0 : lf + 1;
   }
-};
+  return shown_text(trim(text.substr(from)));
+}
 
-std::string read_all(int fd, const fs::path& path) {
-  std::string bytes;
-  char buffer[65536];
-  off_t offset = 0;
-  for (;;) {
-    ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(system_error_text(errno, path));
+// Reads the existing text followed by the addition as the loader would; every appended event
+// must come back as itself, or the addition would corrupt what a later read sees.
+void check_reads_back(const std::string& text, const std::string& addition,
+                      const std::vector<RealEvent>& chosen) {
+  bool reads_back = true;
+  try {
+    const std::vector<EventRecord> records = parse_event_text(text + addition);
+    for (const RealEvent& event : chosen) {
+      const auto found = std::lower_bound(
+          records.begin(), records.end(), event.event_number,
+          [](const EventRecord& e, std::int64_t number) { return e.event_number < number; });
+      if (found == records.end() ||
+          *found != EventRecord{event.event_number, event.event_date, event.numbers}) {
+        reads_back = false;
+        break;
+      }
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    offset += n;
+  } catch (const Error&) {
+    reads_back = false;
   }
-  return bytes;
+  if (!reads_back) {
+    throw Error("A base termina com um registro incompleto: \"" + unfinished_text(text) +
+                "\". Corrija o arquivo TXT antes de incluir um novo concurso.");
+  }
 }
 
 }  // namespace
 
 RealEvent validate_real_event(std::string_view number_text, std::string_view date_text,
-                              std::string_view numbers_text, const Stats& stats) {
+                              std::string_view numbers_text, std::span<const EventRecord> events,
+                              std::span<const std::uint32_t> drawn_masks) {
   RealEvent event;
   event.event_number = read_integer(number_text);
   // The grammar of the base reads no sign and no number above this bound: such a line would
@@ -69,63 +105,66 @@ RealEvent validate_real_event(std::string_view number_text, std::string_view dat
   event.numbers = parse_numbers(numbers_text);
 
   const auto same_number = std::lower_bound(
-      stats.events.begin(), stats.events.end(), event.event_number,
+      events.begin(), events.end(), event.event_number,
       [](const EventRecord& e, std::int64_t number) { return e.event_number < number; });
-  if (same_number != stats.events.end() && same_number->event_number == event.event_number) {
+  if (same_number != events.end() && same_number->event_number == event.event_number) {
     throw Error("Esse número de concurso já existe na base.");
   }
-  if (stats.signatures.contains(signature(event.numbers))) {
+  if (std::binary_search(drawn_masks.begin(), drawn_masks.end(), number_mask(event.numbers))) {
     throw Error("Esse conjunto de 15 dezenas já existe na base.");
   }
   return event;
 }
 
-void append_real_event(const fs::path& base_path, const RealEvent& event) {
-  std::error_code ec;
-  if (!fs::is_regular_file(base_path, ec)) {
-    throw Error("O arquivo TXT da base não está disponível.");
-  }
+std::vector<RealEvent> append_real_events(const fs::path& base_path, const ChooseEvents& choose,
+                                          std::chrono::milliseconds lock_timeout) {
+  OpenedFile opened = open_regular_file(base_path, O_RDWR | O_APPEND);
+  if (opened.outcome != OpenOutcome::opened) throw Error(UNAVAILABLE);
+  FileDescriptor& file = opened.file;
+  lock_exclusively(file, base_path, lock_timeout);
 
-  FileDescriptor file;
-  file.fd = ::open(base_path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-  if (file.fd < 0) throw Error(system_error_text(errno, base_path));
+  // Under the lock the base is what every other writer left: read it once, choose, append.
+  const std::string bytes = read_snapshot(file, base_path);
+  const std::string text = decode_base_text(bytes);
+  std::vector<RealEvent> chosen = choose(parse_event_text(text));
+  if (chosen.empty()) return chosen;
+  std::stable_sort(chosen.begin(), chosen.end(), [](const RealEvent& a, const RealEvent& b) {
+    return a.event_number < b.event_number;
+  });
 
   // The line break goes first only when the file's text does not already end with one, so
   // that no blank line results and the last record is not glued to the new one.
-  const std::string bytes = read_all(file.fd, base_path);
-  const std::string text = decode_base_text(bytes);
   std::string addition;
   if (!text.empty() && text.back() != '\n') addition += LINE_BREAK;
-  addition += event_line(event.event_number, event.event_date, event.numbers);
+  for (const RealEvent& event : chosen) {
+    addition += event_line(event.event_number, event.event_date, event.numbers);
+  }
+  check_reads_back(text, addition, chosen);
 
   // One write of the whole addition; whatever went wrong part-way is cut off again, so the
-  // base keeps exactly its former content.
-  struct stat before {};
-  if (::fstat(file.fd, &before) != 0) throw Error(system_error_text(errno, base_path));
-  const off_t former_length = before.st_size;
-  std::size_t written = 0;
-  int error = 0;
-  while (written < addition.size()) {
-    ssize_t n = ::write(file.fd, addition.data() + written, addition.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    if (n == 0) {  // no progress: give up rather than spin
-      error = EIO;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (error == 0 && ::fsync(file.fd) != 0) error = errno;
+  // base keeps exactly its former content. No other writer can have moved the end meanwhile.
+  const auto former_length = static_cast<off_t>(bytes.size());
+  int error = write_all(file.get(), addition);
+  if (error == 0 && ::fsync(file.get()) != 0) error = errno;
   if (error != 0) {
-    if (::ftruncate(file.fd, former_length) == 0) ::fsync(file.fd);
+    if (::ftruncate(file.get(), former_length) == 0) ::fsync(file.get());
     throw Error(system_error_text(error, base_path));
   }
-  const int fd = file.fd;
-  file.fd = -1;
-  if (::close(fd) != 0) throw Error(system_error_text(errno, base_path));
+  // Closing releases the lock.
+  file.close(base_path);
+  return chosen;
+}
+
+RealEvent add_real_event(const fs::path& base_path, std::string_view number_text,
+                         std::string_view date_text, std::string_view numbers_text) {
+  // The typed values are checked first, as they were typed, whatever the state of the file.
+  validate_real_event(number_text, date_text, numbers_text, {}, {});
+  const std::vector<RealEvent> added =
+      append_real_events(base_path, [&](const std::vector<EventRecord>& events) {
+        return std::vector<RealEvent>{validate_real_event(number_text, date_text, numbers_text,
+                                                          events, drawn_number_masks(events))};
+      });
+  return added.front();
 }
 
 std::string added_status_text(std::int64_t event_number) {
@@ -134,7 +173,7 @@ std::string added_status_text(std::int64_t event_number) {
 
 std::string added_message_text(std::int64_t event_number) {
   return "O concurso " + std::to_string(event_number) +
-         " foi incluído no arquivo real e no estrutura temporária.";
+         " foi incluído no arquivo real e na estrutura temporária.";
 }
 
 std::string reloaded_after_adding_text(std::int64_t event_number, bool reloaded) {

@@ -1,14 +1,59 @@
 #include "base/base_file.hpp"
 
-#include <algorithm>
-#include <system_error>
+#include <fcntl.h>
 
+#include <algorithm>
+
+#include "base/base_format.hpp"
 #include "base/error.hpp"
+#include "base/file_io.hpp"
 #include "base/typed_values.hpp"
+#include "base/unicode.hpp"
 
 namespace dezamar {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The two wordings of the one path check: a reload's, and a plain load's.
+struct PathMessages {
+  const char* not_found;  // followed by the path
+  const char* not_regular;
+};
+
+constexpr PathMessages RELOAD_MESSAGES{"A base TXT não foi encontrada:\n",
+                                       "Selecione diretamente o arquivo TXT da base."};
+constexpr PathMessages LOAD_MESSAGES{"A base não foi encontrada:\n",
+                                     "Selecione o arquivo TXT da base, não uma pasta."};
+
+constexpr const char* NOT_TXT = "A base precisa ser um arquivo com extensão .txt.";
+
+// Opens the base for reading: nothing there, or no regular file, fails with the messages given.
+FileDescriptor open_base(const fs::path& path, const PathMessages& messages) {
+  OpenedFile opened = open_regular_file(path, O_RDONLY);
+  switch (opened.outcome) {
+    case OpenOutcome::opened:
+      return std::move(opened.file);
+    case OpenOutcome::not_found:
+      throw Error(messages.not_found + path.string());
+    case OpenOutcome::not_regular:
+      break;
+  }
+  throw Error(messages.not_regular);
+}
+
+// The reload's checks; gives the open file.
+FileDescriptor open_checked_base(const fs::path& path) {
+  // The system would stop reading the name at the NUL and open another file than the one whose
+  // extension was checked.
+  if (path.native().find('\0') != std::string::npos) throw Error(NOT_TXT);
+  FileDescriptor file = open_base(path, RELOAD_MESSAGES);
+  if (!has_txt_extension(path)) throw Error(NOT_TXT);
+  return file;
+}
+
+}  // namespace
 
 fs::path entry_path(std::string_view entry_text) {
   const std::string_view text = trim(entry_text);
@@ -28,19 +73,34 @@ bool has_txt_extension(const fs::path& path) {
   return extension == ".txt";
 }
 
+CheckedBase read_checked_base(std::string_view entry_text) {
+  CheckedBase base;
+  base.path = entry_path(entry_text);
+  const FileDescriptor file = open_checked_base(base.path);
+  base.bytes = read_snapshot(file, base.path);
+  return base;
+}
+
 fs::path checked_base_path(std::string_view entry_text) {
   const fs::path path = entry_path(entry_text);
-  std::error_code error;
-  const auto status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) {
-    throw Error("A base TXT não foi encontrada:\n" + path.string());
-  }
-  if (error) throw Error(error.message());
-  if (status.type() != fs::file_type::regular) {
-    throw Error("Selecione diretamente o arquivo TXT da base.");
-  }
-  if (!has_txt_extension(path)) throw Error("A base precisa ser um arquivo com extensão .txt.");
+  open_checked_base(path);
   return path;
+}
+
+std::string read_base_bytes(const fs::path& path) {
+  return read_snapshot(open_base(path, LOAD_MESSAGES), path);
+}
+
+std::vector<EventRecord> load_events_from_bytes(std::string_view bytes) {
+  std::vector<EventRecord> records = parse_event_text(decode_base_text(bytes));
+  if (records.empty()) {
+    throw Error("O arquivo foi localizado, mas nenhum evento válido foi encontrado.");
+  }
+  return records;
+}
+
+std::vector<EventRecord> load_events(const fs::path& path) {
+  return load_events_from_bytes(read_base_bytes(path));
 }
 
 }  // namespace dezamar

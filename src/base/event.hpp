@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,21 +35,11 @@ std::string signature(std::span<const int> numbers);
 // The 25-bit mask of a combination (bit n-1 for number n): the same key as the signature.
 std::uint32_t number_mask(std::span<const int> numbers);
 
+// The masks of the events' combinations, ascending and without repetition.
+std::vector<std::uint32_t> drawn_number_masks(std::span<const EventRecord> events);
+
 // 15 numbers typed freely: every run of digits is one number.
 Combination parse_numbers(std::string_view text);
-
-// The whole text of a base (already decoded) → its records in ascending event number.
-std::vector<EventRecord> parse_event_text(std::string_view text);
-
-// Bytes of a base file → text: a leading byte-order mark skipped, invalid UTF-8 dropped,
-// CR LF and lone CR turned into LF.
-std::string decode_base_text(std::string_view bytes);
-
-// Reads, decodes and parses a base file; at least one record.
-std::vector<EventRecord> load_events(const std::filesystem::path& path);
-
-// The same, over bytes already read (the reload hashes and parses one read of the file).
-std::vector<EventRecord> load_events_from_bytes(std::string_view bytes);
 
 // The line appended for a new draw, ended by the platform's line break:
 // 812: "2024-01-05" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),
@@ -62,12 +51,5 @@ inline constexpr std::string_view LINE_BREAK = "\r\n";
 #else
 inline constexpr std::string_view LINE_BREAK = "\n";
 #endif
-
-// The checks of a base file's path ("A base não foi encontrada:\n{path}", "Selecione o arquivo
-// TXT da base, não uma pasta."), then its bytes.
-std::string read_base_bytes(const std::filesystem::path& path);
-
-// Reads a whole file as bytes; fails with the operating system's description.
-std::string read_file_bytes(const std::filesystem::path& path);
 
 }  // namespace dezamar

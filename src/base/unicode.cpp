@@ -1,5 +1,7 @@
 #include "base/unicode.hpp"
 
+#include <string>
+
 namespace dezamar {
 
 namespace {
@@ -12,6 +14,29 @@ bool is_space_code(char32_t c) {
 
 unsigned char byte(std::string_view text, std::size_t i) {
   return static_cast<unsigned char>(text[i]);
+}
+
+// The length of the valid UTF-8 sequence that starts at `i`; 0 for an undecodable byte.
+std::size_t utf8_sequence_length(std::string_view bytes, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char lead = at(i);
+  if (lead < 0x80) return 1;
+  const auto continuation = [&](std::size_t k, unsigned char low = 0x80,
+                                unsigned char high = 0xBF) {
+    return k < bytes.size() && at(k) >= low && at(k) <= high;
+  };
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(i + 1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    return continuation(i + 1, low, high) && continuation(i + 2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    return continuation(i + 1, low, high) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -38,6 +63,42 @@ std::size_t whitespace_length_before(std::string_view text, std::size_t end) {
     if (whitespace_length_at(text, end - length) == length) return length;
   }
   return 0;
+}
+
+std::string decode_base_text(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII go across whole.
+    std::size_t run = i;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+    if (run > i) {
+      text.append(bytes.substr(i, run - i));
+      i = run;
+      continue;
+    }
+    const std::size_t length = utf8_sequence_length(bytes, i);
+    if (length == 0) {
+      ++i;  // an undecodable byte is dropped
+      continue;
+    }
+    text.append(bytes.substr(i, length));
+    i += length;
+  }
+  // CR LF and lone CR become LF, as a text-mode read does.
+  if (text.find('\r') == std::string::npos) return text;
+  std::string normalized;
+  normalized.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      normalized += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      normalized += text[i];
+    }
+  }
+  return normalized;
 }
 
 }  // namespace dezamar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace dezamar {
@@ -20,5 +21,9 @@ inline std::size_t space_at(std::string_view text, std::size_t at) {
 
 // Length in bytes of the whitespace character that ends just before `end` (0 when none).
 std::size_t whitespace_length_before(std::string_view text, std::size_t end);
+
+// Bytes of a base file → text: a leading byte-order mark skipped, invalid UTF-8 dropped,
+// CR LF and lone CR turned into LF.
+std::string decode_base_text(std::string_view bytes);
 
 }  // namespace dezamar

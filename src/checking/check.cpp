@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "generation/results_text.hpp"
+#include "base/format.hpp"
 
 namespace dezamar {
 

@@ -14,9 +14,8 @@ int run_add(const Arguments& arguments) {
   const BaseSnapshot before = read_base(p[0], true);
   std::string numbers;
   for (std::size_t i = 3; i < p.size(); ++i) numbers += (i > 3 ? " " : "") + p[i];
-  const RealEvent event = validate_real_event(p[1], p[2], numbers, *before.stats);
-  // The file that the re-read has just loaded.
-  append_real_event(before.path_text, event);
+  // The file that the re-read has just loaded, validated again under the writers' lock.
+  const RealEvent event = add_real_event(before.path_text, p[1], p[2], numbers);
   print(added_status_text(event.event_number) + "\n");
   const BaseSnapshot after = read_base(p[0], false);
   print(reloaded_status_text(*after.stats) + "\n" + added_message_text(event.event_number) + "\n");

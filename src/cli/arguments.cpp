@@ -70,13 +70,16 @@ std::string choose(std::string_view value, std::span<const Choice> choices, std:
       if (value == alias) return std::string(choice.text);
     }
   }
-  std::string message =
-      "Valor desconhecido para " + std::string(what) + ": \"" + std::string(value) + "\". Opções: ";
+  // Appended piece by piece: "\"" + std::string(…) makes g++ -O3 warn of an overlapping copy
+  // (-Wrestrict) inside the library.
+  std::string message = "Valor desconhecido para ";
+  message.append(what).append(": \"").append(value).append("\". Opções: ");
   for (std::size_t i = 0; i < choices.size(); ++i) {
     if (i > 0) message += ", ";
-    message += "\"" + std::string(choices[i].text) + "\"";
+    message.append("\"").append(choices[i].text).append("\"");
   }
-  throw UsageError(message + ".");
+  message += '.';
+  throw UsageError(message);
 }
 
 BaseSnapshot read_base(std::string_view entry_text, bool before_action) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/dates.hpp"
-#include "generation/results_text.hpp"
+#include "base/format.hpp"
 
 namespace dezamar::cli {
 

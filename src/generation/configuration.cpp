@@ -17,42 +17,44 @@ constexpr std::int64_t MAXIMUM_QUANTITY = 5000;
 Configuration read_configuration(const ConfigurationTexts& texts) {
   Configuration c;
 
-  // Step 1: the future date.
+  // The future date comes first: the automatic lunar phase is read from it.
   const std::optional<Date> date = parse_iso_date(trim(texts.future_date));
   if (!date) throw Error("A data futura deve estar no formato AAAA-MM-DD.");
 
-  // Step 2: how many games are kept.
-  const std::int64_t quantity = read_integer(texts.result_quantity);
+  // How many games are kept; more than the cap (however many digits) is the cap.
+  const std::int64_t quantity = read_count(texts.result_quantity, "Quantidade final apresentada");
   if (quantity < 1) throw Error("A quantidade final deve ser maior que zero.");
 
-  // Step 3: the ticked forces.
+  // At least one global force must be accepted.
   if (texts.ticked_forces.empty()) throw Error("Selecione pelo menos uma força global.");
 
-  // Step 4: one rule per quadrant; only an exact count reads its value.
+  // One rule per quadrant; only an exact count reads its value.
   for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
     const std::string& mode = texts.quadrant_modes[q];
-    const std::int64_t value = mode == MODE_EXACT ? read_integer(texts.quadrant_values[q]) : 0;
+    const std::int64_t value =
+        mode == MODE_EXACT ? read_integer(texts.quadrant_values[q], QUADRANTS[q].name) : 0;
     if (value < 0 || value > 5)
       throw Error("A quantidade de " + std::string(QUADRANTS[q].name) + " deve estar entre 0 e 5.");
     c.quadrants.emplace_back(std::string(QUADRANTS[q].name),
                              QuadrantRule{mode, static_cast<int>(value)});
   }
 
-  // Step 5: the automatic selection takes the phase of the future date.
+  // The automatic selection takes the phase of the future date.
   c.lunar_phase = texts.lunar_selection == LUNAR_AUTOMATIC
                       ? std::string(phase_name(moon_phase_4(*date)))
                       : texts.lunar_selection;
 
-  // Step 6: the lunar minimum is checked whatever the selection and mode.
-  const double minimum = read_real(texts.lunar_minimum);
+  // The lunar minimum is checked whatever the selection and mode.
+  const double minimum = read_real(texts.lunar_minimum, "Nota lunar mínima");
   if (minimum < 0 || minimum > 100) throw Error("A nota lunar mínima deve estar entre 0 e 100.");
 
-  // Step 7: the record.
-  c.event_number = read_integer(texts.future_number);
+  // Everything is valid: the record of the run.
+  c.event_number = read_integer(texts.future_number, "Número do concurso futuro");
   c.event_date = *date;
   c.result_quantity = static_cast<int>(std::min(quantity, MAXIMUM_QUANTITY));
-  c.exact_odd = read_integer(texts.exact_odd);
-  c.exact_repeated = read_integer(texts.exact_repeat);
+  c.exact_odd = read_integer(texts.exact_odd, "Quantidade exata de dezenas ímpares");
+  c.exact_repeated =
+      read_integer(texts.exact_repeat, "Quantidade exata de dezenas repetidas do último concurso");
   c.rule_11_22 = texts.rule_11_22;
   c.lunar_mode = texts.lunar_mode;
   c.accepted_forces = std::set<int>(texts.ticked_forces.begin(), texts.ticked_forces.end());
@@ -64,7 +66,8 @@ Configuration read_configuration(const ConfigurationTexts& texts) {
 
 bool quadrant_counts_match(const std::array<int, 5>& counts,
                            const std::vector<std::pair<std::string, QuadrantRule>>& quadrants) {
-  for (const auto& [name, rule] : quadrants) {
+  for (const auto& [quadrant_name, rule] : quadrants) {
+    const std::string& name = quadrant_name;  // a lambda cannot capture a structured binding
     const auto q = std::find_if(QUADRANTS.begin(), QUADRANTS.end(),
                                 [&](const Quadrant& quadrant) { return quadrant.name == name; });
     if (q == QUADRANTS.end()) continue;

@@ -13,23 +13,6 @@
 
 namespace dezamar {
 
-inline constexpr std::string_view MODE_FREE = "Livre";
-inline constexpr std::string_view MODE_EXACT = "Quantidade exata";
-inline constexpr std::string_view MODE_COMPLETE = "Quadrante completo";
-inline constexpr std::array<std::string_view, 3> QUADRANT_MODES = {MODE_FREE, MODE_EXACT,
-                                                                   MODE_COMPLETE};
-
-inline constexpr std::array<std::string_view, 6> RULE_OPTIONS = {
-    "Livre", "11 e 22 juntos", "Somente 11", "Somente 22", "Pelo menos um", "Nenhum dos dois"};
-
-inline constexpr std::string_view LUNAR_OFF = "Desativada";
-inline constexpr std::string_view LUNAR_AUTOMATIC = "Automática pela data futura";
-inline constexpr std::array<std::string_view, 6> LUNAR_SELECTIONS = {
-    LUNAR_OFF, LUNAR_AUTOMATIC, "Lua Nova", "Lua Crescente", "Lua Cheia", "Lua Minguante"};
-inline constexpr std::string_view LUNAR_SCORE_ONLY = "Apenas pontuar";
-inline constexpr std::string_view LUNAR_FILTER = "Filtrar obrigatoriamente";
-inline constexpr std::array<std::string_view, 2> LUNAR_MODES = {LUNAR_SCORE_ONLY, LUNAR_FILTER};
-
 struct QuadrantRule {
   std::string mode;
   int value = 0;

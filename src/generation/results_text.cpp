@@ -1,76 +1,21 @@
 #include "generation/results_text.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <system_error>
 
 #include "base/error.hpp"
+#include "base/file_io.hpp"
+#include "base/format.hpp"
 
 namespace dezamar {
 
 namespace {
 
-std::string integer_text(std::int64_t value) {
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, end);
-}
-
-void append_two_digits(std::string& out, int number) {
-  if (number >= 0 && number < 10) out.push_back('0');
-  out += integer_text(number);
-}
-
 std::string percent_text(double value) {
   return two_decimals(value) + "%";
 }
 
-std::string system_error_text(int error, const std::filesystem::path& path) {
-  return std::system_category().message(error) + ": " + path.string();
-}
-
 }  // namespace
-
-std::string two_decimals(double value) {
-  char buffer[400];  // the largest double in fixed notation has 309 digits before the point
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-  return std::string(buffer, end);
-}
-
-std::string grouped(std::int64_t value) {
-  std::string digits = integer_text(value);
-  std::size_t first = (!digits.empty() && digits.front() == '-') ? 1 : 0;
-  std::string out = digits.substr(0, first);
-  std::size_t count = digits.size() - first;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0) out.push_back('.');
-    out.push_back(digits[first + i]);
-  }
-  return out;
-}
-
-std::string numbers_text(std::span<const int> numbers) {
-  std::string out;
-  out.reserve(numbers.size() * 3);
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) out.push_back(' ');
-    append_two_digits(out, numbers[i]);
-  }
-  return out;
-}
-
-std::string shortest_decimal(double value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string out(buffer, end);
-  // A whole value reads "13" from to_chars; the details window writes it "13.0".
-  if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
-  return out;
-}
 
 std::array<std::string, 15> result_cells(const ScoreRecord& record, std::size_t position) {
   std::string quadrants;
@@ -157,21 +102,7 @@ std::string saved_games_text(const std::vector<ScoreRecord>& records) {
 }
 
 void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records) {
-  const std::string text = saved_games_text(records);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw Error(system_error_text(errno, path));
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      throw Error(system_error_text(error, path));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) throw Error(system_error_text(errno, path));
+  replace_file(path, saved_games_text(records));
 }
 
 }  // namespace dezamar

@@ -13,16 +13,6 @@
 
 namespace dezamar {
 
-// Fixed point, two digits after ".", whatever the locale.
-std::string two_decimals(double value);
-// Thousands grouped by "." (1051050 → "1.051.050").
-std::string grouped(std::int64_t value);
-// Two digits each, separated by one space ("01 02 … 15").
-std::string numbers_text(std::span<const int> numbers);
-// Shortest decimal form that reads back to the same double, with at least one digit after "."
-// (13.0, 7.25, 21.458).
-std::string shortest_decimal(double value);
-
 struct ResultColumn {
   std::string_view id;
   std::string_view heading;
@@ -59,7 +49,8 @@ std::string summary_text(const GenerationMetadata& metadata, std::size_t present
 // The saved-games file: one 45-byte line per game, LF ended.
 std::string saved_games_text(const std::vector<ScoreRecord>& records);
 
-// Creates or replaces the file with saved_games_text; throws Error with the system's text.
+// Creates or replaces the file whole with saved_games_text (a failure leaves the former file
+// as it was); throws Error with the system's text.
 void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records);
 
 }  // namespace dezamar

@@ -339,7 +339,7 @@ std::int64_t App::reload_base_from_disk(bool before_action) {
 void App::_show_loaded(bool before_action) {
   const Stats& stats = *session_.stats;
   const QString info = qs(base_info_text(stats, session_.base_path.toStdString()));
-  set_status(qs(reloaded_status_text(stats)));
+  set_status(qs(reloaded_status_text(stats)) + session_.unsaved_choice_note());
   if (!before_action) update_form_->show_next_event(next_event_suggestion(stats));
   configuration_tab_->show_history(session_.stats, info, before_action);
 }
@@ -366,9 +366,9 @@ void App::select_base_file() {
   session_.base_path = chosen;
   try {
     session_.save_settings();
-  } catch (const std::exception& error) {
-    show_error("Base real de eventos", qs(error));
-    return;
+  } catch (const std::exception&) {
+    // Not a reason to stop: the reload writes the settings file again and says in the status
+    // line why it could not.
   }
   load_base();
 }

@@ -6,7 +6,8 @@
 
 #include "analysis/base_snapshot.hpp"
 #include "base/base_file.hpp"
-#include "base/event.hpp"
+#include "base/error.hpp"
+#include "base/file_io.hpp"
 #include "ui/text.hpp"
 
 namespace dezamar::ui {
@@ -35,8 +36,21 @@ const Stats& BaseSession::reload(const QString& entry_text) {
   base_path = qs(snapshot.path_text);
   stats = std::move(snapshot.stats);
   loaded_base_fingerprint = fingerprint_of(snapshot.bytes);
-  save_settings();
+  // Failing to remember the path must not stop the user from working with the base just read.
+  unsaved_choice.clear();
+  try {
+    save_settings();
+  } catch (const Error& error) {
+    unsaved_choice = qs(error);
+  }
   return *stats;
+}
+
+QString BaseSession::unsaved_choice_note() const {
+  if (unsaved_choice.isEmpty()) {
+    return {};
+  }
+  return QStringLiteral(" — Não foi possível lembrar a base escolhida: ") + unsaved_choice;
 }
 
 void BaseSession::forget_loaded() {

@@ -25,6 +25,10 @@ class BaseSession {
   QString base_path;
   // The statistics of the loaded base (their `events` is the history); none when not loaded.
   std::shared_ptr<const Stats> stats;
+  // Why the last reload could not remember the chosen path; empty when it could.
+  QString unsaved_choice;
+  // What the status line adds for it: " — Não foi possível lembrar a base escolhida: {why}".
+  QString unsaved_choice_note() const;
   // The fingerprint of the content of the last successful load; set by nothing else.
   std::optional<std::string> loaded_base_fingerprint;
 
@@ -37,8 +41,9 @@ class BaseSession {
   void save_settings() const;
 
   // Reads the base named by the path entry's text and replaces the state with it, then writes
-  // the settings file. Throws Error: before the state is replaced when the base cannot be read,
-  // after it when the settings file cannot be written. Gives the new statistics.
+  // the settings file. Throws Error when the base cannot be read, and then changes nothing. A
+  // settings file that cannot be written does not stop the reload: `unsaved_choice` says why.
+  // Gives the new statistics.
   const Stats& reload(const QString& entry_text);
   // A load that failed: no base is loaded. The fingerprint and the path stay.
   void forget_loaded();

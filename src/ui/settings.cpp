@@ -3,10 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <nlohmann/json.hpp>
 
-#include "base/error.hpp"
+#include "base/file_io.hpp"
 
 namespace dezamar::ui {
 
@@ -28,12 +27,9 @@ std::optional<QString> SettingsStore::load() const {
   if (!QFileInfo::exists(path)) {
     path = QDir(app_dir_).filePath(SETTINGS_FILE);
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return std::nullopt;
-  }
-  const QByteArray bytes = file.readAll();
-  const auto value = parse_settings(std::string_view(bytes.constData(), bytes.size()));
+  // A FIFO, a device or a huge file there is ignored as a corrupt file is.
+  const auto bytes = read_small_file(QFile::encodeName(path).toStdString(), SETTINGS_MAX_SIZE);
+  const auto value = bytes ? parse_settings(*bytes) : std::nullopt;
   if (!value) {
     return std::nullopt;
   }
@@ -43,20 +39,7 @@ std::optional<QString> SettingsStore::load() const {
 void SettingsStore::save(const QString& base_path) const {
   const QString path = file_path();
   QDir().mkpath(QFileInfo(path).absolutePath());
-  const std::string text = settings_text(base_path.toStdString());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw Error(file.errorString().toStdString());
-  }
-  if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-      static_cast<qint64>(text.size())) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw Error(reason.toStdString());
-  }
-  if (!file.commit()) {
-    throw Error(file.errorString().toStdString());
-  }
+  replace_file(QFile::encodeName(path).toStdString(), settings_text(base_path.toStdString()));
 }
 
 std::string settings_text(std::string_view base_path) {

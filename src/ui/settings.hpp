@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,8 @@
 namespace dezamar::ui {
 
 inline constexpr const char* SETTINGS_FILE = "config.json";
+// A settings file holds one path: anything larger is no settings file.
+inline constexpr std::size_t SETTINGS_MAX_SIZE = 16 * 1024;
 
 // The remembered path of the base: config.json in the program's folder. An installed program
 // cannot write there, so it keeps the file in the user's configuration folder instead, and reads

@@ -107,14 +107,14 @@ void UpdateForm::add_real_event() {
   const std::string date_text = vars_.date->get().toStdString();
   const std::string numbers_text = vars_.numbers->get().toStdString();
 
-  // The typed draw checked against the re-read base (number, date, numbers, not already
-  // drawn), then appended as one line; any failure ends here and writes nothing.
+  // The typed draw checked against the base as read under the writers' lock (number, date,
+  // numbers, not already drawn), then appended as one line; any failure ends here and writes
+  // nothing.
   RealEvent event;
   try {
-    const std::shared_ptr<const Stats> stats = host_.current_stats();
-    if (!stats) throw Error("O arquivo TXT da base não está disponível.");
-    event = validate_real_event(number_text, date_text, numbers_text, *stats);
-    append_real_event(host_.current_base_path(), event);
+    if (!host_.current_stats()) throw Error("O arquivo TXT da base não está disponível.");
+    event =
+        dezamar::add_real_event(host_.current_base_path(), number_text, date_text, numbers_text);
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Atualizar base"), qs(error));
     return;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "generation/configuration.hpp"
-
 namespace dezamar {
 namespace {
 
@@ -44,7 +42,7 @@ Stats worked_example() {
 
 constexpr const char* PHASE_PARTS =
     "Lua Nova: 30.00% (3 concursos) | Lua Crescente: 20.00% (2 concursos) | Lua Cheia: 40.00% "
-    "(4 concursos) | Lua Minguante: 10.00% (1 concursos)";
+    "(4 concursos) | Lua Minguante: 10.00% (1 concurso)";
 
 TEST(LunarSummary, TheWorkedExampleToTheCharacter) {
   EXPECT_EQ(lunar_summary(worked_example(), "Lua Cheia", "", 7, 9, "Somente 11"),
@@ -134,7 +132,7 @@ TEST(ForceList, OneForceAndSingleCounts) {
   stats.global_force_counts[11] = 1;
   const auto list = force_list(stats);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].text, "Força 11: 100.00% (1 eventos)");
+  EXPECT_EQ(list[0].text, "Força 11: 100.00% (1 evento)");
 }
 
 TEST(RuleList, SixOptionsWithTheirShares) {
@@ -144,7 +142,7 @@ TEST(RuleList, SixOptionsWithTheirShares) {
   ASSERT_EQ(list.size(), 6u);
   const char* texts[] = {
       "Livre: 100.00% (8 eventos)",        "11 e 22 juntos: 37.50% (3 eventos)",
-      "Somente 11: 25.00% (2 eventos)",    "Somente 22: 12.50% (1 eventos)",
+      "Somente 11: 25.00% (2 eventos)",    "Somente 22: 12.50% (1 evento)",
       "Pelo menos um: 75.00% (6 eventos)", "Nenhum dos dois: 25.00% (2 eventos)"};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(list[i].option, RULE_OPTIONS[i]);
@@ -162,6 +160,11 @@ TEST(BaseTexts, InfoLineAndStatusNameTheHighestNumber) {
             "FONTE ÚNICA: TXT • 3 eventos • último concurso 3001 em 2023-12-31 • arquivo: "
             "/tmp/base.txt");
   EXPECT_EQ(reloaded_status_text(stats), "TXT relido agora. Último concurso utilizado: 3001.");
+}
+
+TEST(BaseTexts, InfoLineOfAOneDrawBaseIsSingular) {
+  const Stats stats = stats_of_size(1);
+  EXPECT_NE(base_info_text(stats, "b.txt").find("TXT • 1 evento • último"), std::string::npos);
 }
 
 }  // namespace

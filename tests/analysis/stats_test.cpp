@@ -6,6 +6,7 @@
 #include <chrono>
 #include <numeric>
 
+#include "base/base_file.hpp"
 #include "base/event.hpp"
 
 namespace dezamar {

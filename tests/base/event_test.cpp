@@ -1,5 +1,9 @@
 #include "base/event.hpp"
 
+#include "base/base_file.hpp"
+#include "base/base_format.hpp"
+#include "base/unicode.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "base/base_file.hpp"
@@ -50,13 +52,59 @@ TEST(ReadInteger, FollowsTheHolderRule) {
   }
 }
 
+TEST(ReadInteger, ACountSaturatesBeyondTheRange) {
+  const struct {
+    const char* text;
+    std::int64_t value;
+  } cases[] = {{"42", 42},
+               {"99999999999999999999", std::numeric_limits<std::int64_t>::max()},
+               {"1e30", std::numeric_limits<std::int64_t>::max()},
+               {"1e400", std::numeric_limits<std::int64_t>::max()},
+               {"-99999999999999999999", std::numeric_limits<std::int64_t>::min()},
+               {"-1e400", std::numeric_limits<std::int64_t>::min()},
+               {"1e-400", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read_count(c.text), c.value);
+  }
+  EXPECT_THROW(read_count("abc"), Error);
+}
+
+TEST(ReadValues, AFieldNamePrecedesTheConversionMessage) {
+  const auto message = [](auto read) -> std::string {
+    try {
+      read();
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "";
+  };
+  EXPECT_EQ(message([] { read_integer("abc"); }),
+            "Não foi possível ler \"abc\" como número inteiro.");
+  EXPECT_EQ(message([] { read_integer("abc", "Campo"); }),
+            "Campo: não foi possível ler \"abc\" como número inteiro.");
+  EXPECT_EQ(message([] { read_count("1,5", "Campo"); }),
+            "Campo: não foi possível ler \"1,5\" como número inteiro.");
+  EXPECT_EQ(message([] { read_real(" x ", "Campo"); }),
+            "Campo: não foi possível ler \" x \" como número real.");
+}
+
 TEST(ReadReal, AcceptsDecimalNumbersOnly) {
   EXPECT_EQ(read_real("50.0"), 50.0);
   EXPECT_EQ(read_real(" -1 "), -1.0);
   EXPECT_EQ(read_real("100.5"), 100.5);
   EXPECT_EQ(read_real("1e2"), 100.0);
   EXPECT_EQ(read_real(".5"), 0.5);
-  for (const char* bad : {"", "inf", "nan", "0x1p3", "abc", "1e999", "5,0"}) {
+  // Too small for a double reads as zero, sign kept; a subnormal stays itself.
+  for (const char* tiny : {"1e-400", "0.0000001e-399", "-1e-400", "1e-99999999999999999999"}) {
+    SCOPED_TRACE(tiny);
+    EXPECT_EQ(read_real(tiny), 0.0);
+  }
+  EXPECT_TRUE(std::signbit(read_real("-1e-400")));
+  EXPECT_EQ(read_real("1e-320"), 1e-320);
+  EXPECT_EQ(read_real("0e999"), 0.0);
+  for (const char* bad : {"", "inf", "nan", "0x1p3", "abc", "1e999", "5,0",
+                          "1e99999999999999999999", "1000e306", "-1e400"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(read_real(bad), Error);
   }
@@ -114,6 +162,20 @@ TEST(BasePath, ChecksInOrderAndTheExtensionRule) {
     SCOPED_TRACE(refused);
     EXPECT_EQ(message_of(dir.write(refused, "x").string()),
               "A base precisa ser um arquivo com extensão .txt.");
+  }
+  // The system would read the name only up to the NUL and open notes.md.
+  const std::string notes = dir.write("notes.md", "x").string();
+  EXPECT_EQ(message_of(notes + std::string("\0.txt", 5)),
+            "A base precisa ser um arquivo com extensão .txt.");
+  // A FIFO is refused on the opened descriptor, before any read could wait for a writer.
+  const auto fifo = dir.path() / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(message_of(fifo.string()), "Selecione diretamente o arquivo TXT da base.");
+  try {
+    read_checked_base(fifo.string());
+    ADD_FAILURE() << "a FIFO was read";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Selecione diretamente o arquivo TXT da base.");
   }
 }
 

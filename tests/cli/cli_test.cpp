@@ -15,6 +15,7 @@
 #include "analysis/base_snapshot.hpp"
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
+#include "base/format.hpp"
 #include "checking/check.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
@@ -67,10 +68,19 @@ class Cli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  struct Started {
+    pid_t pid = -1;
+    std::string out_path;
+    std::string err_path;
+  };
+
   // The tool with these arguments; standard output and error go through files.
-  Outcome run(const std::vector<std::string>& args) {
-    const std::string out_path = (dir_ / "stdout").string();
-    const std::string err_path = (dir_ / "stderr").string();
+  Outcome run(const std::vector<std::string>& args) { return finish(start(args, "std")); }
+
+  // Starts the tool without waiting; `name` sets its output files apart from other runs'.
+  Started start(const std::vector<std::string>& args, const std::string& name) {
+    const std::string out_path = (dir_ / (name + "out")).string();
+    const std::string err_path = (dir_ / (name + "err")).string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -82,18 +92,24 @@ class Cli : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, DEZAMAR_CLI, &actions, nullptr, argv.data(), environ) != 0) {
+    Started started{-1, out_path, err_path};
+    if (posix_spawn(&started.pid, DEZAMAR_CLI, &actions, nullptr, argv.data(), environ) != 0) {
       ADD_FAILURE() << "could not start " << DEZAMAR_CLI;
-      return outcome;
+      started.pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    return started;
+  }
+
+  // Waits for a started tool and reads what it printed.
+  Outcome finish(const Started& started) {
+    Outcome outcome;
+    if (started.pid < 0) return outcome;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(started.pid, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = test::read_text(out_path);
-    outcome.err = test::read_text(err_path);
+    outcome.out = test::read_text(started.out_path);
+    outcome.err = test::read_text(started.err_path);
     return outcome;
   }
 
@@ -286,7 +302,7 @@ TEST_F(Cli, CheckPrintsTheRowsAndTheSummary) {
   std::vector<std::string> args = {"check", BASE};
   for (const char* n : {"1", "2", "3", "4", "6", "7", "8", "11", "14", "17", "19", "20", "21", "22",
                         "23", "--json"}) {
-    args.push_back(n);
+    args.emplace_back(n);
   }
   const Outcome json = run(args);
   ASSERT_EQ(json.status, 0) << json.err;
@@ -323,7 +339,7 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
   EXPECT_EQ(o.out,
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
-            "O concurso 7 foi incluído no arquivo real e no estrutura temporária.\n");
+            "O concurso 7 foi incluído no arquivo real e na estrutura temporária.\n");
   EXPECT_EQ(test::read_text(base),
             before + "\n7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
 
@@ -367,6 +383,52 @@ TEST_F(Cli, AddRefusesAndLeavesTheFileAlone) {
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
   }
   EXPECT_EQ(test::read_text(base), before);
+}
+
+// Two adds started at the same instant on the real history: exactly one of them wins, the other is
+// refused as the second add of that draw, and the base holds the winner's line once.
+TEST_F(Cli, TwoAddsAtOnceNeverBothSucceed) {
+  const std::string first = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15";
+  const std::string second = "11 12 13 14 15 16 17 18 19 20 21 22 23 24 25";
+  struct Case {
+    const char* what;
+    std::vector<std::string> a;
+    std::vector<std::string> b;
+    std::string refusal;
+  } cases[] = {
+      {"same number",
+       {"3823", "2026-11-07", first},
+       {"3823", "2026-11-07", second},
+       "Esse número de concurso já existe na base."},
+      {"same numbers",
+       {"3823", "2026-11-07", first},
+       {"3824", "2026-11-09", first},
+       "Esse conjunto de 15 dezenas já existe na base."},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 15; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      const fs::path base = dir_ / "base.txt";
+      fs::copy_file(DEZAMAR_SAMPLE_BASE, base, fs::copy_options::overwrite_existing);
+      std::vector<std::string> a = {"add", base.string()};
+      a.insert(a.end(), c.a.begin(), c.a.end());
+      std::vector<std::string> b = {"add", base.string()};
+      b.insert(b.end(), c.b.begin(), c.b.end());
+      const Started started_a = start(a, "a");
+      const Started started_b = start(b, "b");
+      const Outcome oa = finish(started_a);
+      const Outcome ob = finish(started_b);
+      ASSERT_EQ((oa.status == 0) + (ob.status == 0), 1) << oa.err << ob.err;
+      const Outcome& refused = oa.status == 0 ? ob : oa;
+      EXPECT_EQ(refused.status, 2);
+      EXPECT_EQ(refused.err.rfind(c.refusal, 0), 0u) << refused.err;
+      const std::vector<std::string>& won = oa.status == 0 ? c.a : c.b;
+      const BaseSnapshot after = read_base_snapshot(base.string());
+      ASSERT_EQ(after.stats->events.size(), 3823u);
+      EXPECT_EQ(after.stats->events.back().event_number, std::stoll(won[0]));
+      EXPECT_EQ(signature(after.stats->events.back().numbers), signature(parse_numbers(won[2])));
+    }
+  }
 }
 
 TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
@@ -547,8 +609,10 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
        "A quantidade de Quadrante 2 deve estar entre 0 e 5.\n"},
       {{"--lunar-minimum", "100.5", "--lunar", "off"},
        "A nota lunar mínima deve estar entre 0 e 100.\n"},
-      {{"--quantity", "muitos"}, "Não foi possível ler \"muitos\""},
-      {{"--number", "próximo"}, "Não foi possível ler \"próximo\""},
+      {{"--quantity", "muitos"},
+       "Quantidade final apresentada: não foi possível ler \"muitos\" como número inteiro.\n"},
+      {{"--number", "próximo"},
+       "Número do concurso futuro: não foi possível ler \"próximo\" como número inteiro.\n"},
       {{"--lunar", "Lua Cheya"}, "Valor desconhecido para a fase lunar: \"Lua Cheya\"."},
       {{"--rule", "Só 11"}, "Valor desconhecido para a regra 11–22: \"Só 11\"."},
       {{"--lunar-mode", "filtro"}, "Valor desconhecido para o modo lunar"},

@@ -32,8 +32,10 @@ const std::string DATE = "A data futura deve estar no formato AAAA-MM-DD.";
 const std::string QUANTITY = "A quantidade final deve ser maior que zero.";
 const std::string FORCES = "Selecione pelo menos uma força global.";
 const std::string MINIMUM = "A nota lunar mínima deve estar entre 0 e 100.";
-const std::string NOT_INTEGER = "Não foi possível ler \"abc\" como número inteiro.";
-const std::string NOT_REAL = "Não foi possível ler \"abc\" como número real.";
+// The conversion message of a field that reads "abc".
+std::string not_integer(const std::string& field) {
+  return field + ": não foi possível ler \"abc\" como número inteiro.";
+}
 
 struct Case {
   const char* name;
@@ -58,7 +60,13 @@ TEST(ReadConfiguration, ChecksRunInOrderWithTheirMessages) {
        DATE},
       {"quantity 0", [](ConfigurationTexts& t) { t.result_quantity = "0"; }, QUANTITY},
       {"quantity negative", [](ConfigurationTexts& t) { t.result_quantity = "-4"; }, QUANTITY},
-      {"quantity text", [](ConfigurationTexts& t) { t.result_quantity = "abc"; }, NOT_INTEGER},
+      {"quantity text", [](ConfigurationTexts& t) { t.result_quantity = "abc"; },
+       not_integer("Quantidade final apresentada")},
+      {"quantity beyond 64 bits",
+       [](ConfigurationTexts& t) { t.result_quantity = "99999999999999999999"; }, ""},
+      {"quantity beyond a double", [](ConfigurationTexts& t) { t.result_quantity = "1e400"; }, ""},
+      {"quantity below 64 bits",
+       [](ConfigurationTexts& t) { t.result_quantity = "-99999999999999999999"; }, QUANTITY},
       {"quantity 0 and no force",
        [](ConfigurationTexts& t) {
          t.result_quantity = "0";
@@ -86,7 +94,7 @@ TEST(ReadConfiguration, ChecksRunInOrderWithTheirMessages) {
          t.quadrant_modes[2] = "Quantidade exata";
          t.quadrant_values[2] = "abc";
        },
-       NOT_INTEGER},
+       not_integer("Quadrante 3")},
       {"free quadrant ignores its value", [](ConfigurationTexts& t) { t.quadrant_values[0] = "9"; },
        ""},
       {"complete quadrant ignores its value",
@@ -109,18 +117,29 @@ TEST(ReadConfiguration, ChecksRunInOrderWithTheirMessages) {
          t.lunar_mode = "Apenas pontuar";
        },
        MINIMUM},
-      {"minimum text", [](ConfigurationTexts& t) { t.lunar_minimum = "abc"; }, NOT_REAL},
+      {"minimum text", [](ConfigurationTexts& t) { t.lunar_minimum = "abc"; },
+       "Nota lunar mínima: não foi possível ler \"abc\" como número real."},
+      {"minimum that underflows", [](ConfigurationTexts& t) { t.lunar_minimum = "1e-400"; }, ""},
+      {"minimum beyond a double", [](ConfigurationTexts& t) { t.lunar_minimum = "1e400"; },
+       "Nota lunar mínima: não foi possível ler \"1e400\" como número real."},
       {"bad minimum before a bad future number",
        [](ConfigurationTexts& t) {
          t.lunar_minimum = "101";
          t.future_number = "abc";
        },
        MINIMUM},
-      {"future number text", [](ConfigurationTexts& t) { t.future_number = "abc"; }, NOT_INTEGER},
+      {"future number text", [](ConfigurationTexts& t) { t.future_number = "abc"; },
+       not_integer("Número do concurso futuro")},
+      {"future number beyond 64 bits",
+       [](ConfigurationTexts& t) { t.future_number = "99999999999999999999"; },
+       "Número do concurso futuro: não foi possível ler \"99999999999999999999\" como número "
+       "inteiro."},
       {"future number empty", [](ConfigurationTexts& t) { t.future_number = ""; },
-       "Não foi possível ler \"\" como número inteiro."},
-      {"odd text", [](ConfigurationTexts& t) { t.exact_odd = "abc"; }, NOT_INTEGER},
-      {"repeat text", [](ConfigurationTexts& t) { t.exact_repeat = "abc"; }, NOT_INTEGER},
+       "Número do concurso futuro: não foi possível ler \"\" como número inteiro."},
+      {"odd text", [](ConfigurationTexts& t) { t.exact_odd = "abc"; },
+       not_integer("Quantidade exata de dezenas ímpares")},
+      {"repeat text", [](ConfigurationTexts& t) { t.exact_repeat = "abc"; },
+       not_integer("Quantidade exata de dezenas repetidas do último concurso")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +181,18 @@ TEST(ReadConfiguration, BuildsTheRecord) {
   EXPECT_EQ(c.lunar_mode, "Filtrar obrigatoriamente");
   EXPECT_EQ(c.lunar_minimum, 62.5);
   EXPECT_EQ(read_configuration(valid_texts()).result_quantity, 50);
+}
+
+TEST(ReadConfiguration, QuantitiesBeyondTheRangeAreCappedAndTinyMinimumsReadZero) {
+  for (const char* quantity : {"5001", "99999999999999999999", "1e30", "1e400"}) {
+    SCOPED_TRACE(quantity);
+    ConfigurationTexts t = valid_texts();
+    t.result_quantity = quantity;
+    EXPECT_EQ(read_configuration(t).result_quantity, 5000);
+  }
+  ConfigurationTexts t = valid_texts();
+  t.lunar_minimum = "1e-400";
+  EXPECT_EQ(read_configuration(t).lunar_minimum, 0.0);
 }
 
 TEST(ReadConfiguration, ResolvesTheLunarSelection) {

@@ -40,52 +40,6 @@ ScoreRecord sample_record() {
   return r;
 }
 
-TEST(NumberTexts, TwoDecimalsRoundsTheBinaryValueTiesToEven) {
-  struct Case {
-    double value;
-    const char* text;
-  } cases[] = {
-      {0.0, "0.00"},   {100.0, "100.00"}, {2.0625, "2.06"}, {0.125, "0.12"},   {0.375, "0.38"},
-      {1.005, "1.00"}, {33.335, "33.34"}, {9.999, "10.00"}, {12.345, "12.35"}, {71.234567, "71.23"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(two_decimals(c.value), c.text);
-  }
-}
-
-TEST(NumberTexts, GroupedSeparatesThousandsWithADot) {
-  struct Case {
-    std::int64_t value;
-    const char* text;
-  } cases[] = {
-      {0, "0"},
-      {999, "999"},
-      {1000, "1.000"},
-      {289575, "289.575"},
-      {1051050, "1.051.050"},
-      {-1234567, "-1.234.567"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(grouped(c.value), c.text);
-  }
-}
-
-TEST(NumberTexts, ShortestDecimalKeepsOneDigitAfterThePoint) {
-  EXPECT_EQ(shortest_decimal(13.0), "13.0");
-  EXPECT_EQ(shortest_decimal(0.0), "0.0");
-  EXPECT_EQ(shortest_decimal(7.25), "7.25");
-  EXPECT_EQ(shortest_decimal(21.458), "21.458");
-  EXPECT_EQ(shortest_decimal(0.1 + 0.2), "0.30000000000000004");
-}
-
-TEST(NumberTexts, NumbersTextWritesTwoDigitsEach) {
-  const std::vector<int> numbers = {1, 9, 10, 25};
-  EXPECT_EQ(numbers_text(numbers), "01 09 10 25");
-  EXPECT_EQ(numbers_text(std::vector<int>{}), "");
-}
-
 TEST(ResultCells, OneRowOfTheTable) {
   const auto cells = result_cells(sample_record(), 1);
   const std::array<std::string, 15> expected = {
@@ -183,6 +137,26 @@ TEST_F(SavedGames, ASecondSaveReplacesTheFirst) {
   save_games(path, std::vector<ScoreRecord>(3, sample_record()));
   save_games(path, std::vector<ScoreRecord>(1, sample_record()));
   EXPECT_EQ(read(path), "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25\n");
+}
+
+// The window's save and `generate --save` alike: a disk that fills up part-way through a save
+// leaves the good file that was there.
+TEST_F(SavedGames, AFullDiskKeepsTheFormerSave) {
+  const fs::path path = dir_ / "jogos.txt";
+  save_games(path, std::vector<ScoreRecord>(2, sample_record()));
+  const std::string former = read(path);
+  std::string message;
+  {
+    const test::FileSizeLimit limit(former.size() + 45);
+    try {
+      save_games(path, std::vector<ScoreRecord>(100, sample_record()));
+    } catch (const Error& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_NE(message.find("O arquivo anterior foi mantido sem alteração."), std::string::npos)
+      << message;
+  EXPECT_EQ(read(path), former);
 }
 
 TEST_F(SavedGames, AFolderFailsWithTheSystemsText) {

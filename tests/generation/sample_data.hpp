@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "analysis/stats.hpp"
+#include "base/base_file.hpp"
 #include "base/event.hpp"
 
 namespace dezamar::test_data {

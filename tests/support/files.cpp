@@ -1,5 +1,6 @@
 #include "support/files.hpp"
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -37,6 +38,19 @@ std::filesystem::path TempDir::write(const std::string& name, std::string_view c
   const auto file = path_ / name;
   write_text(file, content);
   return file;
+}
+
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &old_limit_);
+  old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old_limit_;
+  limit.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+  std::signal(SIGXFSZ, old_handler_);
 }
 
 }  // namespace dezamar::test

@@ -2,6 +2,8 @@
 
 // What the core, command line and window tests share for files and dates.
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +33,20 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// A full disk, played by the file-size limit: while one lives, no file of this process grows
+// past `bytes`, and a write beyond fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::size_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_{};
+  void (*old_handler_)(int) = nullptr;
 };
 
 }  // namespace dezamar::test

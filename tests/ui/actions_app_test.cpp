@@ -14,6 +14,7 @@
 #include <future>
 
 #include "app_test_support.hpp"
+#include "base/format.hpp"
 #include "generation/results_text.hpp"
 #include "ui/details_window.hpp"
 #include "ui/generation_runner.hpp"
@@ -231,7 +232,7 @@ class ActionsAppTest : public QObject {
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].title, QString("Base atualizada"));
     QCOMPARE(calls[0].text,
-             QString("O concurso 3823 foi incluído no arquivo real e no estrutura temporária."));
+             QString("O concurso 3823 foi incluído no arquivo real e na estrutura temporária."));
 
     // The same number, and then the same set typed in another order, are refused.
     QTest::keyClicks(form->numbers_entry(), "16 14 13 12 11 10 9 8 7 6 5 4 3 2 1");
@@ -246,6 +247,32 @@ class ActionsAppTest : public QObject {
              QString("Esse conjunto de 15 dezenas já existe na base."));
     QCOMPARE(read_all(w.base), text);
     QCOMPARE(form->numbers_entry()->text(), QString("16 14 13 12 11 10 9 8 7 6 5 4 3 2 1"));
+  }
+
+  // A folder where config.json should be: the base is still loaded and can be added to; the
+  // status line says that the choice was not remembered.
+  void a_settings_file_that_cannot_be_written_does_not_stop_the_work() {
+    Fixture fixture;
+    const QString base = fixture.path("Desktop/history_15of25.txt");
+    QVERIFY(QDir().mkpath(fixture.path("Desktop")));
+    write_all(base, read_all(DEZAMAR_SAMPLE_BASE));
+    QVERIFY(QDir().mkpath(fixture.settings_file()));
+    const auto app = fixture.make_app();
+    app->show();
+    app->load_base();
+    QVERIFY(app->stats());
+    const QString status = widget<QLabel>(*app, "status_label")->text();
+    QVERIFY2(status.startsWith("TXT relido agora. Último concurso utilizado: 3822. — Não foi "
+                               "possível lembrar a base escolhida: Is a directory"),
+             qPrintable(status));
+    QVERIFY(fixture.dialogs->calls.isEmpty());
+
+    UpdateForm* form = widget<UpdateForm>(*app, "update_form");
+    QTest::keyClicks(form->numbers_entry(), "01 02 03 04 05 06 07 08 09 10 11 12 13 14 16");
+    QTest::mouseClick(form->add_button(), Qt::LeftButton);
+    QCOMPARE(fixture.dialogs->calls.size(), 1);
+    QCOMPARE(fixture.dialogs->calls[0].title, QString("Base atualizada"));
+    QCOMPARE(app->stats()->events.back().event_number, 3823);
   }
 
   void closing_during_a_run_ends_the_loop_at_once() {

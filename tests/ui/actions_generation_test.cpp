@@ -13,6 +13,7 @@
 #include <future>
 
 #include "app_test_support.hpp"
+#include "base/base_file.hpp"
 #include "base/error.hpp"
 #include "generation/results_text.hpp"
 #include "ui/generation_runner.hpp"
@@ -51,7 +52,7 @@ struct Engine {
     return [this](const Configuration& c, const Stats& s) { return answer(c, s); };
   }
 
-  int games = 3;
+  std::atomic<int> games = 3;  // changed between runs while a finished worker may still read it
   std::string failure;
   bool hold = false;
   std::promise<void> release;

@@ -1,4 +1,5 @@
 // The widget-free part of the base's life: path checks, reload, watch test and settings file.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -36,13 +37,15 @@ class BaseSessionTest : public QObject {
   void path_checks();
   void reload_replaces_state_and_remembers_path();
   void failed_reload_changes_nothing();
-  void failed_settings_write_fails_after_the_state_is_replaced();
+  void failed_settings_write_still_reloads();
   void change_test();
   void fingerprint_is_the_sha256_of_the_bytes();
   void settings_layout();
   void unreadable_settings_keep_default_data();
   void unreadable_settings_keep_default();
   void read_only_program_folder_uses_user_folder();
+  void odd_settings_files_are_ignored();
+  void nul_in_the_saved_path_is_refused();
 };
 
 void BaseSessionTest::path_checks_data() {
@@ -141,16 +144,25 @@ void BaseSessionTest::failed_reload_changes_nothing() {
   QCOMPARE(session.loaded_base_fingerprint, fingerprint);
 }
 
-void BaseSessionTest::failed_settings_write_fails_after_the_state_is_replaced() {
+void BaseSessionTest::failed_settings_write_still_reloads() {
   Fixture fixture;
   const QString base = fixture.write_base("base.txt", small_history(12));
   // A folder where the settings file should be: the replacement cannot be renamed over it.
   QVERIFY(QDir().mkpath(fixture.settings_file()));
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
-  QVERIFY(!error_of(session, base).isEmpty());
+  QCOMPARE(error_of(session, base), QString());
   QCOMPARE(session.base_path, base);
   QVERIFY(session.loaded());
   QVERIFY(session.loaded_base_fingerprint.has_value());
+  QVERIFY2(session.unsaved_choice.contains("Is a directory"), qPrintable(session.unsaved_choice));
+  QVERIFY(
+      session.unsaved_choice_note().startsWith(" — Não foi possível lembrar a base escolhida: "));
+
+  // Once the file can be written again, the next reload remembers and says nothing more.
+  QVERIFY(QDir(fixture.settings_file()).removeRecursively());
+  session.reload(base);
+  QCOMPARE(session.unsaved_choice_note(), QString());
+  QVERIFY(QFileInfo(fixture.settings_file()).isFile());
 }
 
 void BaseSessionTest::change_test() {
@@ -251,6 +263,45 @@ void BaseSessionTest::read_only_program_folder_uses_user_folder() {
   next.load_settings();
   QCOMPARE(next.base_path, base);
   QFile::setPermissions(fixture.app_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void BaseSessionTest::odd_settings_files_are_ignored() {
+  // A FIFO would block the start for ever; a huge (sparse) file would cost its size in memory.
+  Fixture fixture;
+  QVERIFY(::mkfifo(QFile::encodeName(fixture.settings_file()).constData(), 0600) == 0);
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  session.load_settings();
+  QCOMPARE(session.base_path, QString("default.txt"));
+
+  QFile::remove(fixture.settings_file());
+  fixture.write_settings("/x.txt");
+  QFile file(fixture.settings_file());
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.resize(qint64{64} << 30));
+  file.close();
+  session.load_settings();
+  QCOMPARE(session.base_path, QString("default.txt"));
+
+  // Up to the size limit a settings file is read.
+  const QByteArray padded =
+      "{\"base_path\": \"/x.txt\"}" + QByteArray(int(SETTINGS_MAX_SIZE) - 23, ' ');
+  write_all(fixture.settings_file(), padded);
+  session.load_settings();
+  QCOMPARE(session.base_path, QString("/x.txt"));
+}
+
+void BaseSessionTest::nul_in_the_saved_path_is_refused() {
+  Fixture fixture;
+  const QString notes = fixture.write_base("notes.md", small_history(3));
+  const QByteArray before = read_all(notes);
+  write_all(fixture.settings_file(), "{\"base_path\": \"" + notes.toUtf8() + "\\u0000.txt\"}");
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  session.load_settings();
+  QCOMPARE(session.base_path.size(), notes.size() + 5);
+  QCOMPARE(error_of(session, session.base_path),
+           QString("A base precisa ser um arquivo com extensão .txt."));
+  QVERIFY(!session.loaded());
+  QCOMPARE(read_all(notes), before);
 }
 
 QTEST_GUILESS_MAIN(BaseSessionTest)

@@ -65,6 +65,7 @@ class ConfigTabTest : public QObject {
   void force_list_default_ticks();
   void lunar_summary_refreshes_on_a_pick_only();
   void texts_for_the_run();
+  void typed_numbers_read_as_elsewhere_and_errors_name_the_field();
 };
 
 void ConfigTabTest::boxes_and_starting_values() {
@@ -386,6 +387,38 @@ void ConfigTabTest::texts_for_the_run() {
   const std::vector<int> without = app->configuration().texts().ticked_forces;
   QVERIFY(std::find(without.begin(), without.end(), 3) == without.end());
   QCOMPARE(without.size(), ticked.size() - 1);
+}
+
+void ConfigTabTest::typed_numbers_read_as_elsewhere_and_errors_name_the_field() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", forces_history());
+  fixture.write_settings(base);
+  auto app = fixture.make_app();
+  app->load_base();
+  // A quantity of any size beyond the cap is the cap; a minimum too small for a double is 0.
+  for (const char* quantity : {"99999999999999999999", "1e30"}) {
+    widget<QLineEdit>(*app, "result_quantity_entry")->setText(quantity);
+    QCOMPARE(app->read_configuration().result_quantity, 5000);
+  }
+  widget<FreeSpinBox>(*app, "lunar_minimum_spinbox")->findChild<QLineEdit*>()->setText("1e-400");
+  QCOMPARE(app->read_configuration().lunar_minimum, 0.0);
+
+  const auto message = [&] {
+    try {
+      app->read_configuration();
+    } catch (const Error& error) {
+      return QString::fromUtf8(error.what());
+    }
+    return QString();
+  };
+  widget<QLineEdit>(*app, "result_quantity_entry")->setText("abc");
+  QCOMPARE(
+      message(),
+      QString("Quantidade final apresentada: não foi possível ler \"abc\" como número inteiro."));
+  widget<QLineEdit>(*app, "result_quantity_entry")->setText("50");
+  widget<QLineEdit>(*app, "future_number_entry")->setText("abc");
+  QCOMPARE(message(),
+           QString("Número do concurso futuro: não foi possível ler \"abc\" como número inteiro."));
 }
 
 QTEST_MAIN(ConfigTabTest)

@@ -70,7 +70,7 @@ class UpdateFormTest : public QObject {
     QCOMPARE(fixture.host.boxes.size(), 1);
     QCOMPARE(fixture.host.boxes[0].title, QString("Base atualizada"));
     QCOMPARE(fixture.host.boxes[0].text,
-             QString("O concurso 3001 foi incluído no arquivo real e no estrutura temporária."));
+             QString("O concurso 3001 foi incluído no arquivo real e na estrutura temporária."));
   }
 
   void a_base_ending_with_a_line_break_gets_no_blank_line() {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/event.hpp"
+
+namespace dezamar {
+
+// The whole text of a base (already decoded) → its records in ascending event number. A line
+// that is no record is skipped; a record whose fields cannot be read fails the whole read.
+std::vector<EventRecord> parse_event_text(std::string_view text);
+
+// A long offending text cut for a message (60 bytes at most, then "…"), at a character boundary.
+std::string shown_text(std::string_view text);
+
+}  // namespace dezamar

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dezamar {
+
+// The number texts that every layer shows, written the same whatever the locale.
+
+// Decimal digits, "-" before a negative value, no grouping.
+std::string integer_text(std::int64_t value);
+// Fixed point, two digits after ".", whatever the locale.
+std::string two_decimals(double value);
+// Thousands grouped by "." (1051050 → "1.051.050").
+std::string grouped(std::int64_t value);
+// Two digits each, separated by one space ("01 02 … 15").
+std::string numbers_text(std::span<const int> numbers);
+// Shortest decimal form that reads back to the same double, with at least one digit after "."
+// (13.0, 7.25, 21.458).
+std::string shortest_decimal(double value);
+// The count and its noun, singular for exactly one ("1 concurso", "0 concursos", "2 concursos").
+std::string count_text(std::int64_t count, std::string_view singular, std::string_view plural);
+
+}  // namespace dezamar
