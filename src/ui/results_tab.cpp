@@ -132,8 +132,9 @@ void ResultsTable::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ResultsTable::keyPressEvent(QKeyEvent* event) {
+  // The keypad's Enter comes with the keypad modifier.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      event->modifiers() == Qt::NoModifier) {
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     event->accept();
     emit enter_pressed();
     return;

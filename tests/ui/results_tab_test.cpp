@@ -215,7 +215,7 @@ class ResultsTabTest : public QObject {
     const Results records = make_results(3);
     tab.show_results(records, "resumo");
     tab.table()->selectRow(2);
-    QTest::keyClick(tab.table(), Qt::Key_Enter);
+    QTest::keyClick(tab.table(), Qt::Key_Enter, Qt::KeypadModifier);
     QTRY_COMPARE(open_details_windows().size(), 1);
     QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
              QString::fromStdString(details_text((*records)[2])));
