@@ -115,7 +115,11 @@ QString manual_sentence(const QString& heading, const QString& start) {
 ManualView::ManualView(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName("manual_text");
   setFont(QFont(QString::fromUtf8(UI_FAMILY), 10));
-  setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; }").arg(WHITE, TEXT));
+  // A white border that turns purple while the manual has the keyboard focus (the arrows and
+  // Page Up/Down then scroll it).
+  setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 2px solid %1; }"
+                               "QPlainTextEdit:focus { border-color: %3; }")
+                    .arg(WHITE, TEXT, PURPLE));
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WordWrap);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
