@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build git pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libzip-dev libpugixml-dev
   "$@"
 )
 missing=()

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer target of the base grammar for a given number of seconds (default 60).
+# Runs a libFuzzer target for a given number of seconds (default 60): the base grammar
+# (base_text_fuzz, the default) or the import of results files (import_fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+target=${2:-base_text_fuzz}
 bash scripts/deps.sh clang libclang-rt-14-dev
 cmake --preset fuzz
 cmake --build --preset fuzz
-corpus=build/fuzz/corpus
+corpus=build/fuzz/corpus_$target
 mkdir -p "$corpus"
 cp -n tests/fixtures/*.txt "$corpus"/ 2>/dev/null || true
 head -c 4000 data/history_15of25.txt > "$corpus/sample_head.txt"
-build/fuzz/fuzz/base_text_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=5 \
+if [ "$target" = import_fuzz ]; then
+  cp -n tests/fixtures/*.csv "$corpus"/ 2>/dev/null || true
+  # The bundled history's first draws as a CSV, the shape of a results table.
+  head -n 40 data/history_15of25.txt | tr -d '"()' | sed 's/: /;/; s/ /;/; s/,$//; s/,/;/g' \
+    > "$corpus/sample_head.csv"
+fi
+build/fuzz/fuzz/$target -max_total_time="$seconds" -max_len=4096 -timeout=5 \
   -print_final_stats=1 "$corpus"

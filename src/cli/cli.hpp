@@ -56,10 +56,14 @@ int run_stats(const Arguments& arguments);
 int run_generate(const Arguments& arguments);
 int run_check(const Arguments& arguments);
 int run_add(const Arguments& arguments);
+int run_import(const Arguments& arguments);
+int run_check_games(const Arguments& arguments);
 
 extern const std::vector<OptionSpec> STATS_OPTIONS;
 extern const std::vector<OptionSpec> GENERATE_OPTIONS;
 extern const std::vector<OptionSpec> CHECK_OPTIONS;
 extern const std::vector<OptionSpec> ADD_OPTIONS;
+extern const std::vector<OptionSpec> IMPORT_OPTIONS;
+extern const std::vector<OptionSpec> CHECK_GAMES_OPTIONS;
 
 }  // namespace dezamar::cli

@@ -10,6 +10,7 @@
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
+#include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
 
@@ -21,6 +22,7 @@ const std::vector<OptionSpec> GENERATE_OPTIONS = {
     {"lunar"},       {"lunar-mode"}, {"lunar-minimum"},
     {"rule"},        {"steps"},      {"forces"},
     {"json", false}, {"save"},       {"details"},
+    {"csv"},
 };
 
 namespace {
@@ -201,6 +203,7 @@ int run_generate(const Arguments& arguments) {
     details = static_cast<std::size_t>(k - 1);
   }
   if (auto v = arguments.value("save")) save_games(*v, records);
+  if (auto v = arguments.value("csv")) save_results_csv(*v, records);
 
   if (arguments.has("json")) {
     Json games = Json::array();

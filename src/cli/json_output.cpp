@@ -54,21 +54,25 @@ Json phase_map(const PerPhase& map, Convert convert) {
   return out;
 }
 
+}  // namespace
+
 Json numbers_json(std::span<const int> numbers) {
   Json out = Json::array();
   for (int n : numbers) out.push_back(n);
   return out;
 }
 
-}  // namespace
+Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers) {
+  return Json{{"event_number", event_number},
+              {"event_date", iso_text(event_date)},
+              {"numbers", numbers_json(numbers)}};
+}
 
 Json stats_json(const Stats& stats) {
   Json out = Json::object();
   Json events = Json::array();
   for (const EventRecord& e : stats.events) {
-    events.push_back(Json{{"event_number", e.event_number},
-                          {"event_date", iso_text(e.event_date)},
-                          {"numbers", numbers_json(e.numbers)}});
+    events.push_back(event_json(e.event_number, e.event_date, e.numbers));
   }
   out["events"] = std::move(events);
   Json signatures = Json::array();  // in ascending order already

@@ -18,6 +18,9 @@ Json stats_json(const Stats& stats);
 Json configuration_json(const Configuration& configuration);
 Json metadata_json(const GenerationMetadata& metadata);
 Json score_json(const ScoreRecord& record);
+// [1, 2, …] and {"event_number", "event_date", "numbers"}.
+Json numbers_json(std::span<const int> numbers);
+Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers);
 
 // The document and a final line feed. Doubles come out in their shortest form that reads back
 // to the same bits; text that is not UTF-8 (a path, say) is replaced rather than refused.

@@ -43,6 +43,8 @@ Comandos:
       --forces 1,2,11      forças globais aceitas (padrão: as de participação de pelo menos
                            9% na base; "" não marca nenhuma)
       --save ARQUIVO       salva também os jogos gerados, um por linha
+      --csv ARQUIVO        exporta a tabela de resultados em CSV (";", vírgula decimal,
+                           UTF-8 com BOM) para abrir numa planilha
       --details K          mostra os detalhes do jogo K (1 = o melhor) em vez da tabela
       --json               um documento JSON em vez do texto
 
@@ -52,7 +54,23 @@ Comandos:
   add BASE NÚMERO DATA DEZENAS
       Valida e inclui um evento real no final do arquivo da base, e relê a base.
 
-Erros são escritos na saída de erro, com código de saída 2.
+  import BASE ARQUIVO [--dry-run] [--json]
+      Importa resultados de uma planilha XLSX (a planilha oficial de resultados), de um
+      texto CSV (";", "," ou tabulação; UTF-8 ou Windows-1252) ou de outra base TXT.
+      Inclui, em ordem de concurso, só os concursos que faltam; lista os que já estão na
+      base, os conflitos (mesmo número com outra data ou outras dezenas) e as linhas
+      recusadas, com o motivo. O formato é reconhecido pelo conteúdo.
+      --dry-run            mostra o que seria incluído, sem gravar nada
+      --json               um documento JSON em vez do texto
+
+  check-games BASE ARQUIVO_DE_JOGOS [--draw N | --from N --to M] [--json]
+      Confere cada jogo do arquivo (um jogo por linha, como SALVAR JOGOS grava) contra o
+      último concurso (padrão), o concurso N, ou os concursos de N a M. Mostra os acertos
+      de cada jogo em cada concurso, o total por faixa (11 a 15) e o melhor jogo; as
+      linhas que não são jogos são listadas com o motivo.
+
+Erros são escritos na saída de erro, com código de saída 2 (import: também quando o
+arquivo não pode ser lido ou a gravação falha; conflitos e linhas recusadas não são erros).
 )";
 
 void print_error(const std::string& message) {
@@ -89,7 +107,9 @@ int main(int argc, char** argv) {
   const Command commands[] = {{"stats", &STATS_OPTIONS, run_stats},
                               {"generate", &GENERATE_OPTIONS, run_generate},
                               {"check", &CHECK_OPTIONS, run_check},
-                              {"add", &ADD_OPTIONS, run_add}};
+                              {"add", &ADD_OPTIONS, run_add},
+                              {"import", &IMPORT_OPTIONS, run_import},
+                              {"check-games", &CHECK_GAMES_OPTIONS, run_check_games}};
   try {
     for (const Command& command : commands) {
       if (args[0] != command.name) continue;
@@ -97,7 +117,8 @@ int main(int argc, char** argv) {
       return command.run(parse_arguments(rest, *command.options));
     }
     throw UsageError("Comando desconhecido: \"" + args[0] +
-                     "\". Use stats, generate, check ou add (veja dezamar-cli --help).");
+                     "\". Use stats, generate, check, add, import ou check-games (veja "
+                     "dezamar-cli --help).");
   } catch (const std::exception& error) {
     print_error(error.what());
     return 2;

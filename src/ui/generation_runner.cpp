@@ -53,12 +53,22 @@ void GenerationRunner::_generation_worker(Configuration configuration,
   std::lock_guard lock(mailbox->mutex);
   GenerationRunner* runner = mailbox->runner;
   if (!runner) return;  // the window is gone: the outcome is dropped
-  QMetaObject::invokeMethod(
-      runner,
-      [runner, outcome = std::move(outcome), error = std::move(error)]() {
-        runner->_hand_over(outcome, error);
-      },
-      Qt::QueuedConnection);
+  mailbox->outcome = std::move(outcome);
+  mailbox->error = std::move(error);
+  QMetaObject::invokeMethod(runner, "_collect", Qt::QueuedConnection);
+}
+
+void GenerationRunner::_collect() {
+  GenerationOutcome outcome;
+  QString error;
+  {
+    std::lock_guard lock(mailbox_->mutex);
+    outcome = std::move(mailbox_->outcome);
+    error = std::move(mailbox_->error);
+    mailbox_->outcome = {};
+    mailbox_->error.clear();
+  }
+  _hand_over(outcome, error);
 }
 
 void GenerationRunner::_hand_over(const GenerationOutcome& outcome, const QString& error) {

@@ -47,13 +47,19 @@ class GenerationRunner : public QObject {
  private:
   // Where the thread posts its outcome. The runner unhooks itself when it goes away, so a
   // thread that outlives the window posts nothing.
+  // The outcome waits here, under the mutex, until the UI thread collects it; the queued call
+  // itself carries nothing, so every hand-over goes through a lock that a race detector sees.
   struct Mailbox {
     std::mutex mutex;
     GenerationRunner* runner = nullptr;
+    GenerationOutcome outcome;
+    QString error;
   };
 
   static void _generation_worker(Configuration configuration, std::shared_ptr<const Stats> stats,
                                  GenerationEngine engine, std::shared_ptr<Mailbox> mailbox);
+  // Takes the posted outcome out of the mailbox (UI thread).
+  Q_INVOKABLE void _collect();
   // The one completion of a run: an empty error means success.
   void _hand_over(const GenerationOutcome& outcome, const QString& error);
 

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,10 +20,12 @@
 #include "analysis/history_texts.hpp"
 #include "base/format.hpp"
 #include "checking/check.hpp"
+#include "checking/games_check.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
+#include "importing/xlsx_writer.hpp"
 #include "support/files.hpp"
 
 extern char** environ;
@@ -634,6 +639,230 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+  }
+}
+
+// The official layout: draw 30 as the base has it, two new draws, draw 29 with another date, a
+// new number with the numbers of draw 1, and a row that cannot be a draw.
+std::string results_workbook() {
+  using namespace testing_xlsx;
+  Workbook book;
+  book.rows.push_back(official_header());
+  book.rows.push_back(
+      official_row(30, 38096, {1, 2, 3, 4, 6, 7, 8, 11, 14, 17, 19, 20, 21, 22, 23}));
+  book.rows.push_back(
+      official_row(32, 38110, {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+  book.rows.push_back(official_row(31, 38103, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  book.rows.push_back(
+      official_row(29, 38090, {1, 4, 5, 6, 8, 9, 13, 14, 16, 17, 19, 20, 21, 22, 24}));
+  book.rows.push_back(
+      official_row(33, 38117, {2, 3, 5, 6, 9, 10, 11, 13, 14, 16, 18, 20, 23, 24, 25}));
+  book.rows.push_back(official_row(34, 38124, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 30}));
+  return xlsx_bytes(book);
+}
+
+TEST_F(Cli, ImportAppendsWhatIsMissingAndReportsTheRest) {
+  const fs::path base = copy_fixture("cli_base.txt");
+  const std::string before = test::read_text(base);
+  const fs::path sheet = dir_ / "resultados.bin";  // the content tells the format, not the name
+  std::ofstream(sheet, std::ios::binary) << results_workbook();
+
+  const Outcome dry = run({"import", base.string(), sheet.string(), "--dry-run", "--json"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(test::read_text(base), before);
+  const Json expected = Json::parse(R"({
+    "added": [
+      {"event_number": 31, "event_date": "2004-04-26",
+       "numbers": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15]},
+      {"event_number": 32, "event_date": "2004-05-03",
+       "numbers": [11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25]}],
+    "already_present": 1,
+    "conflicts": [{"row": 5, "event_number": 29,
+                   "reason": "O concurso 29 já está na base com outra data (2004-04-12)."}],
+    "refused": [
+      {"row": 6, "reason": "Esse conjunto de 15 dezenas já existe na base (concurso 1)."},
+      {"row": 7, "reason": "As dezenas devem estar entre 1 e 25."}]})");
+  EXPECT_EQ(Json::parse(dry.out), expected);
+
+  const Outcome o = run({"import", base.string(), sheet.string()});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "2 concursos incluídos na base: 31, 32.\n"
+            "Já na base: 1.\n"
+            "Conflitos: 1\n"
+            "  Linha 5: O concurso 29 já está na base com outra data (2004-04-12).\n"
+            "Linhas recusadas: 2\n"
+            "  Linha 6: Esse conjunto de 15 dezenas já existe na base (concurso 1).\n"
+            "  Linha 7: As dezenas devem estar entre 1 e 25.\n"
+            "TXT relido agora. Último concurso utilizado: 32.\n");
+  const std::string after = test::read_text(base);
+  EXPECT_EQ(after, before +
+                       "31: \"2004-04-26\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
+                       "32: \"2004-05-03\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25),\n");
+
+  // The same file again adds nothing and writes nothing.
+  const Outcome again = run({"import", base.string(), sheet.string(), "--json"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  const Json doc = Json::parse(again.out);
+  EXPECT_EQ(doc["added"], Json::array());
+  EXPECT_EQ(doc["already_present"], 3);
+  EXPECT_EQ(test::read_text(base), after);
+}
+
+TEST_F(Cli, ImportFailuresExitWithStatusTwoAndWriteNothing) {
+  const fs::path base = copy_fixture("cli_base.txt");
+  const std::string before = test::read_text(base);
+  const fs::path junk = dir_ / "lixo.csv";
+  std::ofstream(junk, std::ios::binary) << std::string(4096, '\x01') << "\n;;;\n";
+  const fs::path csv = dir_ / "novos.csv";
+  std::ofstream(csv, std::ios::binary) << "31;26/04/2004;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"import", base.string(), (dir_ / "sumiu.xlsx").string()},
+       "O arquivo de resultados não foi encontrado:\n" + (dir_ / "sumiu.xlsx").string() + "\n"},
+      {{"import", base.string(), junk.string()},
+       "Não foi possível importar " + junk.string() +
+           ":\nNenhum concurso foi encontrado no arquivo (texto CSV).\n"},
+      {{"import", (dir_ / "nada.txt").string(), csv.string()},
+       "Não foi possível ler o arquivo TXT atualizado:\nA base TXT não foi encontrada:\n" +
+           (dir_ / "nada.txt").string() + "\n"},
+      {{"import", base.string()}, "Uso: dezamar-cli import BASE ARQUIVO [--dry-run] [--json]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.message);
+  }
+
+  // A full disk, played by the file-size limit the tool inherits: the append fails, the base
+  // keeps its bytes and the message says nothing was added.
+  Outcome full;
+  {
+    const test::FileSizeLimit limit(before.size() + 10);  // the tool inherits it
+    full = run({"import", base.string(), csv.string()});
+  }
+  EXPECT_EQ(full.status, 2);
+  EXPECT_NE(full.err.find("\nNenhum concurso foi incluído.\n"), std::string::npos) << full.err;
+  EXPECT_EQ(test::read_text(base), before);
+}
+
+// The rows meet the base under its lock: two imports of one file at once, or an import beside
+// an add of one of its draws, leave every draw in the base once.
+TEST_F(Cli, ImportsAndAddsAtOnceNeverDuplicateADraw) {
+  const fs::path csv = dir_ / "novos.csv";
+  test::write_text(csv,
+                   "3823;07/11/2026;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\n"
+                   "3824;09/11/2026;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25\n");
+  const std::vector<std::string> add = {"3824", "2026-11-09",
+                                        "11 12 13 14 15 16 17 18 19 20 21 22 23 24 25"};
+  for (const bool with_add : {false, true}) {
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(std::string(with_add ? "import and add" : "two imports") + ", round " +
+                   std::to_string(round));
+      const fs::path base = dir_ / "base.txt";
+      fs::copy_file(DEZAMAR_SAMPLE_BASE, base, fs::copy_options::overwrite_existing);
+      std::vector<std::string> other = {"import", base.string(), csv.string()};
+      if (with_add) {
+        other = {"add", base.string()};
+        other.insert(other.end(), add.begin(), add.end());
+      }
+      const Started a = start({"import", base.string(), csv.string()}, "a");
+      const Started b = start(other, "b");
+      const Outcome oa = finish(a);
+      const Outcome ob = finish(b);
+      EXPECT_EQ(oa.status, 0) << oa.err;
+      const std::string text = test::read_text(base);
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3824) << oa.out << ob.out << ob.err;
+      const BaseSnapshot after = read_base_snapshot(base.string());
+      ASSERT_EQ(after.stats->events.size(), 3824u);
+      EXPECT_EQ(after.stats->events.back().event_number, 3824);
+    }
+  }
+}
+
+TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
+  const fs::path games = dir_ / "jogos.txt";
+  std::ofstream(games) << "01 02 03 04 06 07 08 11 14 17 19 20 21 22 23\n"  // draw 30 itself
+                       << "isto não é um jogo\n"
+                       << "02 03 05 06 09 10 11 13 14 16 18 20 23 24 25\n";  // draw 1
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  const auto& events = snapshot.stats->events;
+
+  const Outcome last = run({"check-games", BASE, games.string(), "--json"});
+  ASSERT_EQ(last.status, 0) << last.err;
+  const Json doc = Json::parse(last.out);
+  EXPECT_EQ(doc["draws"], Json::parse(R"([{"event_number": 30, "event_date": "2004-04-19",
+      "numbers": [1, 2, 3, 4, 6, 7, 8, 11, 14, 17, 19, 20, 21, 22, 23]}])"));
+  ASSERT_EQ(doc["games"].size(), 2u);
+  EXPECT_EQ(doc["games"][0]["line"], 1);
+  EXPECT_EQ(doc["games"][0]["hits"], Json::parse("[15]"));
+  EXPECT_EQ(doc["games"][1]["line"], 3);
+  EXPECT_EQ(doc["totals"], Json::parse(R"({"11": 0, "12": 0, "13": 0, "14": 0, "15": 1})"));
+  EXPECT_EQ(doc["invalid_lines"],
+            Json::parse(R"([{"line": 2, "reason": "Informe exatamente 15 dezenas."}])"));
+
+  const Outcome range = run({"check-games", BASE, games.string(), "--from", "1", "--to", "4"});
+  ASSERT_EQ(range.status, 0) << range.err;
+  const std::vector<std::string> lines = lines_of(range.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Linha\tDezenas\t1\t2\t3\t4");
+  const GamesCheck check =
+      check_games(parse_games_text(test::read_text(games)), select_draws(events, {1, 4}));
+  EXPECT_EQ(lines[2].rfind("3\t02 03 05 06 09 10 11 13 14 16 18 20 23 24 25\t15\t", 0), 0u);
+  EXPECT_EQ(lines[3], "Linha 2 ignorada: Informe exatamente 15 dezenas.");
+  EXPECT_EQ(lines[4], games_check_summary(check));
+
+  const Outcome one = run({"check-games", BASE, games.string(), "--draw", "1", "--json"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(Json::parse(one.out)["games"][1]["hits"], Json::parse("[15]"));
+
+  const struct {
+    std::vector<std::string> options;
+    std::string message;
+  } errors[] = {
+      {{"--draw", "99"}, "O concurso 99 não está na base.\n"},
+      {{"--from", "0", "--to", "3"}, "O concurso 0 não está na base.\n"},
+      {{"--draw", "2", "--from", "1", "--to", "3"}, "Use --draw N ou --from N --to M"},
+      {{"--from", "1"}, "As opções --from e --to vão juntas"},
+  };
+  for (const auto& e : errors) {
+    SCOPED_TRACE(e.message);
+    std::vector<std::string> args = {"check-games", BASE, games.string()};
+    args.insert(args.end(), e.options.begin(), e.options.end());
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.rfind(e.message, 0), 0u) << o.err;
+  }
+  EXPECT_EQ(run({"check-games", BASE, (dir_ / "sumiu.txt").string()}).status, 2);
+}
+
+TEST_F(Cli, GenerateCsvWritesTheTableForASpreadsheet) {
+  const fs::path csv = dir_ / "jogos.csv";
+  const Outcome o = run({"generate", BASE, "--quantity", "5", "--csv", csv.string()});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string text = test::read_text(csv);
+  ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  const std::vector<std::string> rows = split(text.substr(3), '\n');
+  const std::vector<std::string> table = lines_of(o.out);
+  ASSERT_EQ(rows.size(), table.size() + 1);  // the headings, the games, and the final CR LF
+  std::vector<std::string> headings = split(rows[0].substr(0, rows[0].size() - 1), ';');
+  ASSERT_EQ(headings.size(), 15u);
+  EXPECT_EQ(headings[1], "Índice final");
+  for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+    std::string expected = table[i];
+    std::replace(expected.begin(), expected.end(), '\t', ';');
+    const std::vector<std::string> cells = split(table[i], '\t');
+    const std::vector<std::string> csv_cells = split(rows[i].substr(0, rows[i].size() - 1), ';');
+    ASSERT_EQ(csv_cells.size(), 15u);
+    for (std::size_t c = 0; c < 15; ++c) {
+      std::string cell = cells[c];
+      if (c == 1 || c == 2 || (c >= 4 && c <= 7)) std::replace(cell.begin(), cell.end(), '.', ',');
+      EXPECT_EQ(csv_cells[c], cell);
+    }
   }
 }
 

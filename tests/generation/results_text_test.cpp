@@ -1,12 +1,15 @@
 #include "generation/results_text.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "base/error.hpp"
+#include "generation/results_csv.hpp"
 #include "support/files.hpp"
 
 namespace dezamar {
@@ -166,6 +169,70 @@ TEST_F(SavedGames, AFolderFailsWithTheSystemsText) {
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find(dir_.string()), std::string::npos) << e.what();
   }
+}
+
+std::vector<std::vector<std::string>> parsed_csv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    std::vector<std::string> cells;
+    std::stringstream line(text.substr(start, end - start));
+    for (std::string cell; std::getline(line, cell, ';');) cells.push_back(cell);
+    rows.push_back(cells);
+    start = end + 2;
+  }
+  return rows;
+}
+
+TEST(ResultsCsv, OpensAsTheTablesColumnsWithDecimalCommas) {
+  ScoreRecord second = sample_record();
+  second.final_index = 9.5;
+  const std::string text = results_csv_text({sample_record(), second});
+  ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  const auto rows = parsed_csv(text.substr(3));
+  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows[0].size(), 15u);
+  for (std::size_t c = 0; c < 15; ++c) EXPECT_EQ(rows[0][c], RESULT_COLUMNS[c].heading);
+  EXPECT_EQ(rows[1],
+            (std::vector<std::string>{"1", "71,23", "0,12", "Lua Cheia", "0,00%", "80,00", "100,00",
+                                      "2,06", "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25", "8",
+                                      "9", "11 e 22 juntos", "7", "189", "5-0-5-0-5"}));
+  EXPECT_EQ(rows[2][0], "2");
+  EXPECT_EQ(rows[2][1], "9,50");
+}
+
+TEST(ResultsCsv, TheFileIsReplacedWholeAndOddTargetsAreRefused) {
+  const test::TempDir folder;
+  const fs::path& dir = folder.path();
+  const fs::path file = dir / "jogos.csv";
+  std::ofstream(file) << "conteúdo antigo, bem mais longo que o novo arquivo? não: "
+                      << std::string(5000, 'x');
+  save_results_csv(file, {sample_record()});
+  const auto read = test::read_text;
+  EXPECT_EQ(read(file), results_csv_text({sample_record()}));
+
+  // Through a link the target is replaced and the link stays a link.
+  const fs::path link = dir / "atalho.csv";
+  fs::create_symlink(file, link);
+  save_results_csv(link, {});
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(read(file), results_csv_text({}));
+
+  const fs::path fifo = dir / "fila.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& odd : {fifo, dir}) {
+    const std::string message = test::error_text([&] { save_results_csv(odd, {}); });
+    EXPECT_NE(message.find(odd.string()), std::string::npos) << message;
+  }
+  // A folder that does not exist: nothing is left behind, and the message names the file.
+  EXPECT_NE(test::error_text([&] {
+              save_results_csv(dir / "sumiu" / "jogos.csv", {});
+            }).find("sumiu/jogos.csv"),
+            std::string::npos);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 3u);  // the file, the link and the FIFO: no temporary file remains
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,17 @@ std::string read_text(const std::filesystem::path& path);
 void write_text(const std::filesystem::path& path, std::string_view text);
 
 Date ymd(int y, unsigned m, unsigned d);
+
+// The message of the error that the call throws, or "(no error)".
+template <typename Call>
+std::string error_text(Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
 
 // A temporary folder of its own, removed at the end of the test.
 class TempDir {

@@ -1,0 +1,117 @@
+#include "checking/games_check.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <filesystem>
+
+#include "base/error.hpp"
+#include "base/input_file.hpp"
+#include "base/unicode.hpp"
+#include "base/typed_values.hpp"
+
+namespace dezamar {
+
+namespace fs = std::filesystem;
+
+GamesFile parse_games_text(std::string_view text) {
+  GamesFile file;
+  std::size_t line = 1;
+  for (std::size_t start = 0; start < text.size(); ++line) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view content = trim(text.substr(start, end - start));
+    start = end + 1;
+    if (content.empty()) continue;
+    try {
+      file.games.push_back({line, parse_numbers(content)});
+    } catch (const Error& error) {
+      file.invalid_lines.push_back({line, error.what()});
+    }
+  }
+  return file;
+}
+
+GamesFile read_games_file(const fs::path& path) {
+  return parse_games_text(
+      decode_base_text(read_input_file(path, "de jogos", MAX_GAMES_FILE_BYTES)));
+}
+
+std::vector<EventRecord> select_draws(const std::vector<EventRecord>& events,
+                                      const DrawSelection& selection) {
+  if (events.empty()) return {};
+  if (!selection.from && !selection.to) return {events.back()};
+  const std::int64_t from = selection.from ? *selection.from : *selection.to;
+  const std::int64_t to = selection.to ? *selection.to : from;
+  const auto at = [&](std::int64_t number) {
+    const auto it =
+        std::lower_bound(events.begin(), events.end(), number,
+                         [](const EventRecord& e, std::int64_t n) { return e.event_number < n; });
+    if (it == events.end() || it->event_number != number) {
+      throw Error("O concurso " + std::to_string(number) + " não está na base.");
+    }
+    return it;
+  };
+  if (from > to) {
+    throw Error("O concurso inicial (" + std::to_string(from) +
+                ") não pode ser maior que o final (" + std::to_string(to) + ").");
+  }
+  const auto first = at(from);
+  const auto last = at(to);
+  return std::vector<EventRecord>(first, last + 1);
+}
+
+GamesCheck check_games(const GamesFile& file, std::vector<EventRecord> draws) {
+  GamesCheck check;
+  check.draws = std::move(draws);
+  check.games = file.games;
+  check.invalid_lines = file.invalid_lines;
+  std::vector<std::uint32_t> draw_masks;
+  draw_masks.reserve(check.draws.size());
+  for (const EventRecord& draw : check.draws) draw_masks.push_back(number_mask(draw.numbers));
+
+  check.hits.reserve(check.games.size());
+  int best_hits = -1;
+  int best_sum = -1;
+  for (std::size_t g = 0; g < check.games.size(); ++g) {
+    const std::uint32_t game = number_mask(check.games[g].numbers);
+    std::vector<int>& hits = check.hits.emplace_back(draw_masks.size());
+    int most = 0;
+    int sum = 0;
+    for (std::size_t d = 0; d < draw_masks.size(); ++d) {
+      const int h = std::popcount(game & draw_masks[d]);
+      hits[d] = h;
+      most = std::max(most, h);
+      sum += h;
+      if (h >= 11) ++check.totals[h - 11];
+    }
+    if (most > best_hits || (most == best_hits && sum > best_sum)) {
+      check.best = g;
+      best_hits = most;
+      best_sum = sum;
+    }
+  }
+  return check;
+}
+
+std::string games_check_summary(const GamesCheck& check) {
+  const auto plural = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string out = plural(check.games.size(), "jogo conferido", "jogos conferidos") + " contra " +
+                    plural(check.draws.size(), "concurso", "concursos");
+  const std::array<const char*, 5> labels = {
+      " • 11 acertos: ", " • 12: ", " • 13: ", " • 14: ", " • 15: "};
+  for (std::size_t t = 0; t < labels.size(); ++t) {
+    out += labels[t] + std::to_string(check.totals[t]);
+  }
+  if (check.best && !check.draws.empty()) {
+    const std::vector<int>& hits = check.hits[*check.best];
+    const auto most = std::max_element(hits.begin(), hits.end());
+    out += " • Melhor jogo: linha " + std::to_string(check.games[*check.best].line) + ", " +
+           std::to_string(*most) + " acertos no concurso " +
+           std::to_string(check.draws[static_cast<std::size_t>(most - hits.begin())].event_number);
+  }
+  return out;
+}
+
+}  // namespace dezamar

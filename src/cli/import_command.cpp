@@ -1,0 +1,61 @@
+// dezamar-cli import: the results of a spreadsheet, a CSV text or another base appended to the
+// base, only what is missing from it.
+
+#include "analysis/history_texts.hpp"
+#include "cli/cli.hpp"
+#include "cli/json_output.hpp"
+#include "importing/import.hpp"
+
+namespace dezamar::cli {
+
+const std::vector<OptionSpec> IMPORT_OPTIONS = {{"dry-run", false}, {"json", false}};
+
+namespace {
+
+Json plan_json(const ImportPlan& plan) {
+  Json added = Json::array();
+  for (const RealEvent& e : plan.added) {
+    added.push_back(event_json(e.event_number, e.event_date, e.numbers));
+  }
+  Json conflicts = Json::array();
+  for (const ConflictRow& c : plan.conflicts) {
+    conflicts.push_back(
+        Json{{"row", c.row}, {"event_number", c.event_number}, {"reason", c.reason}});
+  }
+  Json refused = Json::array();
+  for (const RefusedRow& r : plan.refused)
+    refused.push_back(Json{{"row", r.row}, {"reason", r.reason}});
+  return Json{{"added", std::move(added)},
+              {"already_present", plan.already_present},
+              {"conflicts", std::move(conflicts)},
+              {"refused", std::move(refused)}};
+}
+
+}  // namespace
+
+int run_import(const Arguments& arguments) {
+  const auto& p = arguments.positional;
+  if (p.size() != 2) {
+    throw UsageError("Uso: dezamar-cli import BASE ARQUIVO [--dry-run] [--json]");
+  }
+  const bool dry_run = arguments.has("dry-run");
+  const BaseSnapshot before = read_base(p[0], true);
+  const ImportRows rows = read_import_file(p[1]);
+
+  // The rows meet the base as the append reads it again, not as it was a moment ago.
+  const ImportPlan plan =
+      dry_run ? classify_import(rows, before.stats->events) : append_import(before.path_text, rows);
+
+  if (arguments.has("json")) {
+    print(json_text(plan_json(plan)));
+    return 0;
+  }
+  std::string out = import_report_text(plan, dry_run);
+  if (!dry_run && !plan.added.empty()) {
+    out += reloaded_status_text(*read_base(p[0], false).stats) + "\n";
+  }
+  print(out);
+  return 0;
+}
+
+}  // namespace dezamar::cli

@@ -1,0 +1,331 @@
+#include "importing/table.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "base/error.hpp"
+#include "base/typed_values.hpp"
+
+namespace dezamar {
+
+namespace {
+
+using namespace std::chrono;
+
+// A header is looked for among the first rows only, under the titles a spreadsheet may carry.
+constexpr std::size_t HEADER_SEARCH_ROWS = 20;
+// Rows with this many headings of a draw are taken for a header, complete or not.
+constexpr std::size_t HEADER_MIN_HEADINGS = 3;
+// Refused rows named in the error of a file without a single draw.
+constexpr std::size_t REFUSED_IN_MESSAGE = 3;
+// Cell texts quoted in a reason are cut to this many bytes.
+constexpr std::size_t QUOTED_TEXT_BYTES = 40;
+
+// Latin-1 letters U+00C0 to U+00FF (UTF-8 C3 80 to C3 BF) without their accents; "_" drops one.
+constexpr std::string_view UNACCENTED =
+    "aaaaaa_ceeeeiiiidnooooo_ouuuuy_saaaaaa_ceeeeiiiidnooooo_ouuuuy_y";
+
+// Lower case ASCII letters and digits only, accents taken off: "Data Sorteio" → "datasorteio",
+// "Nº Concurso" → "nconcurso", "Bola 01" → "bola01".
+std::string folded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c >= 'A' && c <= 'Z') {
+        out.push_back(static_cast<char>(c - 'A' + 'a'));
+      } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        out.push_back(static_cast<char>(c));
+      }
+    } else if (c == 0xC3 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0xBF && UNACCENTED[next - 0x80] != '_') {
+        out.push_back(UNACCENTED[next - 0x80]);
+      }
+      ++i;
+    }
+  }
+  return out;
+}
+
+constexpr std::string_view NUMBER_HEADINGS[] = {
+    "concurso",    "nconcurso",        "noconcurso", "numeroconcurso",
+    "numconcurso", "numerodoconcurso", "nrconcurso", "numerodosorteio"};
+constexpr std::string_view DATE_HEADINGS[] = {
+    "data",         "datasorteio",    "datadosorteio",      "datadesorteio",
+    "dataconcurso", "datadoconcurso", "datasorteioconcurso"};
+constexpr std::string_view NUMBER_PREFIXES[] = {"bola", "dezena", "dez"};
+
+std::string role_name(std::size_t role) {
+  if (role == 0) return "Concurso";
+  if (role == 1) return "Data Sorteio";
+  return "Bola" + std::to_string(role - 1);
+}
+
+std::string quoted(std::string_view text) {
+  if (text.size() <= QUOTED_TEXT_BYTES) return "\"" + std::string(text) + "\"";
+  std::size_t cut = QUOTED_TEXT_BYTES;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "…\"";
+}
+
+bool all_digits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::optional<double> numeric_value(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// A number cell as the digits of one number: a text of digits, or a numeric cell that holds a
+// whole number. nullopt for anything else.
+std::optional<std::string> number_digits(const Cell& cell) {
+  const std::string_view text = trim(cell.text);
+  if (all_digits(text)) return std::string(text);
+  if (!cell.numeric) return std::nullopt;
+  const std::optional<double> value = numeric_value(text);
+  if (!value || *value < 0 || *value > 1e6 || std::trunc(*value) != *value) return std::nullopt;
+  return std::to_string(static_cast<long long>(*value));
+}
+
+// "3.001": a whole number with its thousands grouped by dots, as a Brazilian spreadsheet shows it.
+bool grouped_digits(std::string_view text) {
+  const std::size_t first_dot = text.find('.');
+  if (first_dot == std::string_view::npos || first_dot == 0 || first_dot > 3) return false;
+  if (!all_digits(text.substr(0, first_dot))) return false;
+  for (std::size_t at = first_dot; at < text.size(); at += 4) {
+    if (text[at] != '.' || at + 4 > text.size() || !all_digits(text.substr(at + 1, 3))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The event number's text for the update form's rule, or nullopt when the cell holds no whole
+// number. The form would read "3.001" as 3; here the dot groups thousands (3001), and any other
+// fraction is refused rather than cut, so that no row lands on another draw's number.
+std::optional<std::string> event_number_text(const Cell& cell) {
+  std::string_view text = trim(cell.text);
+  if (cell.numeric) {
+    const std::optional<double> value = numeric_value(text);
+    if (!value || std::trunc(*value) != *value || std::fabs(*value) >= 1e18) return std::nullopt;
+    return std::to_string(static_cast<long long>(*value));
+  }
+  std::string sign;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    sign = text.front() == '-' ? "-" : "";
+    text.remove_prefix(1);
+  }
+  if (all_digits(text)) return sign + std::string(text);
+  if (!grouped_digits(text)) return std::nullopt;
+  std::string digits;
+  for (char c : text) {
+    if (c != '.') digits.push_back(c);
+  }
+  return sign + digits;
+}
+
+// Days since the epoch of the workbook's date system. The 1900 system counts a 29 February 1900
+// that never was (serial 60), as Lotus 1-2-3 did: serials from 61 on start one day earlier.
+std::optional<Date> date_of_serial(double serial, bool date_1904) {
+  if (!(serial >= 0) || serial > 3'000'000) return std::nullopt;
+  const auto whole = static_cast<long long>(std::floor(serial));
+  sys_days day_zero;
+  if (date_1904) {
+    day_zero = sys_days{year{1904} / January / 1};
+  } else if (whole >= 61) {
+    day_zero = sys_days{year{1899} / December / 30};
+  } else if (whole >= 1 && whole < 60) {
+    day_zero = sys_days{year{1899} / December / 31};
+  } else {
+    return std::nullopt;
+  }
+  const year_month_day date{day_zero + days{whole}};
+  if (!date.ok() || date.year() > year{9999}) return std::nullopt;
+  return date;
+}
+
+// dd/mm/aaaa, with one or two digits for the day and the month.
+std::optional<Date> brazilian_date(std::string_view text) {
+  const std::size_t first = text.find('/');
+  const std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::string_view d = text.substr(0, first);
+  const std::string_view m = text.substr(first + 1, second - first - 1);
+  const std::string_view y = text.substr(second + 1);
+  if (d.size() > 2 || m.size() > 2 || y.size() != 4 || !all_digits(d) || !all_digits(m) ||
+      !all_digits(y)) {
+    return std::nullopt;
+  }
+  const std::string iso = std::string(y) + "-" + (m.size() == 1 ? "0" : "") + std::string(m) + "-" +
+                          (d.size() == 1 ? "0" : "") + std::string(d);
+  return parse_calendar_date(iso);
+}
+
+}  // namespace
+
+std::optional<std::size_t> heading_role(std::string_view heading) {
+  const std::string name = folded(heading);
+  for (std::string_view n : NUMBER_HEADINGS) {
+    if (name == n) return 0;
+  }
+  for (std::string_view n : DATE_HEADINGS) {
+    if (name == n) return 1;
+  }
+  for (std::string_view prefix : NUMBER_PREFIXES) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string_view digits = std::string_view(name).substr(prefix.size());
+    if (!all_digits(digits) || digits.size() > 3) continue;
+    const int k = std::stoi(std::string(digits));
+    if (k >= 1 && k <= GAME_SIZE) return static_cast<std::size_t>(1 + k);
+  }
+  return std::nullopt;
+}
+
+std::size_t heading_count(const std::vector<Cell>& cells) {
+  std::size_t count = 0;
+  for (const Cell& cell : cells) {
+    if (!cell.numeric && heading_role(cell.text)) ++count;
+  }
+  return count;
+}
+
+std::optional<Date> import_date(const Cell& cell, bool date_1904) {
+  std::string_view text = trim(cell.text);
+  if (cell.numeric) {
+    const std::optional<double> serial = numeric_value(text);
+    return serial ? date_of_serial(*serial, date_1904) : std::nullopt;
+  }
+  // "2024-01-05T00:00:00", "05/01/2024 00:00": the time of day is ignored.
+  if (const std::size_t cut = text.find_first_of(" T"); cut != std::string_view::npos) {
+    text = text.substr(0, cut);
+  }
+  if (text.find('/') != std::string_view::npos) return brazilian_date(text);
+  return parse_calendar_date(text);
+}
+
+TableReader::TableReader(ImportFormat format, bool date_1904) : date_1904_(date_1904) {
+  rows_.format = format;
+  for (std::size_t role = 0; role < ROLE_COUNT; ++role) columns_[role] = role;
+}
+
+void TableReader::add(std::size_t row, std::vector<Cell> cells) {
+  if (cells.size() > MAX_COLUMNS) cells.resize(MAX_COLUMNS);
+  if (layout_known_) {
+    read_row(row, cells);
+    return;
+  }
+  if (heading_count(cells) >= HEADER_MIN_HEADINGS) {
+    // A header: every role once, in any column.
+    std::array<std::optional<std::size_t>, ROLE_COUNT> found{};
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (cells[c].numeric) continue;
+      const std::optional<std::size_t> role = heading_role(cells[c].text);
+      if (!role) continue;
+      if (found[*role]) {
+        throw Error("A coluna " + role_name(*role) + " aparece duas vezes no cabeçalho (linha " +
+                    std::to_string(row) + ").");
+      }
+      found[*role] = c;
+    }
+    std::string missing;
+    for (std::size_t role = 0; role < ROLE_COUNT; ++role) {
+      if (found[role]) {
+        columns_[role] = *found[role];
+      } else {
+        missing += (missing.empty() ? "" : ", ") + role_name(role);
+      }
+    }
+    if (!missing.empty()) {
+      throw Error("O cabeçalho da linha " + std::to_string(row) +
+                  " não tem as colunas: " + missing + ".");
+    }
+    pending_.clear();  // titles above the header
+    decide_layout(true);
+    return;
+  }
+  pending_.emplace_back(row, std::move(cells));
+  // No header among the first rows: number, date and the 15 numbers, in this order.
+  if (pending_.size() >= HEADER_SEARCH_ROWS) decide_layout(false);
+}
+
+void TableReader::decide_layout(bool found_header) {
+  layout_known_ = true;
+  if (found_header) return;
+  for (const auto& [row, cells] : pending_) read_row(row, cells);
+  pending_.clear();
+}
+
+void TableReader::read_row(std::size_t row, const std::vector<Cell>& cells) {
+  static const Cell EMPTY;
+  const auto cell = [&](std::size_t role) -> const Cell& {
+    const std::size_t c = columns_[role];
+    return c < cells.size() ? cells[c] : EMPTY;
+  };
+
+  // Rows that are no draw at all go without a word: a blank row, a title, a total.
+  std::size_t numbers_found = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(GAME_SIZE); ++k) {
+    if (number_digits(cell(2 + k))) ++numbers_found;
+  }
+  const std::optional<std::string> number = event_number_text(cell(0));
+  const bool has_number = number.has_value();
+  const bool has_date = !trim(cell(1).text).empty();
+  if (!(has_number && (has_date || numbers_found > 0)) && numbers_found < 8) return;
+
+  // The draw, validated as a typed one: number, date, the 15 numbers.
+  if (!number) {
+    rows_.refused.push_back(
+        {row, "O número do concurso " + quoted(trim(cell(0).text)) + " não é um número inteiro."});
+    return;
+  }
+  const std::optional<Date> date = import_date(cell(1), date_1904_);
+  if (!date) {
+    rows_.refused.push_back({row, "Não foi possível ler " + quoted(trim(cell(1).text)) +
+                                      " como data (dd/mm/aaaa ou AAAA-MM-DD)."});
+    return;
+  }
+  std::string numbers_text;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(GAME_SIZE); ++k) {
+    const Cell& ball = cell(2 + k);
+    if (trim(ball.text).empty()) continue;
+    const std::optional<std::string> digits = number_digits(ball);
+    if (!digits) {
+      rows_.refused.push_back({row, "A coluna " + role_name(2 + k) +
+                                        " não traz uma dezena: " + quoted(trim(ball.text)) + "."});
+      return;
+    }
+    numbers_text += (numbers_text.empty() ? "" : " ") + *digits;
+  }
+  // The update form's checks, against no base: the base is met later, by classify_import.
+  try {
+    const RealEvent event = validate_real_event(*number, iso_text(*date), numbers_text, {}, {});
+    rows_.draws.push_back({row, event});
+  } catch (const Error& error) {
+    rows_.refused.push_back({row, error.what()});
+  }
+}
+
+ImportRows TableReader::finish() {
+  if (!layout_known_) decide_layout(false);
+  if (rows_.draws.empty()) {
+    std::string message = "Nenhum concurso foi encontrado no arquivo (" +
+                          std::string(format_name(rows_.format)) + ").";
+    for (std::size_t i = 0; i < rows_.refused.size() && i < REFUSED_IN_MESSAGE; ++i) {
+      message += "\nLinha " + std::to_string(rows_.refused[i].row) + ": " + rows_.refused[i].reason;
+    }
+    throw Error(message);
+  }
+  return std::move(rows_);
+}
+
+}  // namespace dezamar

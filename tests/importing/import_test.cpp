@@ -1,0 +1,429 @@
+#include "importing/import.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <random>
+
+#include "base/base_file.hpp"
+#include "base/base_format.hpp"
+#include "base/error.hpp"
+#include "importing/table.hpp"
+#include "importing/xlsx_writer.hpp"
+#include "support/files.hpp"
+
+namespace dezamar {
+namespace {
+
+using namespace testing_xlsx;
+using test::ymd;
+
+constexpr const char* BASE =
+    "2: \"2003-10-06\" (1,4,5,6,7,9,11,12,13,15,16,19,20,23,24),\n"
+    "4: \"2003-10-20\" (1,2,4,5,8,10,12,13,16,17,18,19,23,24,25),\n"
+    "6: \"2003-11-03\" (1,2,4,5,6,7,10,12,15,16,17,19,21,23,25),\n";
+
+const std::vector<int> ONE_TO_15 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const std::vector<int> ELEVEN_TO_25 = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+
+Combination combination(const std::vector<int>& numbers) {
+  Combination c{};
+  std::copy(numbers.begin(), numbers.end(), c.begin());
+  return c;
+}
+
+std::string csv_line(const std::string& head, const std::vector<int>& numbers, char sep = ';') {
+  std::string line = head;
+  for (int v : numbers) line += sep + std::to_string(v);
+  return line;
+}
+
+TEST(HeadingRole, MatchedWithoutCaseAccentsSpacesOrPunctuation) {
+  const struct {
+    const char* heading;
+    std::optional<std::size_t> role;
+  } cases[] = {
+      {"Concurso", 0},
+      {" CONCURSO ", 0},
+      {"Nº Concurso", 0},
+      {"Número do Concurso", 0},
+      {"Data Sorteio", 1},
+      {"data_sorteio", 1},
+      {"DATA DO SORTEIO", 1},
+      {"Data", 1},
+      {"Bola1", 2},
+      {"Bola 1", 2},
+      {"bola 01", 2},
+      {"Dezena 1", 2},
+      {"Bola15", 16},
+      {"Dezena-15", 16},
+      {"Bola16", {}},
+      {"Bola0", {}},
+      {"Ganhadores 15 acertos", {}},
+      {"Cidade / UF", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    EXPECT_EQ(heading_role(c.heading), c.role);
+  }
+}
+
+TEST(ImportDate, SerialsAndTexts) {
+  const struct {
+    Cell cell;
+    bool date_1904;
+    std::optional<Date> date;
+  } cases[] = {
+      {{"45296", true}, false, ymd(2024, 1, 5)},
+      {{"45296.75", true}, false, ymd(2024, 1, 5)},  // the time of day is ignored
+      {{"43834", true}, true, ymd(2024, 1, 5)},      // the 1904 date system
+      {{"61", true}, false, ymd(1900, 3, 1)},
+      {{"59", true}, false, ymd(1900, 2, 28)},
+      {{"60", true}, false, {}},  // 29 February 1900, which never was
+      {{"0", true}, false, {}},
+      {{"-3", true}, false, {}},
+      {{"05/01/2024", false}, false, ymd(2024, 1, 5)},
+      {{"5/1/2024", false}, false, ymd(2024, 1, 5)},
+      {{" 05/01/2024 00:00:00 ", false}, false, ymd(2024, 1, 5)},
+      {{"2024-01-05", false}, false, ymd(2024, 1, 5)},
+      {{"2024-01-05T00:00:00", false}, false, ymd(2024, 1, 5)},
+      {{"31/02/2024", false}, false, {}},
+      {{"45296", false}, false, {}},  // a text of digits is no serial
+      {{"01/05/24", false}, false, {}},
+      {{"", false}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell.text);
+    EXPECT_EQ(import_date(c.cell, c.date_1904), c.date);
+  }
+}
+
+TEST(Spreadsheet, TheOfficialLayoutWithEveryKindOfCell) {
+  Workbook book;
+  book.rows.push_back({s("Resultados da Lotofácil")});
+  book.rows.push_back(official_header());
+  book.rows.push_back(official_row(3001, 45296, ONE_TO_15));
+  // Numbers as texts with two digits, shared and inline; the date as a text.
+  std::vector<XCell> texts = {t("3002"), s("06/01/2024")};
+  for (int v : ELEVEN_TO_25)
+    texts.push_back(v % 2 ? s((v < 10 ? "0" : "") + std::to_string(v)) : t(std::to_string(v)));
+  book.rows.push_back(texts);
+  std::vector<XCell> iso = {n("3003"), t("2024-01-08")};
+  for (int v : {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 2, 4})
+    iso.push_back(n(std::to_string(v)));
+  book.rows.push_back(iso);
+  book.rows.push_back({});
+  std::vector<XCell> short_row = {n("3004"), n("45300")};
+  for (int v = 1; v <= 14; ++v) short_row.push_back(n(std::to_string(v)));
+  book.rows.push_back(short_row);
+  book.rows.push_back({s("Total"), t(""), n("12")});
+
+  const ImportRows rows = read_import_rows(xlsx_bytes(book));
+  EXPECT_EQ(rows.format, ImportFormat::spreadsheet);
+  ASSERT_EQ(rows.draws.size(), 3u);
+  EXPECT_EQ(rows.draws[0].row, 3u);
+  EXPECT_EQ(rows.draws[0].event.event_number, 3001);
+  EXPECT_EQ(rows.draws[0].event.event_date, ymd(2024, 1, 5));
+  EXPECT_EQ(rows.draws[0].event.numbers, combination(ONE_TO_15));
+  EXPECT_EQ(rows.draws[1].event.event_date, ymd(2024, 1, 6));
+  EXPECT_EQ(rows.draws[1].event.numbers, combination(ELEVEN_TO_25));
+  EXPECT_EQ(rows.draws[2].event.event_date, ymd(2024, 1, 8));
+  EXPECT_EQ(rows.draws[2].event.numbers[0], 1);
+  ASSERT_EQ(rows.refused.size(), 1u);  // the title, the blank row and the total go unsaid
+  EXPECT_EQ(rows.refused[0].row, 7u);
+  EXPECT_EQ(rows.refused[0].reason, "Informe exatamente 15 dezenas.");
+}
+
+TEST(Spreadsheet, ColumnsInAnyOrderAndThe1904DateSystem) {
+  Workbook book;
+  book.date_1904 = true;
+  std::vector<XCell> header;
+  for (int k = 15; k >= 1; --k) header.push_back(s("Dezena " + std::to_string(k)));
+  header.push_back(t("DATA DO SORTEIO"));
+  header.push_back(t("Número do Concurso"));
+  book.rows.push_back(header);
+  std::vector<XCell> row;
+  for (int k = 15; k >= 1; --k) row.push_back(n(std::to_string(ELEVEN_TO_25[k - 1])));
+  row.push_back(n("43834"));
+  row.push_back(n("7"));
+  book.rows.push_back(row);
+  const ImportRows rows = read_import_rows(xlsx_bytes(book));
+  ASSERT_EQ(rows.draws.size(), 1u);
+  EXPECT_EQ(rows.draws[0].event.event_number, 7);
+  EXPECT_EQ(rows.draws[0].event.event_date, ymd(2024, 1, 5));
+  EXPECT_EQ(rows.draws[0].event.numbers, combination(ELEVEN_TO_25));
+}
+
+// Sets the uncompressed size that a zip declares for one entry, in its local header and in the
+// central directory.
+std::string with_declared_size(std::string zip, const std::string& name, std::uint32_t size) {
+  const auto patch = [&](const std::string& signature, std::size_t size_at, std::size_t name_at) {
+    for (std::size_t at = zip.find(signature); at != std::string::npos;
+         at = zip.find(signature, at + 4)) {
+      if (zip.compare(at + name_at, name.size(), name) != 0) continue;
+      for (int b = 0; b < 4; ++b)
+        zip[at + size_at + b] = static_cast<char>((size >> (8 * b)) & 0xFF);
+    }
+  };
+  patch(std::string("PK\x03\x04", 4), 22, 30);
+  patch(std::string("PK\x01\x02", 4), 24, 46);
+  return zip;
+}
+
+TEST(Spreadsheet, AZipBombIsRefusedOnWhatItDeclaresAndOnWhatItInflates) {
+  Workbook book;
+  book.rows.push_back(official_header());
+  for (int i = 0; i < 50; ++i) book.rows.push_back(official_row(i + 1, 45296 + i, ONE_TO_15));
+  const std::string zip = xlsx_bytes(book);
+
+  const std::string claims_gigabytes =
+      with_declared_size(zip, "xl/worksheets/dados.xml", 0xFFFFFFF0u);
+  EXPECT_NE(test::error_text([&] {
+              read_import_rows(claims_gigabytes);
+            }).find("xl/worksheets/dados.xml ocupa 4096 MB descompactado, acima do limite"),
+            std::string::npos);
+  // A part that declares less than it holds is stopped at what it declared.
+  const std::string understates = with_declared_size(zip, "xl/worksheets/dados.xml", 1000);
+  EXPECT_EQ(
+      test::error_text([&] { read_import_rows(understates); }),
+      "A planilha foi recusada: xl/worksheets/dados.xml descompacta mais bytes do que declara.");
+}
+
+TEST(TextTable, AWindows1252CsvWithSemicolonsAndQuotes) {
+  // "Município" and "três" in Windows-1252, a quoted city holding the separator and a doubled
+  // quote, CR LF line ends, prize columns with decimal commas.
+  std::string csv = "Concurso;Data Sorteio;";
+  for (int k = 1; k <= 15; ++k) csv += "Bola " + std::to_string(k) + ";";
+  csv += "Munic\xEDpio;Rateio\r\n";
+  csv += csv_line("10;05/01/2024", ONE_TO_15) + ";\"S\xC3O PAULO; \"\"CENTRO\"\"\";1.234,56\r\n";
+  csv += csv_line("11;\"06/01/2024\"", ELEVEN_TO_25) + ";;0,00\r\n";
+  csv += "12;08/01/2024;tr\xEAs;2;3;4;5;6;7;8;9;10;11;12;13;14;15;;\r\n";
+  csv += ";;;;\r\n\r\n";
+  const ImportRows rows = read_import_rows(csv);
+  EXPECT_EQ(rows.format, ImportFormat::text_table);
+  ASSERT_EQ(rows.draws.size(), 2u);
+  EXPECT_EQ(rows.draws[0].row, 2u);
+  EXPECT_EQ(rows.draws[0].event.event_number, 10);
+  EXPECT_EQ(rows.draws[1].row, 3u);
+  EXPECT_EQ(rows.draws[1].event.event_date, ymd(2024, 1, 6));
+  ASSERT_EQ(rows.refused.size(), 1u);
+  EXPECT_EQ(rows.refused[0].row, 4u);
+  EXPECT_EQ(rows.refused[0].reason, "A coluna Bola1 não traz uma dezena: \"três\".");
+}
+
+TEST(TextTable, SeparatorsEncodingsAndTheColumnsWithoutAHeader) {
+  const std::string body = csv_line("20,2024-01-05", ONE_TO_15, ',') + "\n" +
+                           csv_line("21,\"06/01/2024\"", ELEVEN_TO_25, ',');
+  std::string tabbed = body;
+  std::replace(tabbed.begin(), tabbed.end(), ',', '\t');
+  // Unicode text as a spreadsheet saves it: UTF-16 little-endian with its mark.
+  std::string utf16 = "\xFF\xFE";
+  std::string header = "Concurso\tData";
+  for (int k = 1; k <= 15; ++k) header += "\tBola" + std::to_string(k);
+  for (char c : header + "\r\n" + tabbed) utf16 += std::string{c, '\0'};
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"comma, no header, UTF-8 mark", "\xEF\xBB\xBF" + body},
+      {"tab, CR line ends",
+       [&] {
+         std::string t = tabbed;
+         std::replace(t.begin(), t.end(), '\n', '\r');
+         return t;
+       }()},
+      {"UTF-16 with header", utf16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportRows rows = read_import_rows(c.bytes);
+    ASSERT_EQ(rows.draws.size(), 2u);
+    EXPECT_EQ(rows.draws[0].event.event_number, 20);
+    EXPECT_EQ(rows.draws[1].event.numbers, combination(ELEVEN_TO_25));
+    EXPECT_TRUE(rows.refused.empty()) << rows.refused[0].reason;
+  }
+}
+
+TEST(TextTable, EventNumbersAreWholeNumbersWithThousandsGroupedByDots) {
+  const struct {
+    const char* number;
+    std::int64_t event_number;  // -1: refused with the reason
+    const char* reason;
+  } cases[] = {
+      {"3.001", 3001, ""},
+      {"1.234.567", 1234567, ""},
+      {"0012", 12, ""},
+      {"+7", 7, ""},
+      {"12.7", -1, "O número do concurso \"12.7\" não é um número inteiro."},
+      {"3.0010", -1, "O número do concurso \"3.0010\" não é um número inteiro."},
+      {"-4", -1, "O número do concurso não pode ser negativo."},
+      {"1234567890123456789", -1, "O número do concurso deve ter no máximo 18 algarismos."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const ImportRows rows = [&] {
+      try {
+        return read_import_rows(csv_line(std::string(c.number) + ";2024-01-05", ONE_TO_15));
+      } catch (const Error& e) {
+        ImportRows failed;
+        failed.refused.push_back({0, e.what()});
+        return failed;
+      }
+    }();
+    if (c.event_number >= 0) {
+      ASSERT_EQ(rows.draws.size(), 1u);
+      EXPECT_EQ(rows.draws[0].event.event_number, c.event_number);
+    } else {
+      ASSERT_EQ(rows.refused.size(), 1u);
+      EXPECT_NE(rows.refused[0].reason.find(c.reason), std::string::npos) << rows.refused[0].reason;
+    }
+  }
+}
+
+TEST(BaseFile, AnotherBaseIsReadAsTheLoaderReadsIt) {
+  const ImportRows rows = read_import_rows(
+      "Minha base\n{\n  5: '2003-10-27' (1,2,4,8,9,11,12,13,15,16,19,20,23,24,25),\n"
+      "  3: \"2003-10-13\" (1,4,6,7,8,9,10,11,12,14,16,17,20,23,24),\n}\n");
+  EXPECT_EQ(rows.format, ImportFormat::base_file);
+  ASSERT_EQ(rows.draws.size(), 2u);
+  EXPECT_EQ(rows.draws[0].event.event_number, 5);
+  EXPECT_EQ(rows.draws[0].row, 3u);
+  EXPECT_EQ(rows.draws[1].event.event_number, 3);
+  EXPECT_EQ(rows.draws[1].row, 4u);
+}
+
+TEST(ReadImportRows, FilesThatHoldNoDrawAreRefusedWithTheReason) {
+  std::mt19937 random(7);
+  std::string junk(1 << 20, '\0');
+  for (char& c : junk) c = static_cast<char>(random());
+  std::string missing_column = "Concurso;Data Sorteio";
+  for (int k = 1; k <= 15; ++k) {
+    if (k != 7) missing_column += ";Bola" + std::to_string(k);
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"junk", junk, "Nenhum concurso foi encontrado no arquivo (texto CSV)."},
+      {"empty", "", "Nenhum concurso foi encontrado no arquivo (texto CSV)."},
+      {"only bad rows", csv_line("1;2024-01-05", {1, 2, 3}) + "\n",
+       "Nenhum concurso foi encontrado no arquivo (texto CSV).\nLinha 1: Informe exatamente 15 "
+       "dezenas."},
+      {"header without Bola7", missing_column + "\n",
+       "O cabeçalho da linha 1 não tem as colunas: Bola7."},
+      {"old spreadsheet", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 resto",
+       "Planilhas no formato antigo do Excel (.xls)"},
+      {"a zip that is no workbook", zip_bytes({{"notas.txt", "nada"}}),
+       "O arquivo é um zip, mas não é uma planilha XLSX: falta xl/workbook.xml."},
+      {"a broken zip", std::string("PK\x03\x04", 4) + "quebrado",
+       "Não foi possível abrir a planilha XLSX: "},
+      {"a base with an impossible date", "1: \"2023-02-29\" (1,2,3)\n", "2023-02-29"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(test::error_text([&] { read_import_rows(c.bytes); }).find(c.message),
+              std::string::npos)
+        << test::error_text([&] { read_import_rows(c.bytes); });
+  }
+}
+
+TEST(ClassifyImport, PresentConflictingRefusedAndNewRows) {
+  const std::vector<EventRecord> events = parse_event_text(BASE);
+  const auto draw = [](std::size_t row, std::int64_t number, Date date,
+                       const std::vector<int>& numbers) {
+    return ImportedDraw{row, {number, date, combination(numbers)}};
+  };
+  const EventRecord& two = events[0];
+  const std::vector<int> two_numbers(two.numbers.begin(), two.numbers.end());
+  std::vector<int> other = ONE_TO_15;
+  other[14] = 16;
+  ImportRows rows;
+  rows.refused.push_back({4, "Informe exatamente 15 dezenas."});
+  rows.draws = {
+      draw(2, 9, ymd(2024, 1, 9), ONE_TO_15),       // new, after a later one in the file
+      draw(3, 2, two.event_date, two_numbers),      // already in the base
+      draw(5, 2, ymd(2003, 10, 7), two_numbers),    // another date
+      draw(6, 4, events[1].event_date, ONE_TO_15),  // other numbers
+      draw(7, 8, ymd(2024, 1, 8), two_numbers),     // a drawn set under a new number
+      draw(8, 9, ymd(2024, 1, 9), ONE_TO_15),       // repeats row 2 of the file
+      draw(9, 9, ymd(2024, 1, 10), ONE_TO_15),      // contradicts row 2 of the file
+      draw(10, 10, ymd(2024, 1, 10), ONE_TO_15),    // the set of row 2 under a new number
+      draw(11, 3, ymd(2024, 1, 3), other),          // new
+  };
+  const ImportPlan plan = classify_import(rows, events);
+  ASSERT_EQ(plan.added.size(), 2u);
+  EXPECT_EQ(plan.added[0].event_number, 3);
+  EXPECT_EQ(plan.added[1].event_number, 9);
+  EXPECT_EQ(plan.already_present, 2u);
+  ASSERT_EQ(plan.conflicts.size(), 3u);
+  EXPECT_EQ(plan.conflicts[0].row, 5u);
+  EXPECT_EQ(plan.conflicts[0].reason, "O concurso 2 já está na base com outra data (2003-10-06).");
+  EXPECT_EQ(plan.conflicts[1].event_number, 4);
+  EXPECT_EQ(plan.conflicts[1].reason,
+            "O concurso 4 já está na base com outras dezenas "
+            "(01-02-04-05-08-10-12-13-16-17-18-19-23-24-25).");
+  EXPECT_EQ(plan.conflicts[2].reason,
+            "O concurso 9 já está na linha 2 com outra data (2024-01-09).");
+  ASSERT_EQ(plan.refused.size(), 3u);
+  EXPECT_EQ(plan.refused[0].row, 4u);
+  EXPECT_EQ(plan.refused[1].row, 7u);
+  EXPECT_EQ(plan.refused[1].reason, "Esse conjunto de 15 dezenas já existe na base (concurso 2).");
+  EXPECT_EQ(plan.refused[2].row, 10u);
+}
+
+class ImportWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = dir_.write("base.txt", std::string(BASE, std::strlen(BASE) - 1));
+  }
+
+  std::string base_text() const { return test::read_text(base_); }
+
+  ImportRows csv_rows() const {
+    return read_import_rows(
+        csv_line("3;2024-01-03", ONE_TO_15) + "\n" +
+        csv_line("2;06/10/2003", {1, 4, 5, 6, 7, 9, 11, 12, 13, 15, 16, 19, 20, 23, 24}) + "\n" +
+        csv_line("7;2024-01-07", ELEVEN_TO_25) + "\n");
+  }
+
+  test::TempDir dir_;
+  std::filesystem::path base_;
+};
+
+TEST_F(ImportWrite, NewDrawsGoInOneAppendAndASecondImportAddsNothing) {
+  const ImportRows rows = csv_rows();
+  const ImportPlan plan = append_import(base_, rows);
+  EXPECT_EQ(plan.added.size(), 2u);
+  EXPECT_EQ(plan.already_present, 1u);
+  const std::string after = base_text();
+  EXPECT_EQ(after, std::string(BASE) +
+                       "3: \"2024-01-03\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
+                       "7: \"2024-01-07\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25),\n");
+  EXPECT_EQ(load_events(base_).size(), 5u);
+
+  const ImportPlan again = append_import(base_, rows);
+  EXPECT_TRUE(again.added.empty());
+  EXPECT_EQ(again.already_present, 3u);
+  EXPECT_EQ(base_text(), after);
+}
+
+// A full disk, played by the file-size limit: the write stops part-way, and the base must keep
+// its former bytes.
+TEST_F(ImportWrite, AnAppendThatFailsPartWayLeavesTheBaseAsItWas) {
+  const std::string before = base_text();
+  const ImportRows rows = csv_rows();
+  std::string message;
+  {
+    const test::FileSizeLimit limit(before.size() + 70);  // room for the first line only
+    message = test::error_text([&] { append_import(base_, rows); });
+  }
+  EXPECT_NE(message.find(base_.string()), std::string::npos) << message;
+  EXPECT_NE(message.find("\nNenhum concurso foi incluído."), std::string::npos) << message;
+  EXPECT_EQ(base_text(), before);
+}
+
+}  // namespace
+}  // namespace dezamar
