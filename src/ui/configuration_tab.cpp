@@ -122,7 +122,7 @@ ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : 
   grid->setVerticalSpacing(10);
   // The three columns share the width by their content (no stretch factors: a factor would let
   // the layout squeeze a column below what its box needs to keep its title on one line), and
-  // what is left over equally.
+  // what is left over equally: every box of the two rows of three grows alike.
 
   grid->addWidget(_build_base_box(), 0, 0, 1, 3);
   const QList<LabelledFrame*> choices = {
@@ -142,6 +142,9 @@ ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : 
   grid->addWidget(_build_lunar_box(), 3, 0, 1, 3);
   const QList<LabelledFrame*> lists = {_build_rule_box(), _build_steps_box(), _build_forces_box()};
   for (int column = 0; column < 3; ++column) grid->addWidget(lists[column], 4, column);
+  for (LabelledFrame* box : choices + lists) {
+    box->setSizePolicy(QSizePolicy::Expanding, box->sizePolicy().verticalPolicy());
+  }
   // Where a narrow window wraps one title of a row, the boxes beside it keep their contents on
   // the same line.
   align_titles(choices);
