@@ -22,7 +22,7 @@ const std::vector<OptionSpec> GENERATE_OPTIONS = {
     {"lunar"},       {"lunar-mode"}, {"lunar-minimum"},
     {"rule"},        {"steps"},      {"forces"},
     {"json", false}, {"save"},       {"details"},
-    {"csv"},
+    {"csv"},         {"threads"},
 };
 
 namespace {
@@ -135,6 +135,14 @@ std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>&
   return forces;
 }
 
+// The number of threads of the run: a whole number from 1 up.
+unsigned threads_of(std::string_view text) {
+  const std::int64_t threads = read_integer(text);
+  if (threads < 1 || threads > 1024)
+    throw UsageError("O número de threads deve estar entre 1 e 1024.");
+  return static_cast<unsigned>(threads);
+}
+
 }  // namespace
 
 int run_generate(const Arguments& arguments) {
@@ -168,6 +176,8 @@ int run_generate(const Arguments& arguments) {
   }
   std::optional<std::int64_t> detail_number;
   if (auto v = arguments.value("details")) detail_number = read_integer(*v);
+  RunOptions options;  // every core unless told otherwise
+  if (auto v = arguments.value("threads")) options.threads = threads_of(*v);
   if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
   if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
 
@@ -189,7 +199,7 @@ int run_generate(const Arguments& arguments) {
   }
 
   const Configuration configuration = read_configuration(texts);
-  const GenerationResult result = run_generation(configuration, stats);
+  const GenerationResult result = run_generation(configuration, stats, options);
   const std::vector<ScoreRecord>& records = result.records;
   const std::string summary = summary_text(result.metadata, records.size());
 
@@ -206,18 +216,18 @@ int run_generate(const Arguments& arguments) {
   if (auto v = arguments.value("csv")) save_results_csv(*v, records);
 
   if (arguments.has("json")) {
-    Json games = Json::array();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      Json game = score_json(records[i]);
-      Json cells = Json::array();
-      for (std::string& cell : result_cells(records[i], i + 1)) cells.push_back(std::move(cell));
-      game["cells"] = std::move(cells);
-      games.push_back(std::move(game));
-    }
-    print(json_text(Json{{"configuration", configuration_json(configuration)},
-                         {"metadata", metadata_json(result.metadata)},
-                         {"summary", summary},
-                         {"games", std::move(games)}}));
+    // Written game by game: the document never stands whole in memory.
+    JsonObjectWriter out(print);
+    out.member("configuration", configuration_json(configuration));
+    out.member("metadata", metadata_json(result.metadata));
+    out.member("summary", summary);
+    out.begin_array("games");
+    for (std::size_t i = 0; i < records.size(); ++i)
+      out.element([&](JsonText& json) {
+        write_game_json(json, records[i], result_cells(records[i], i + 1));
+      });
+    out.end_array();
+    out.finish();
     return 0;
   }
   if (details) {

@@ -47,6 +47,7 @@ Comandos:
                            UTF-8 com BOM) para abrir numa planilha
       --details K          mostra os detalhes do jogo K (1 = o melhor) em vez da tabela
       --json               um documento JSON em vez do texto
+      --threads N          quantas threads a geração usa (padrão: todos os núcleos)
 
   check BASE DEZENAS [--json]
       Confere 15 dezenas contra todos os concursos da base.

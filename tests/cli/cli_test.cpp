@@ -142,6 +142,69 @@ TEST(JsonText, DoublesInTheirShortestRoundTripFormOutsideStrings) {
             "  \"q\": \"aspas \\\" 2.50\"\n}\n");
 }
 
+// The document as the library builds it whole, against the same written as it goes.
+TEST(JsonText, WrittenAsItGoesGivesTheBytesOfTheWholeDocument) {
+  ScoreRecord r;
+  r.numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  r.final_index = 45.45774504842176;
+  r.lunar_score = 100.0;
+  r.first_step = 1e-7;
+  r.rule_11_22 = "Somente 11";
+  r.phase = "aspas \" barra \\ e\tcontrole \x01";
+  r.sidereal_name = "inválido \xff\xc3";  // bytes that are no UTF-8 get replaced
+  r.stayed = {1, 2, 3};                   // exited and entered stay empty
+  r.details = {0.2771855010660981, -0.0, 3.5, 0, 0, 0, 0, 12};
+  const std::vector<std::string> cells = {"1", "45.46", "Força — 7"};
+
+  auto whole = [&](std::size_t games) {
+    Json quadrants = Json::object();
+    for (std::size_t q = 0; q < QUADRANTS.size(); ++q)
+      quadrants[std::string(QUADRANTS[q].name)] = r.quadrants[q];
+    Json details = Json::object();
+    for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i)
+      details[std::string(DETAIL_LABELS[i])] = r.details[i];
+    const Json game = {{"numbers", std::vector<int>(r.numbers.begin(), r.numbers.end())},
+                       {"final_index", r.final_index},
+                       {"lunar_score", r.lunar_score},
+                       {"lunar_occurrence", r.lunar_occurrence},
+                       {"first_step", r.first_step},
+                       {"second_step", r.second_step},
+                       {"third_step", r.third_step},
+                       {"odd_quantity", r.odd_quantity},
+                       {"repeated_quantity", r.repeated_quantity},
+                       {"rule_11_22", r.rule_11_22},
+                       {"force", r.force},
+                       {"force_percentage", r.force_percentage},
+                       {"group_sum", r.group_sum},
+                       {"quadrants", quadrants},
+                       {"stayed", std::vector<int>(r.stayed.begin(), r.stayed.end())},
+                       {"exited", Json::array()},
+                       {"entered", Json::array()},
+                       {"phase", r.phase},
+                       {"sidereal_name", r.sidereal_name},
+                       {"sidereal_hour", r.sidereal_hour},
+                       {"details", details},
+                       {"cells", cells}};
+    Json doc = {{"metadata", {{"examined", 3}, {"share", 0.1}}}, {"summary", "3 • 2"}};
+    doc["games"] = Json::array();
+    for (std::size_t i = 0; i < games; ++i) doc["games"].push_back(game);
+    return cli::json_text(doc);
+  };
+  for (std::size_t games : {0, 1, 3}) {
+    SCOPED_TRACE(games);
+    std::string streamed;
+    cli::JsonObjectWriter out([&](std::string_view piece) { streamed += piece; });
+    out.member("metadata", Json{{"examined", 3}, {"share", 0.1}});
+    out.member("summary", "3 • 2");
+    out.begin_array("games");
+    for (std::size_t i = 0; i < games; ++i)
+      out.element([&](cli::JsonText& json) { cli::write_game_json(json, r, cells); });
+    out.end_array();
+    out.finish();
+    EXPECT_EQ(streamed, whole(games));
+  }
+}
+
 TEST_F(Cli, StatsPrintsTheTabsTextsForTheDefaultChoices) {
   const Outcome o = run({"stats", BASE});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -505,6 +568,17 @@ TEST_F(Cli, GenerateTableJsonSaveAndDetailsAgree) {
   EXPECT_EQ(detail_lines[4], "Índice final: " + split(lines[1], '\t')[1]);
 }
 
+TEST_F(Cli, GenerateGivesTheSameOutputOnAnyNumberOfThreads) {
+  const Outcome all = run({"generate", BASE, "--json", "--quantity", "40"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  for (const char* threads : {"1", "3"}) {
+    const Outcome some =
+        run({"generate", BASE, "--json", "--quantity", "40", "--threads", threads});
+    EXPECT_EQ(some.status, 0) << some.err;
+    EXPECT_EQ(some.out, all.out) << threads;
+  }
+}
+
 TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
   const Outcome o = run({"generate", BASE, "--json", "--quantity", "5"});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -630,6 +704,7 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
       {{"--details", "0"}, "O jogo 0 não existe"},
       {{"--details", "1", "--json"}, "As opções --json e --details não podem ser usadas juntas."},
       {{"--save", "/"}, "Is a directory: /\n"},
+      {{"--threads", "0"}, "O número de threads deve estar entre 1 e 1024.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
