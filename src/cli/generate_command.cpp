@@ -16,14 +16,22 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> GENERATE_OPTIONS = {
-    {"number"},      {"date"},       {"quantity"},
-    {"odd"},         {"repeated"},   {"quadrant", true, true},
-    {"lunar"},       {"lunar-mode"}, {"lunar-minimum"},
-    {"rule"},        {"steps"},      {"forces"},
-    {"json", false}, {"save"},       {"details"},
-    {"csv"},         {"threads"},
-};
+const std::vector<OptionSpec>& filter_options() {
+  static const std::vector<OptionSpec> options = {
+      {"quantity"}, {"odd"},        {"repeated"},      {"quadrant", true, true},
+      {"lunar"},    {"lunar-mode"}, {"lunar-minimum"}, {"rule"},
+      {"steps"},    {"forces"},
+  };
+  return options;
+}
+
+const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
+  std::vector<OptionSpec> options = filter_options();
+  options.insert(
+      options.end(),
+      {{"number"}, {"date"}, {"json", false}, {"save"}, {"details"}, {"csv"}, {"threads"}});
+  return options;
+}();
 
 namespace {
 
@@ -109,6 +117,8 @@ ActiveSteps steps_of(std::string_view text) {
   return steps;
 }
 
+}  // namespace
+
 // Only the forces that the force list shows can be ticked.
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list) {
   std::vector<int> forces;
@@ -135,7 +145,6 @@ std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>&
   return forces;
 }
 
-// The number of threads of the run: a whole number from 1 up.
 unsigned threads_of(std::string_view text) {
   const std::int64_t threads = read_integer(text);
   if (threads < 1 || threads > 1024)
@@ -143,16 +152,7 @@ unsigned threads_of(std::string_view text) {
   return static_cast<unsigned>(threads);
 }
 
-}  // namespace
-
-int run_generate(const Arguments& arguments) {
-  if (arguments.positional.size() != 1) {
-    throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
-  }
-  if (arguments.has("json") && arguments.has("details")) {
-    throw UsageError("As opções --json e --details não podem ser usadas juntas.");
-  }
-
+ConfigurationTexts filter_texts(const Arguments& arguments) {
   // The choices of the lists first: a value the tab does not offer is refused before any read.
   ConfigurationTexts texts;
   if (auto v = arguments.value("odd")) texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
@@ -174,12 +174,24 @@ int run_generate(const Arguments& arguments) {
     texts.step_2 = steps.second;
     texts.step_3 = steps.third;
   }
+  if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
+  if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
+  return texts;
+}
+
+int run_generate(const Arguments& arguments) {
+  if (arguments.positional.size() != 1) {
+    throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
+  }
+  if (arguments.has("json") && arguments.has("details")) {
+    throw UsageError("As opções --json e --details não podem ser usadas juntas.");
+  }
+
+  ConfigurationTexts texts = filter_texts(arguments);
   std::optional<std::int64_t> detail_number;
   if (auto v = arguments.value("details")) detail_number = read_integer(*v);
   RunOptions options;  // every core unless told otherwise
   if (auto v = arguments.value("threads")) options.threads = threads_of(*v);
-  if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
-  if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
 
   const BaseSnapshot snapshot = read_base(arguments.positional[0], true);
   const Stats& stats = *snapshot.stats;
