@@ -21,10 +21,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # pkg-config sees only the Windows prefix, never the host's Linux libraries.
 set(ENV{PKG_CONFIG_LIBDIR} ${DEZAMAR_WINDOWS_DEPS}/lib/pkgconfig)
 
-# GCC 12 warns falsely that std::string's concatenations overlap (-Wrestrict, GCC bug 105329)
-# when it inlines them at -O3 with MinGW's library.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
-
 # The executables carry the compiler's runtime, so that they run from any folder.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
