@@ -189,12 +189,19 @@ QWidget* App::_build_bottom_bar() {
   row->addWidget(status_label_, 1);
   row->addSpacing(14 + 8);
 
-  save_button_ = new QPushButton("SALVAR JOGOS");
-  save_button_->setObjectName("save_button");
-  save_button_->setEnabled(false);
-  connect(save_button_, &QPushButton::clicked, results_view_, &ResultsTab::save_generated_games);
-  row->addWidget(save_button_);
-  row->addSpacing(8 + 8);
+  // The ways out for the generated games, enabled together once a run has produced some.
+  const auto games_button = [&](const char* text, const char* name, void (ResultsTab::*action)()) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setEnabled(false);
+    connect(button, &QPushButton::clicked, results_view_, action);
+    row->addWidget(button);
+    row->addSpacing(8 + 8);
+    return button;
+  };
+  export_button_ = games_button("Exportar…", "export_button", &ResultsTab::export_results);
+  print_button_ = games_button("Imprimir…", "print_button", &ResultsTab::print_results);
+  save_button_ = games_button("SALVAR JOGOS", "save_button", &ResultsTab::save_generated_games);
 
   generate_button_ = new QPushButton("GERAR TODOS OS EVENTOS COMPATÍVEIS");
   generate_button_->setObjectName("generate_button");
@@ -333,9 +340,11 @@ void App::_set_generation_running(bool running) {
 
 void App::_present_generation(const GenerationOutcome& outcome) {
   _set_generation_running(false);
-  save_button_->setEnabled(!outcome.records->empty());
+  for (QPushButton* button : {save_button_, export_button_, print_button_}) {
+    button->setEnabled(!outcome.records->empty());
+  }
   const QString summary = qs(summary_text(outcome.metadata, outcome.records->size()));
-  results_view_->show_results(outcome.records, summary);
+  results_view_->show_results(outcome.records, summary, outcome.event_number, outcome.event_date);
   set_status("Geração concluída e ordenada do maior índice para o menor.");
   notebook->setCurrentWidget(results_page_);
   show_information("Geração concluída", summary);
@@ -369,6 +378,18 @@ void App::show_information(const QString& title, const QString& text) {
 QString App::ask_save_file_name(const QString& title, const QString& filters,
                                 const QString& default_suffix) {
   return dialogs_->save_file(this, title, QString(), filters, default_suffix);
+}
+
+QString App::ask_open_file_name(const QString& title, const QString& filters) {
+  return dialogs_->open_file(this, title, desktop_folder(), filters);
+}
+
+int App::run_dialog(QDialog& dialog) {
+  return dialogs_->run_dialog(dialog);
+}
+
+bool App::choose_printer(QPrinter& printer) {
+  return dialogs_->choose_printer(this, printer);
 }
 
 }  // namespace dezamar::ui

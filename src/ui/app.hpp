@@ -87,7 +87,7 @@ class App : public QMainWindow, public ActionHost {
   // first unusable value.
   Configuration read_configuration() const;
 
-  void set_status(const QString& text);
+  void set_status(const QString& text) override;
 
   ConfigurationTab& configuration() const { return *configuration_tab_; }
   ResultsTab& results_view() const { return *results_view_; }
@@ -101,6 +101,9 @@ class App : public QMainWindow, public ActionHost {
   void show_information(const QString& title, const QString& text) override;
   QString ask_save_file_name(const QString& title, const QString& filters,
                              const QString& default_suffix) override;
+  QString ask_open_file_name(const QString& title, const QString& filters) override;
+  int run_dialog(QDialog& dialog) override;
+  bool choose_printer(QPrinter& printer) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -130,6 +133,8 @@ class App : public QMainWindow, public ActionHost {
 
   TextVar* status_var_ = nullptr;
   QLabel* status_label_ = nullptr;
+  QPushButton* export_button_ = nullptr;
+  QPushButton* print_button_ = nullptr;
   QPushButton* save_button_ = nullptr;
   QPushButton* generate_button_ = nullptr;
   QProgressBar* progress_ = nullptr;

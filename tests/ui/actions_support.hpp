@@ -67,6 +67,14 @@ class FakeHost : public ActionHost {
     save_dialogs.append(title + "|" + filters + "|" + default_suffix);
     return save_answers.isEmpty() ? QString() : save_answers.takeFirst();
   }
+  QString ask_open_file_name(const QString& title, const QString& filters) override {
+    return dialogs.open_file(nullptr, title, {}, filters);
+  }
+  int run_dialog(QDialog& dialog) override { return dialogs.run_dialog(dialog); }
+  bool choose_printer(QPrinter& printer) override {
+    return dialogs.choose_printer(nullptr, printer);
+  }
+  void set_status(const QString& text) override { statuses.append(text); }
 
   QString base_path_text;
   std::string loaded_path;
@@ -79,6 +87,8 @@ class FakeHost : public ActionHost {
   QVector<ui::test::RecordingDialogs::Call>& boxes = dialogs.calls;
   QStringList save_dialogs;
   QStringList save_answers;
+  // Every text of the status line, in order.
+  QStringList statuses;
   QLineEdit* number_entry = nullptr;
   QLineEdit* date_entry = nullptr;
 };
