@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -47,6 +48,7 @@ void set_cell(QTableWidget* table, int row, int column, const QString& text,
               Qt::Alignment alignment = Qt::AlignCenter) {
   auto* item = new QTableWidgetItem(text);
   item->setTextAlignment(alignment);
+  item->setToolTip(text);
   table->setItem(row, column, item);
 }
 
@@ -60,6 +62,16 @@ LabelledFrame* section(const QString& title, QTableWidget* table, bool always = 
   return box;
 }
 
+// The table as high as its first rows, the new draws taking the rest of the dialog.
+void fit_to_first_rows(QTableWidget* table) {
+  constexpr int SHOWN_ROWS = 4;
+  const int rows = std::min(SHOWN_ROWS, table->rowCount());
+  table->setFixedHeight(table->horizontalHeader()->sizeHint().height() +
+                        rows * table->verticalHeader()->defaultSectionSize() +
+                        table->horizontalScrollBar()->sizeHint().height() +
+                        2 * table->frameWidth());
+}
+
 QString row_text(std::size_t row) {
   return row == 0 ? QStringLiteral("—") : QString::number(row);
 }
@@ -70,6 +82,8 @@ ImportPreview::ImportPreview(const ImportPlan& plan, const QString& file_name, I
                              QWidget* parent)
     : QDialog(parent),
       overview_(new QLabel),
+      overview_box_(new LabelledFrame(file_name + QStringLiteral(" (") + qs(format_name(format)) +
+                                      QStringLiteral(")"))),
       added_(make_table("import_added", {{"Concurso", 110}, {"Data", 120}, {"15 dezenas", 0}},
                         static_cast<int>(plan.added.size()))),
       conflicts_(make_table("import_conflicts", {{"Linha", 70}, {"Concurso", 110}, {"Motivo", 0}},
@@ -79,7 +93,7 @@ ImportPreview::ImportPreview(const ImportPlan& plan, const QString& file_name, I
   setObjectName("import_preview");
   setWindowTitle(QStringLiteral("Importar resultados"));
   setProperty("plain_frame", true);
-  resize(860, 640);
+  resize(1040, 700);
 
   for (int r = 0; r < added_->rowCount(); ++r) {
     const RealEvent& e = plan.added[static_cast<std::size_t>(r)];
@@ -102,20 +116,23 @@ ImportPreview::ImportPreview(const ImportPlan& plan, const QString& file_name, I
   const auto count = [](std::size_t n, const char* one, const char* many) {
     return qs(count_text(static_cast<std::int64_t>(n), one, many));
   };
+  overview_box_->setObjectName("import_file_box");
   overview_->setObjectName("import_overview");
   overview_->setTextFormat(Qt::PlainText);
   overview_->setWordWrap(true);
-  overview_->setText(QStringLiteral("%1 (%2)\n%3 • %4 • %5 • %6")
-                         .arg(file_name, qs(format_name(format)),
-                              count(plan.added.size(), "concurso novo", "concursos novos"),
+  overview_->setText(QStringLiteral("%1 • %2 • %3 • %4")
+                         .arg(count(plan.added.size(), "concurso novo", "concursos novos"),
                               count(plan.already_present, "já na base", "já na base"),
                               count(plan.conflicts.size(), "conflito", "conflitos"),
                               count(plan.refused.size(), "linha recusada", "linhas recusadas")));
+  auto* overview_layout = new QVBoxLayout(overview_box_->body());
+  overview_layout->setContentsMargins(0, 0, 0, 0);
+  overview_layout->addWidget(overview_);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(10);
-  layout->addWidget(overview_);
+  layout->addWidget(overview_box_);
   LabelledFrame* added_box = section(QStringLiteral("Concursos novos"), added_, true);
   if (plan.added.empty()) {
     // No empty table: a line says why there is nothing to include.
@@ -125,9 +142,18 @@ ImportPreview::ImportPreview(const ImportPlan& plan, const QString& file_name, I
     set_muted(none);
     added_box->body()->layout()->addWidget(none);
   }
-  layout->addWidget(added_box, plan.added.empty() ? 0 : 3);
-  layout->addWidget(section(QStringLiteral("Conflitos com a base"), conflicts_), 1);
-  layout->addWidget(section(QStringLiteral("Linhas recusadas"), refused_), 1);
+  layout->addWidget(added_box, plan.added.empty() ? 0 : 1);
+  for (QTableWidget* table : {conflicts_, refused_}) {
+    // A reason is one sentence on one line: its column is as wide as the longest, scrolled
+    // sideways when the dialog is narrower, and never wider than the dialog needs.
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(table->columnCount() - 1, QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    fit_to_first_rows(table);
+  }
+  layout->addWidget(section(QStringLiteral("Conflitos com a base"), conflicts_));
+  layout->addWidget(section(QStringLiteral("Linhas recusadas"), refused_));
   if (plan.added.empty()) layout->addStretch(1);
 
   auto* buttons = new QDialogButtonBox;

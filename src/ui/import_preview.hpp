@@ -10,6 +10,8 @@ class QTableWidget;
 
 namespace dezamar::ui {
 
+class LabelledFrame;
+
 // What an import would do, shown before anything is written: the new draws, the conflicts with
 // the base and the refused rows. "Incluir N concursos" accepts, "Cancelar" rejects; with nothing
 // new only "Cancelar" can be pressed.
@@ -28,6 +30,7 @@ class ImportPreview : public QDialog {
 
  private:
   QLabel* overview_;
+  LabelledFrame* overview_box_;
   QTableWidget* added_;
   QTableWidget* conflicts_;
   QTableWidget* refused_;

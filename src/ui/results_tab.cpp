@@ -109,7 +109,10 @@ void ResultsTable::contextMenuEvent(QContextMenuEvent* event) {
   const QModelIndex index = indexAt(event->pos());
   if (!index.isValid()) return;
   // A right-click outside the selection picks the clicked row, as a left click would.
-  if (!selectionModel()->isRowSelected(index.row(), {})) selectRow(index.row());
+  if (!selectionModel()->isRowSelected(index.row(), {})) {
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
   emit row_menu_requested(event->globalPos());
 }
 

@@ -234,7 +234,6 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, QWidget* parent)
 
   invalid_->setObjectName("games_invalid_lines");
   invalid_->setReadOnly(true);
-  invalid_->setMaximumHeight(80);
   invalid_->hide();
   grid->addWidget(invalid_, 3, 0, 1, 3);
 
@@ -304,6 +303,11 @@ void SavedGamesCheck::check_saved_games() {
           ? QString()
           : QStringLiteral("Linhas que não são jogos (as demais foram conferidas):\n") +
                 invalid.join(QLatin1Char('\n')));
+  // As high as its lines, up to five; more scroll.
+  const int lines = std::min<int>(5, static_cast<int>(invalid.size()) + 1);
+  invalid_->setFixedHeight(lines * invalid_->fontMetrics().lineSpacing() +
+                           2 * static_cast<int>(invalid_->document()->documentMargin()) +
+                           2 * invalid_->frameWidth());
   invalid_->setVisible(!invalid.isEmpty());
 }
 

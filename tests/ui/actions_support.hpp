@@ -93,6 +93,12 @@ class FakeHost : public ActionHost {
   QLineEdit* date_entry = nullptr;
 };
 
+// A small base of three draws, 2, 4 and 6.
+inline const std::string THREE_DRAWS =
+    "2: \"2003-10-06\" (1,4,5,6,7,9,11,12,13,15,16,19,20,23,24),\n"
+    "4: \"2003-10-20\" (1,2,4,5,8,10,12,13,16,17,18,19,23,24,25),\n"
+    "6: \"2003-11-03\" (1,2,4,5,6,7,10,12,15,16,17,19,21,23,25),\n";
+
 // A private copy of the sample base in a temporary folder.
 struct BaseCopy {
   BaseCopy() {
