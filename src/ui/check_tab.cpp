@@ -89,6 +89,10 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
     const QString heading = qs(CHECK_HEADINGS[i]);
     header->resizeSection(section, std::max(CHECK_WIDTHS[i], heading_width(heading)));
   }
+  // However small the window, the rows of 11, 12 and 13 hits stay in sight.
+  table_->setMinimumHeight(header->sizeHint().height() +
+                           3 * table_->verticalHeader()->defaultSectionSize() +
+                           2 * table_->frameWidth() + 4);
   layout->addWidget(table_, 4, 0);
   layout->addItem(new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed), 5, 0);
   saved_games_->setObjectName("games_check_box");

@@ -305,9 +305,10 @@ void SavedGamesCheck::check_saved_games() {
                 invalid.join(QLatin1Char('\n')));
   // As high as its lines, up to five; more scroll.
   const int lines = std::min<int>(5, static_cast<int>(invalid.size()) + 1);
+  const QMargins margins = invalid_->contentsMargins();
   invalid_->setFixedHeight(lines * invalid_->fontMetrics().lineSpacing() +
                            2 * static_cast<int>(invalid_->document()->documentMargin()) +
-                           2 * invalid_->frameWidth());
+                           margins.top() + margins.bottom() + 4);
   invalid_->setVisible(!invalid.isEmpty());
 }
 

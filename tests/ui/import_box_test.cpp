@@ -70,7 +70,7 @@ struct Fixture {
   }
 
   // Chooses the results file and answers the preview with `answer`, after `meanwhile`.
-  void import(int answer, std::function<void()> meanwhile = {}) {
+  void import(int answer, const std::function<void()>& meanwhile = {}) {
     host.dialogs.answers << QString::fromStdString(results.string());
     host.dialogs.dialog_answer = [this, answer, meanwhile](QDialog& dialog) {
       auto& preview = dynamic_cast<ImportPreview&>(dialog);
