@@ -1,8 +1,10 @@
-// The whole generation on the sample base, against the floor: a bare loop that enumerates the
-// candidates of a run keeping 9 numbers and counts their odd numbers.
+// The whole generation on the sample base and on a base of a million draws, on 1, 2, 4 and all
+// threads, against the floor: a bare loop on one thread that enumerates the candidates of a run
+// keeping 9 numbers and counts their odd numbers.
 //
 // Each benchmark prints the run's counters and a hash of its ranked list beside the timing, so
-// an optimisation that changes a result shows at once.
+// an optimisation that changes a result shows at once: the hash is the same for every thread
+// count and with the exact path forced.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "analysis/history_defaults.hpp"
@@ -32,10 +35,33 @@ const Stats& sample_stats() {
   return *stats;
 }
 
+// A million draws, drawn at random with a fixed seed, one a day, ending with the sample base's
+// last draw so that the runs on both bases examine the same candidates.
+const Stats& million_stats() {
+  static const std::shared_ptr<const Stats> stats = [] {
+    constexpr int DRAWS = 1'000'000;
+    std::mt19937 random(20251221);
+    std::vector<EventRecord> events(DRAWS);
+    const std::chrono::sys_days first = std::chrono::year{1000} / 1 / 1;
+    std::array<int, HIGHEST_NUMBER> pool{};
+    for (int n = 0; n < HIGHEST_NUMBER; ++n) pool[n] = n + 1;
+    for (int i = 0; i < DRAWS; ++i) {
+      std::shuffle(pool.begin(), pool.end(), random);
+      EventRecord& e = events[i];
+      e.event_number = i + 1;
+      e.event_date = Date(first + std::chrono::days(i));
+      std::copy_n(pool.begin(), GAME_SIZE, e.numbers.begin());
+      std::sort(e.numbers.begin(), e.numbers.end());
+    }
+    events.back().numbers = sample_stats().events.back().numbers;
+    return build_stats(std::move(events));
+  }();
+  return *stats;
+}
+
 // The configuration tab at its defaults right after a reload: the future draw is the next one,
 // the day after the last, and the forces with a share of at least 9% are ticked.
-Configuration default_configuration(int repeated, int quantity) {
-  const Stats& stats = sample_stats();
+Configuration default_configuration(int repeated, int quantity, const Stats& stats) {
   const NextEvent next = next_event_suggestion(stats);
   ConfigurationTexts texts;
   texts.future_number = std::to_string(next.number);
@@ -82,24 +108,55 @@ void report(benchmark::State& state, const GenerationResult& result) {
                  }());
 }
 
-void BM_generation(benchmark::State& state) {
-  const Configuration configuration =
-      default_configuration(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const Stats& stats = sample_stats();
+// The run with the sample base's defaults (the same candidates, filters and future draw) on
+// the given statistics.
+void run_and_report(benchmark::State& state, const Stats& stats, bool exact_only) {
+  const Configuration configuration = default_configuration(
+      static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), sample_stats());
+  RunOptions options;
+  options.threads = static_cast<unsigned>(state.range(2));
+  options.exact_only = exact_only;
   GenerationResult result;
   for (auto _ : state) {
-    result = run_generation(configuration, stats);
+    result = run_generation(configuration, stats, options);
     benchmark::DoNotOptimize(result.records.data());
   }
   report(state, result);
 }
+
+// threads 0: every core.
+void BM_generation(benchmark::State& state) {
+  run_and_report(state, sample_stats(), false);
+}
 BENCHMARK(BM_generation)
-    ->ArgNames({"repeated", "top"})
-    ->Args({9, 50})
-    ->Args({7, 50})
-    ->Args({8, 50})
-    ->Args({10, 50})
-    ->Args({9, 5000})
+    ->ArgNames({"repeated", "top", "threads"})
+    ->ArgsProduct({{9}, {50, 5000}, {1, 2, 4, 0}})
+    ->Args({7, 50, 1})
+    ->Args({8, 50, 1})
+    ->Args({10, 50, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Every approved game through the exact path: what the fast path saves.
+void BM_generation_exact_only(benchmark::State& state) {
+  run_and_report(state, sample_stats(), true);
+}
+BENCHMARK(BM_generation_exact_only)
+    ->ArgNames({"repeated", "top", "threads"})
+    ->Args({9, 50, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same run, with the same configuration, on a million draws; reading the base and building
+// its statistics stay outside.
+void BM_generation_million_draws(benchmark::State& state) {
+  run_and_report(state, million_stats(), false);
+}
+BENCHMARK(BM_generation_million_draws)
+    ->ArgNames({"repeated", "top", "threads"})
+    ->Args({9, 50, 1})
+    ->Args({9, 50, 0})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The floor: every candidate of a run keeping 9 numbers enumerated in the run's order, its 15
@@ -151,7 +208,7 @@ void BM_floor_enumeration(benchmark::State& state) {
   }
   state.counters["examined"] = static_cast<double>(candidates);
 }
-BENCHMARK(BM_floor_enumeration)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_floor_enumeration)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

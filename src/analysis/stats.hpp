@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,8 @@ class SignatureSet {
 
   // Takes the signatures already sorted and without repetition.
   void assign_sorted(std::string texts) { texts_ = std::move(texts); }
+  // Adds one signature in its place; nothing when it is there already.
+  void insert(std::string_view text);
 
   bool contains(std::string_view text) const;
   std::size_t count(std::string_view text) const { return contains(text) ? 1 : 0; }
@@ -87,6 +90,18 @@ class SignatureSet {
  private:
   std::string texts_;
 };
+
+// The past draws by the part of the last draw they keep. A draw keeps a set of positions of the
+// last draw's ascending numbers (bit i for the i-th) and takes a set of positions of the ten
+// numbers absent from it (bit j for the j-th, ascending): the draws that keep the positions p
+// take the sets taken[begin[p]] to taken[begin[p + 1] - 1]. A candidate equals a past draw
+// exactly when its two sets of positions are there.
+struct DrawnIndex {
+  std::vector<std::uint32_t> begin;  // 2^15 + 1 entries
+  std::vector<std::uint16_t> taken;
+};
+// From the masks of the draws, in any order (repetitions allowed), and the last draw's mask.
+DrawnIndex build_drawn_index(std::span<const std::uint32_t> masks, std::uint32_t last);
 
 // The statistics of the whole history. Built whole by build_stats and never changed afterwards:
 // readers share it as std::shared_ptr<const Stats>.
@@ -119,6 +134,9 @@ struct Stats {
   // `signatures`, for the generation's already-drawn test.
   std::vector<std::uint32_t> drawn_masks;
   bool was_drawn(std::uint32_t mask) const;
+
+  // The same drawn combinations split at the last draw, for the generation's already-drawn test.
+  DrawnIndex drawn_index;
 };
 
 // events: at least one draw, ascending event number.

@@ -41,12 +41,18 @@ std::string numbers_text(std::span<const int> numbers) {
 }
 
 std::string shortest_decimal(double value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string out(buffer, end);
-  // A whole value reads "13" from to_chars; the details window writes it "13.0".
-  if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
+  std::string out;
+  append_shortest_decimal(out, value);
   return out;
+}
+
+void append_shortest_decimal(std::string& out, double value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  out += text;
+  // A whole value reads "13" from to_chars; the details window writes it "13.0".
+  if (text.find_first_of(".eEn") == std::string_view::npos) out += ".0";
 }
 
 std::string count_text(std::int64_t count, std::string_view singular, std::string_view plural) {

@@ -20,6 +20,8 @@ std::string numbers_text(std::span<const int> numbers);
 // Shortest decimal form that reads back to the same double, with at least one digit after "."
 // (13.0, 7.25, 21.458).
 std::string shortest_decimal(double value);
+// The same text appended to `out`.
+void append_shortest_decimal(std::string& out, double value);
 // The count and its noun, singular for exactly one ("1 concurso", "0 concursos", "2 concursos").
 std::string count_text(std::int64_t count, std::string_view singular, std::string_view plural);
 

@@ -16,14 +16,22 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> GENERATE_OPTIONS = {
-    {"number"},      {"date"},       {"quantity"},
-    {"odd"},         {"repeated"},   {"quadrant", true, true},
-    {"lunar"},       {"lunar-mode"}, {"lunar-minimum"},
-    {"rule"},        {"steps"},      {"forces"},
-    {"json", false}, {"save"},       {"details"},
-    {"csv"},
-};
+const std::vector<OptionSpec>& filter_options() {
+  static const std::vector<OptionSpec> options = {
+      {"quantity"}, {"odd"},        {"repeated"},      {"quadrant", true, true},
+      {"lunar"},    {"lunar-mode"}, {"lunar-minimum"}, {"rule"},
+      {"steps"},    {"forces"},
+  };
+  return options;
+}
+
+const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
+  std::vector<OptionSpec> options = filter_options();
+  options.insert(
+      options.end(),
+      {{"number"}, {"date"}, {"json", false}, {"save"}, {"details"}, {"csv"}, {"threads"}});
+  return options;
+}();
 
 namespace {
 
@@ -109,6 +117,8 @@ ActiveSteps steps_of(std::string_view text) {
   return steps;
 }
 
+}  // namespace
+
 // Only the forces that the force list shows can be ticked.
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list) {
   std::vector<int> forces;
@@ -135,16 +145,14 @@ std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>&
   return forces;
 }
 
-}  // namespace
+unsigned threads_of(std::string_view text) {
+  const std::int64_t threads = read_integer(text);
+  if (threads < 1 || threads > 1024)
+    throw UsageError("O número de threads deve estar entre 1 e 1024.");
+  return static_cast<unsigned>(threads);
+}
 
-int run_generate(const Arguments& arguments) {
-  if (arguments.positional.size() != 1) {
-    throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
-  }
-  if (arguments.has("json") && arguments.has("details")) {
-    throw UsageError("As opções --json e --details não podem ser usadas juntas.");
-  }
-
+ConfigurationTexts filter_texts(const Arguments& arguments) {
   // The choices of the lists first: a value the tab does not offer is refused before any read.
   ConfigurationTexts texts;
   if (auto v = arguments.value("odd")) texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
@@ -166,10 +174,24 @@ int run_generate(const Arguments& arguments) {
     texts.step_2 = steps.second;
     texts.step_3 = steps.third;
   }
-  std::optional<std::int64_t> detail_number;
-  if (auto v = arguments.value("details")) detail_number = read_integer(*v);
   if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
   if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
+  return texts;
+}
+
+int run_generate(const Arguments& arguments) {
+  if (arguments.positional.size() != 1) {
+    throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
+  }
+  if (arguments.has("json") && arguments.has("details")) {
+    throw UsageError("As opções --json e --details não podem ser usadas juntas.");
+  }
+
+  ConfigurationTexts texts = filter_texts(arguments);
+  std::optional<std::int64_t> detail_number;
+  if (auto v = arguments.value("details")) detail_number = read_integer(*v);
+  RunOptions options;  // every core unless told otherwise
+  if (auto v = arguments.value("threads")) options.threads = threads_of(*v);
 
   const BaseSnapshot snapshot = read_base(arguments.positional[0], true);
   const Stats& stats = *snapshot.stats;
@@ -189,7 +211,7 @@ int run_generate(const Arguments& arguments) {
   }
 
   const Configuration configuration = read_configuration(texts);
-  const GenerationResult result = run_generation(configuration, stats);
+  const GenerationResult result = run_generation(configuration, stats, options);
   const std::vector<ScoreRecord>& records = result.records;
   const std::string summary = summary_text(result.metadata, records.size());
 
@@ -206,18 +228,18 @@ int run_generate(const Arguments& arguments) {
   if (auto v = arguments.value("csv")) save_results_csv(*v, records);
 
   if (arguments.has("json")) {
-    Json games = Json::array();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      Json game = score_json(records[i]);
-      Json cells = Json::array();
-      for (std::string& cell : result_cells(records[i], i + 1)) cells.push_back(std::move(cell));
-      game["cells"] = std::move(cells);
-      games.push_back(std::move(game));
-    }
-    print(json_text(Json{{"configuration", configuration_json(configuration)},
-                         {"metadata", metadata_json(result.metadata)},
-                         {"summary", summary},
-                         {"games", std::move(games)}}));
+    // Written game by game: the document never stands whole in memory.
+    JsonObjectWriter out(print);
+    out.member("configuration", configuration_json(configuration));
+    out.member("metadata", metadata_json(result.metadata));
+    out.member("summary", summary);
+    out.begin_array("games");
+    for (std::size_t i = 0; i < records.size(); ++i)
+      out.element([&](JsonText& json) {
+        write_game_json(json, records[i], result_cells(records[i], i + 1));
+      });
+    out.end_array();
+    out.finish();
     return 0;
   }
   if (details) {

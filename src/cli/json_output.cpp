@@ -1,10 +1,13 @@
 #include "cli/json_output.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "base/dates.hpp"
 #include "base/format.hpp"
+#include "validation/chance.hpp"
+#include "validation/walk_texts.hpp"
 
 namespace dezamar::cli {
 
@@ -61,6 +64,23 @@ Json numbers_json(std::span<const int> numbers) {
   for (int n : numbers) out.push_back(n);
   return out;
 }
+
+namespace {
+
+template <typename T>
+Json optional_json(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// {"11": …, "12": …, "13": …, "14": …, "15": …}
+template <typename Tiers>
+Json tiers_json(const Tiers& tiers) {
+  Json out = Json::object();
+  for (int t = 0; t < TIERS; ++t) out[std::to_string(LOWEST_TIER + t)] = tiers[t];
+  return out;
+}
+
+}  // namespace
 
 Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers) {
   return Json{{"event_number", event_number},
@@ -166,44 +186,173 @@ Json metadata_json(const GenerationMetadata& m) {
   };
 }
 
-Json score_json(const ScoreRecord& r) {
-  Json quadrants = Json::object();
-  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
-    quadrants[std::string(QUADRANTS[q].name)] = r.quadrants[q];
-  }
-  Json details = Json::object();
-  for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i) {
-    details[std::string(DETAIL_LABELS[i])] = r.details[i];
-  }
-  return Json{
-      {"numbers", numbers_json(r.numbers)},
-      {"final_index", r.final_index},
-      {"lunar_score", r.lunar_score},
-      {"lunar_occurrence", r.lunar_occurrence},
-      {"first_step", r.first_step},
-      {"second_step", r.second_step},
-      {"third_step", r.third_step},
-      {"odd_quantity", r.odd_quantity},
-      {"repeated_quantity", r.repeated_quantity},
-      {"rule_11_22", r.rule_11_22},
-      {"force", r.force},
-      {"force_percentage", r.force_percentage},
-      {"group_sum", r.group_sum},
-      {"quadrants", std::move(quadrants)},
-      {"stayed", numbers_json(r.stayed)},
-      {"exited", numbers_json(r.exited)},
-      {"entered", numbers_json(r.entered)},
-      {"phase", r.phase},
-      {"sidereal_name", r.sidereal_name},
-      {"sidereal_hour", r.sidereal_hour},
-      {"details", std::move(details)},
-  };
+void JsonText::new_line(int depth) {
+  out_.push_back('\n');
+  out_.append(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
-std::string json_text(const Json& document) {
-  // The library writes doubles that read back to the same bits, though not always in the
-  // shortest such form: each one is written again by to_chars, outside the strings.
-  const std::string dumped = document.dump(2, ' ', false, Json::error_handler_t::replace);
+void JsonText::before_value() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (items_.empty()) return;  // the outermost value
+  if (items_.back()++ > 0) out_.push_back(',');
+  new_line(depth_ + static_cast<int>(items_.size()));
+}
+
+void JsonText::open(char bracket) {
+  before_value();
+  out_.push_back(bracket);
+  items_.push_back(0);
+}
+
+void JsonText::close(char bracket) {
+  const int items = items_.back();
+  items_.pop_back();
+  if (items > 0) new_line(depth_ + static_cast<int>(items_.size()));
+  out_.push_back(bracket);
+}
+
+void JsonText::key(std::string_view name) {
+  before_value();
+  append_string(name);
+  out_ += ": ";
+  after_key_ = true;
+}
+
+void JsonText::value(std::int64_t number) {
+  before_value();
+  char buffer[24];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+  out_.append(buffer, end);
+}
+
+void JsonText::value(double number) {
+  before_value();
+  append_shortest_decimal(out_, number);
+}
+
+void JsonText::value(std::string_view text) {
+  before_value();
+  append_string(text);
+}
+
+namespace {
+
+// Whether the text goes into a JSON string as it is: well-formed UTF-8 with no control
+// character, quote or backslash, which the library would write unchanged too.
+bool needs_no_escape(std::string_view text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = at + text.size();
+  auto continuation = [&](const unsigned char* p, unsigned char low, unsigned char high) {
+    return p < end && *p >= low && *p <= high;
+  };
+  while (at < end) {
+    const unsigned char c = *at;
+    if (c < 0x80) {
+      if (c < 0x20 || c == '"' || c == '\\') return false;
+      at += 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      if (!continuation(at + 1, 0x80, 0xBF)) return false;
+      at += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+      if (!continuation(at + 1, low, high) || !continuation(at + 2, 0x80, 0xBF)) return false;
+      at += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+      if (!continuation(at + 1, low, high) || !continuation(at + 2, 0x80, 0xBF) ||
+          !continuation(at + 3, 0x80, 0xBF))
+        return false;
+      at += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void JsonText::append_string(std::string_view text) {
+  // Anything that needs escaping or replacing is left to the library, as json_text does.
+  if (needs_no_escape(text)) {
+    out_.push_back('"');
+    out_ += text;
+    out_.push_back('"');
+  } else {
+    out_ += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+namespace {
+
+void write_numbers(JsonText& json, std::span<const int> numbers) {
+  json.begin_array();
+  for (int n : numbers) json.value(n);
+  json.end_array();
+}
+
+}  // namespace
+
+void write_game_json(JsonText& json, const ScoreRecord& r, std::span<const std::string> cells) {
+  json.begin_object();
+  json.key("numbers");
+  write_numbers(json, r.numbers);
+  json.member("final_index", r.final_index);
+  json.member("lunar_score", r.lunar_score);
+  json.member("lunar_occurrence", r.lunar_occurrence);
+  json.member("first_step", r.first_step);
+  json.member("second_step", r.second_step);
+  json.member("third_step", r.third_step);
+  json.member("odd_quantity", r.odd_quantity);
+  json.member("repeated_quantity", r.repeated_quantity);
+  json.member("rule_11_22", r.rule_11_22);
+  json.member("force", r.force);
+  json.member("force_percentage", r.force_percentage);
+  json.member("group_sum", r.group_sum);
+  json.key("quadrants");
+  json.begin_object();
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
+    json.key(QUADRANTS[q].name);
+    json.value(r.quadrants[q]);
+  }
+  json.end_object();
+  json.key("stayed");
+  write_numbers(json, r.stayed);
+  json.key("exited");
+  write_numbers(json, r.exited);
+  json.key("entered");
+  write_numbers(json, r.entered);
+  json.member("phase", r.phase);
+  json.member("sidereal_name", r.sidereal_name);
+  json.member("sidereal_hour", r.sidereal_hour);
+  json.key("details");
+  json.begin_object();
+  for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i) {
+    json.key(DETAIL_LABELS[i]);
+    json.value(r.details[i]);
+  }
+  json.end_object();
+  json.key("cells");
+  json.begin_array();
+  for (const std::string& cell : cells) json.value(cell);
+  json.end_array();
+  json.end_object();
+}
+
+namespace {
+
+// The dumped text of a value nested `depth` levels deep: every line after the first indented by
+// two spaces a level (a string never holds a raw line feed), and every double written again by
+// to_chars in its shortest form. The library writes doubles that read back to the same bits,
+// though not always in the shortest such form.
+std::string value_text(const Json& value, int depth) {
+  const std::string dumped = value.dump(2, ' ', false, Json::error_handler_t::replace);
+  const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
   std::string out;
   out.reserve(dumped.size() + 1);
   bool in_string = false;
@@ -226,6 +375,12 @@ std::string json_text(const Json& document) {
       ++i;
       continue;
     }
+    if (c == '\n') {
+      out.push_back(c);
+      out += indent;
+      ++i;
+      continue;
+    }
     if (c == '-' || (c >= '0' && c <= '9')) {
       std::size_t end = i;
       bool is_double = false;
@@ -233,10 +388,10 @@ std::string json_text(const Json& document) {
         is_double = is_double || std::strchr(".eE", dumped[end]) != nullptr;
         ++end;
       }
-      double value = 0;
+      double number = 0;
       if (is_double &&
-          std::from_chars(dumped.data() + i, dumped.data() + end, value).ec == std::errc()) {
-        out += shortest_decimal(value);
+          std::from_chars(dumped.data() + i, dumped.data() + end, number).ec == std::errc()) {
+        out += shortest_decimal(number);
       } else {
         out.append(dumped, i, end - i);
       }
@@ -246,8 +401,96 @@ std::string json_text(const Json& document) {
     out.push_back(c);
     ++i;
   }
-  out.push_back('\n');
   return out;
+}
+
+}  // namespace
+
+std::string json_text(const Json& document) {
+  return value_text(document, 0) + "\n";
+}
+
+JsonObjectWriter::JsonObjectWriter(Sink sink) : sink_(std::move(sink)) {
+  sink_("{");
+}
+
+void JsonObjectWriter::open_member(std::string_view key) {
+  sink_(first_member_ ? "\n  " : ",\n  ");
+  first_member_ = false;
+  sink_(Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace));
+  sink_(": ");
+}
+
+void JsonObjectWriter::member(std::string_view key, const Json& value) {
+  open_member(key);
+  sink_(value_text(value, 1));
+}
+
+void JsonObjectWriter::begin_array(std::string_view key) {
+  open_member(key);
+  sink_("[");
+  first_element_ = true;
+}
+
+void JsonObjectWriter::element(const std::function<void(JsonText&)>& write) {
+  piece_ = first_element_ ? "\n    " : ",\n    ";
+  first_element_ = false;
+  JsonText json(piece_, 2);
+  write(json);
+  sink_(piece_);
+}
+
+void JsonObjectWriter::end_array() {
+  sink_(first_element_ ? "]" : "\n  ]");
+}
+
+void JsonObjectWriter::finish() {
+  sink_(first_member_ ? "}\n" : "\n}\n");
+}
+
+Json walk_json(const WalkResult& result) {
+  Json draws = Json::array();
+  for (const DrawOutcome& d : result.draws) {
+    draws.push_back({
+        {"event_number", d.event.event_number},
+        {"event_date", iso_text(d.event.event_date)},
+        {"passed", d.passed},
+        {"eliminated_by", d.eliminated_by
+                              ? Json(ELIMINATION_KEYS[static_cast<int>(*d.eliminated_by)])
+                              : Json(nullptr)},
+        {"rank", optional_json(d.rank)},
+        {"approved", d.approved},
+        {"percentile", optional_json(d.percentile)},
+        {"top_hits", tiers_json(d.top_hits)},
+        {"best_hits", d.kept > 0 ? Json(d.best_hits) : Json(nullptr)},
+        {"kept", d.kept},
+        {"pass_share", d.pass_share},
+    });
+  }
+  const WalkSummary& s = result.summary;
+  Json lines = Json::array();
+  for (std::string& line : summary_lines(s)) lines.push_back(std::move(line));
+  std::array<double, TIERS> probabilities{};
+  for (int t = 0; t < TIERS; ++t) probabilities[t] = hit_probability(LOWEST_TIER + t);
+  return Json{
+      {"draws", std::move(draws)},
+      {"summary",
+       {{"draws", s.draws},
+        {"passed", s.passed},
+        {"median_percentile", optional_json(s.median_percentile)},
+        {"mean_percentile", optional_json(s.mean_percentile)},
+        {"kept", s.kept},
+        {"top_hits", tiers_json(s.top_hits)},
+        {"best_hits", s.best_hits},
+        {"text", std::move(lines)}}},
+      {"chance",
+       {{"games", ALL_GAMES},
+        {"expected_passed", s.expected_passed},
+        {"expected_percentile", CHANCE_PERCENTILE},
+        {"hit_probability", tiers_json(probabilities)},
+        {"expected_top_hits", tiers_json(s.expected_top_hits)},
+        {"reading", READING_GUIDE}}},
+  };
 }
 
 }  // namespace dezamar::cli

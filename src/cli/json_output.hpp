@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "analysis/stats.hpp"
 #include "generation/configuration.hpp"
 #include "generation/run.hpp"
 #include "generation/score.hpp"
+#include "validation/walk.hpp"
 
 namespace dezamar::cli {
 
@@ -17,13 +23,78 @@ using Json = nlohmann::ordered_json;
 Json stats_json(const Stats& stats);
 Json configuration_json(const Configuration& configuration);
 Json metadata_json(const GenerationMetadata& metadata);
-Json score_json(const ScoreRecord& record);
 // [1, 2, …] and {"event_number", "event_date", "numbers"}.
 Json numbers_json(std::span<const int> numbers);
 Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers);
+// {"draws": [...], "summary": {...}, "chance": {...}}; a figure without a value is null.
+Json walk_json(const WalkResult& result);
+
+// Pretty JSON text written straight into a string, in json_text's layout: two spaces a level,
+// one member or element a line, "[]" and "{}" when empty, doubles in their shortest form.
+class JsonText {
+ public:
+  // `depth`: how deep the first value nests, for the indentation of its inner lines.
+  JsonText(std::string& out, int depth) : out_(out), depth_(depth) {}
+
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
+  void key(std::string_view name);
+  void value(std::int64_t number);
+  void value(int number) { value(static_cast<std::int64_t>(number)); }
+  void value(double number);
+  void value(std::string_view text);
+  void value(const std::string& text) { value(std::string_view(text)); }
+  template <typename Value>
+  void member(std::string_view name, const Value& v) {
+    key(name);
+    value(v);
+  }
+
+ private:
+  void before_value();
+  void new_line(int depth);
+  void open(char bracket);
+  void close(char bracket);
+  void append_string(std::string_view text);
+
+  std::string& out_;
+  int depth_;
+  std::vector<int> items_;  // per open container: how many members or elements it has
+  bool after_key_ = false;
+};
+
+// A generated game: the record under its own names, then the table row's cells.
+void write_game_json(JsonText& json, const ScoreRecord& record, std::span<const std::string> cells);
 
 // The document and a final line feed. Doubles come out in their shortest form that reads back
 // to the same bits; text that is not UTF-8 (a path, say) is replaced rather than refused.
 std::string json_text(const Json& document);
+
+// A top-level object written as it goes, with the same bytes as json_text of the whole
+// document: its members one at a time, and an array member whose elements come one at a time.
+// Each piece goes to the sink as soon as it is made, so the whole text never stands in memory.
+class JsonObjectWriter {
+ public:
+  using Sink = std::function<void(std::string_view)>;
+  explicit JsonObjectWriter(Sink sink);
+
+  void member(std::string_view key, const Json& value);
+  void begin_array(std::string_view key);
+  // One element of the open array, written by `write`.
+  void element(const std::function<void(JsonText&)>& write);
+  void end_array();
+  // The closing brace and the final line feed.
+  void finish();
+
+ private:
+  void open_member(std::string_view key);
+
+  Sink sink_;
+  std::string piece_;
+  bool first_member_ = true;
+  bool first_element_ = true;
+};
 
 }  // namespace dezamar::cli

@@ -2,410 +2,471 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <exception>
+#include <limits>
+#include <thread>
 #include <vector>
 
 #include "base/error.hpp"
 #include "generation/exact_mean.hpp"
-#include "generation/filters.hpp"
+#include "generation/kept_set.hpp"
+#include "generation/run_tables.hpp"
 #include "generation/score_context.hpp"
 
 namespace dezamar {
 
 namespace {
 
-constexpr std::uint32_t BIT_11 = 1u << 10;
-constexpr std::uint32_t BIT_22 = 1u << 21;
-constexpr int QUADRANT_CODES = 6 * 6 * 6 * 6 * 6;  // five base-6 digits, one per quadrant
-constexpr std::array<int, 5> QUADRANT_WEIGHT = {1, 6, 36, 216, 1296};
-constexpr int LAST_DRAW_SIZE = GAME_SIZE;
-constexpr int ABSENT_SIZE = HIGHEST_NUMBER - GAME_SIZE;
+// The fast path scores a game with plain-double means. Each mean runs over at most 15 values
+// below 128, so its rounding errors stay below 1e-12, and the weighted sums and clamps that
+// follow do not widen them: a plain index more than this margin below a bound puts the exact
+// index below it too. Only the games within the margin of a bound take the exact path.
+constexpr double FAST_PATH_MARGIN = 1e-9;
+constexpr std::size_t PARTS_PER_CHUNK = 8;
+constexpr std::size_t RECORDS_PER_THREAD = 256;
 
-int category_index(std::uint32_t mask) {
-  const bool has_11 = (mask & BIT_11) != 0;
-  const bool has_22 = (mask & BIT_22) != 0;
-  if (has_11 && has_22) return static_cast<int>(Category::both);
-  if (has_11) return static_cast<int>(Category::only_11);
-  if (has_22) return static_cast<int>(Category::only_22);
-  return static_cast<int>(Category::neither);
+// Calls work(i) for every i below `threads`, each on a thread of its own (0 on this one).
+template <typename Work>
+void on_threads(unsigned threads, Work work) {
+  std::vector<std::jthread> helpers;
+  for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&work, i] { work(i); });
+  work(0);
 }
 
-int quadrant_code(std::uint32_t mask) {
-  int code = 0;
-  for (int n = 1; n <= HIGHEST_NUMBER; ++n)
-    if ((mask >> (n - 1)) & 1u) code += QUADRANT_WEIGHT[quadrant_of(n)];
-  return code;
+// What every thread of a run reads, built before the loop.
+struct RunSetup {
+  const Configuration& configuration;
+  const Stats& stats;
+  ScoreContext context;
+  DrawParts parts;
+  RunTables tables;
+  AbsentChoices choices;
+  std::vector<std::uint32_t> kept_parts;  // positions in the last draw
+  std::optional<RankingKey> probe_key;
+  bool lunar_filter = false;
+  // Every step off and no lunar score: every index, lunar score, lunar occurrence and first
+  // step is 0, and the numbers alone rank the games, with no score to compute.
+  bool numbers_alone_rank = false;
+  double margin = FAST_PATH_MARGIN;  // infinite when every game takes the exact path
+};
+
+// One thread's share of a run: its counters and its kept set, merged at the end.
+struct ThreadShare {
+  explicit ThreadShare(const RunSetup& run)
+      : kept(
+            static_cast<std::size_t>(std::max<std::int64_t>(0, run.configuration.result_quantity))),
+        drawn(static_cast<std::size_t>(run.choices.count()), 0) {}
+  GenerationMetadata counters;
+  KeptSet kept;
+  std::int64_t probe_above = 0;
+  // By absent choice: the number of the last kept part (counted from 1) with which it is a past
+  // draw.
+  std::vector<std::uint32_t> drawn;
+  std::exception_ptr failure;
+};
+
+// What the records of the kept games need of their kept part, by part index.
+struct PartScores {
+  std::vector<double> permanence_strength;
+  std::vector<double> exit_pressure;
+};
+
+// Where the threads meet: the next chunk of kept parts, and the highest floor of any thread's
+// kept set (a game below it is not among the best, whichever thread meets it).
+struct SharedState {
+  std::atomic<std::size_t> next_chunk{0};
+  std::atomic<double> floor_index{-std::numeric_limits<double>::infinity()};
+  std::atomic<bool> cancelled{false};
+
+  void raise_floor(double index) {
+    double seen = floor_index.load(std::memory_order_relaxed);
+    while (seen < index &&
+           !floor_index.compare_exchange_weak(seen, index, std::memory_order_relaxed)) {
+    }
+  }
+};
+
+// The fast path's estimates of a game's index and lunar score.
+struct QuickScores {
+  double final_index = 0;
+  double lunar_score = 0;
+};
+
+QuickScores quick_scores(const RunSetup& run, const KeptChoice& s, const AbsentChoice& e, int code,
+                         int category, const SumScores& sum) {
+  const ScoreContext& c = run.context;
+  const RunTables& t = run.tables;
+  const ActiveSteps& steps = run.configuration.active_steps;
+  double substitution = 0;
+  for (int i = 0; i < s.exited_count; ++i) substitution += e.best_substitution[s.exited[i]];
+  substitution *= s.exited_inverse;
+  QuickScores q;
+  const double first =
+      steps.first ? first_step_of(e.entry_strength, s.permanence_strength, substitution) : 0.0;
+  const double second = steps.second ? sum.second_step : 0.0;
+  const double third = steps.third ? third_step_of(s.exit_pressure, e.entry_delay, t.repeat_score,
+                                                   t.quadrant_score[code])
+                                   : 0.0;
+  if (c.lunar_active) {
+    constexpr double PER_NUMBER = 1.0 / GAME_SIZE;
+    q.lunar_score = lunar_score_of(
+        (s.moon_number + e.moon_number) * PER_NUMBER, (s.moon_stay + e.moon_entry) * PER_NUMBER,
+        t.moon_repeat, t.odd_component, t.moon_quadrant[code], c.moon_rule_component[category]);
+  }
+  q.final_index = historical_index(c.lunar_enabled, first, second, third, q.lunar_score);
+  return q;
 }
 
-// Calls visit(indices) for every `size`-subset of 0..count-1, in lexicographic order.
-template <typename Visit>
-void for_each_subset(int count, int size, Visit visit) {
-  std::array<int, GAME_SIZE> index{};
-  for (int i = 0; i < size; ++i) index[i] = i;
-  while (true) {
-    visit(std::span<const int>(index.data(), size));
-    int i = size - 1;
-    while (i >= 0 && index[i] == count - size + i) --i;
-    if (i < 0) return;
-    ++index[i];
-    for (int j = i + 1; j < size; ++j) index[j] = index[j - 1] + 1;
+// The mean of the terms of S followed by those of E: the fixed-point sum when both parts fit
+// it, the general exact mean otherwise.
+double exact_mean_of_parts(const FixedSum& sum, const std::array<double, GAME_SIZE>& kept_terms,
+                           int kept_count, const std::array<double, GAME_SIZE>& absent_terms) {
+  if (sum.exact) return fixed_mean(sum.units, GAME_SIZE);
+  std::array<double, GAME_SIZE> terms;
+  std::copy_n(kept_terms.begin(), kept_count, terms.begin());
+  std::copy_n(absent_terms.begin(), GAME_SIZE - kept_count, terms.begin() + kept_count);
+  return exact_mean(terms);
+}
+
+// The exact path: every mean exactly rounded, the same bits as the single-game scorer.
+GameScores exact_scores(const RunSetup& run, const KeptChoice& s, int choice, int code,
+                        int category, const SumScores& sum) {
+  const ScoreContext& c = run.context;
+  const RunTables& t = run.tables;
+  const AbsentChoice& e = run.choices[choice];
+  const AbsentExact& x = run.choices.exact(choice);
+  GameScores g;
+  g.sum = sum;
+  g.entry_strength = e.entry_strength;
+  g.permanence_strength = s.permanence_strength;
+  if (s.exited_count > 0) {
+    FixedSum substitution;
+    for (int i = 0; i < s.exited_count; ++i) substitution += x.best_substitution[s.exited[i]];
+    if (substitution.exact) {
+      g.substitution_strength = fixed_mean(substitution.units, s.exited_count);
+    } else {
+      std::array<double, ABSENT_SIZE> terms;
+      for (int i = 0; i < s.exited_count; ++i) terms[i] = e.best_substitution[s.exited[i]];
+      g.substitution_strength = exact_mean(std::span<const double>(terms.data(), s.exited_count));
+    }
+  }
+  g.first_step = first_step_of(g.entry_strength, g.permanence_strength, g.substitution_strength);
+  g.second_step = sum.second_step;
+  g.exit_pressure = s.exit_pressure;
+  g.entry_delay = e.entry_delay;
+  g.repeat_score = t.repeat_score;
+  g.quadrant_score = t.quadrant_score[code];
+  g.third_step = third_step_of(g.exit_pressure, g.entry_delay, g.repeat_score, g.quadrant_score);
+  if (c.lunar_active) {
+    const int kept = GAME_SIZE - s.exited_count;
+    const double number_component = exact_mean_of_parts(
+        s.moon_number_fixed + x.moon_number, s.moon_number_terms, kept, x.moon_number_terms);
+    const double transition_component = exact_mean_of_parts(
+        s.moon_stay_fixed + x.moon_entry, s.moon_stay_terms, kept, x.moon_entry_terms);
+    g.lunar_score =
+        lunar_score_of(number_component, transition_component, t.moon_repeat, t.odd_component,
+                       t.moon_quadrant[code], c.moon_rule_component[category]);
+    g.lunar_occurrence = t.lunar_occurrence[code * 4 + category];
+  }
+  finish_scores(c, g);
+  return g;
+}
+
+RankingKey key_of(const GameScores& g, std::uint32_t mask) {
+  return {g.final_index, g.lunar_score, g.lunar_occurrence, g.first_step, mask};
+}
+
+// Every candidate that keeps the given part of the last draw, through the tests in their order:
+// odd count, quadrants, 11–22 rule, already drawn, force, lunar minimum; the approved ones are
+// counted against the probe and offered to the thread's kept set.
+void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, SharedState& shared,
+                    PartScores& part_scores) {
+  const Configuration& configuration = run.configuration;
+  const RunTables& t = run.tables;
+  GenerationMetadata& m = share.counters;
+  const std::uint32_t positions = run.kept_parts[part];
+  const KeptChoice s = make_kept_choice(run.context, run.parts, positions);
+  part_scores.permanence_strength[part] = s.permanence_strength;
+  part_scores.exit_pressure[part] = s.exit_pressure;
+
+  const std::int64_t choice_count = run.choices.count();
+  m.examined += choice_count;
+  // The odd count, for the whole part at once: only the choices with the missing odd count pass.
+  const std::int64_t wanted_odd = configuration.exact_odd - s.odd;
+  if (wanted_odd < 0 || wanted_odd > GAME_SIZE) {
+    m.eliminated_odd += choice_count;
+    return;
+  }
+  const int begin = run.choices.group_begin(static_cast<int>(wanted_odd));
+  const int end = run.choices.group_begin(static_cast<int>(wanted_odd) + 1);
+  m.eliminated_odd += choice_count - (end - begin);
+
+  // The past draws that keep exactly this part: the choices that would repeat one of them.
+  const DrawnIndex& drawn = run.stats.drawn_index;
+  const auto stamp = static_cast<std::uint32_t>(part + 1);
+  // On a long history the index lies far in memory: the entries of the next kept parts are
+  // fetched ahead, while this one is scanned.
+  if (part + 2 < run.kept_parts.size()) __builtin_prefetch(&drawn.begin[run.kept_parts[part + 2]]);
+  if (part + 1 < run.kept_parts.size())
+    __builtin_prefetch(drawn.taken.data() + drawn.begin[run.kept_parts[part + 1]]);
+  for (std::uint32_t d = drawn.begin[positions]; d < drawn.begin[positions + 1]; ++d)
+    if (const int choice = run.choices.index_of(drawn.taken[d]); choice >= 0)
+      share.drawn[choice] = stamp;
+
+  const double floor_index = std::max(
+      shared.floor_index.load(std::memory_order_relaxed),
+      share.kept.has_floor() ? share.kept.floor_index() : -std::numeric_limits<double>::infinity());
+  for (int choice = begin; choice < end; ++choice) {
+    const AbsentChoice& e = run.choices[choice];
+    const std::uint32_t mask = s.mask | e.mask;
+    const int code = s.code + e.code;
+    if (!t.quadrant_ok[code]) {
+      ++m.eliminated_quadrants;
+      continue;
+    }
+    const int category = category_index(mask);
+    if (!t.rule_ok[category]) {
+      ++m.eliminated_rule;
+      continue;
+    }
+    if (share.drawn[choice] == stamp) {
+      ++m.eliminated_history;
+      continue;
+    }
+    // The sum alone decides the force, so its test comes before the rest of the score.
+    const SumScores& sum = t.by_sum[s.sum + e.sum];
+    if (!sum.force_accepted) {
+      ++m.eliminated_force;
+      continue;
+    }
+
+    // The scores: the fast path's estimates first, the exact ones only where a decision is
+    // within the margin (or where the numbers alone rank, none at all).
+    std::optional<GameScores> exact;
+    auto exact_key = [&] {
+      if (run.numbers_alone_rank) return RankingKey{0, 0, 0, 0, mask};
+      if (!exact) exact = exact_scores(run, s, choice, code, category, sum);
+      return key_of(*exact, mask);
+    };
+    const QuickScores quick =
+        run.numbers_alone_rank ? QuickScores{} : quick_scores(run, s, e, code, category, sum);
+
+    if (run.lunar_filter) {
+      const double minimum = configuration.lunar_minimum;
+      const bool below =
+          quick.lunar_score < minimum - run.margin ||
+          (quick.lunar_score < minimum + run.margin && exact_key().lunar_score < minimum);
+      if (below) {
+        ++m.eliminated_lunar;
+        continue;
+      }
+    }
+    ++m.approved;
+
+    if (run.probe_key) {
+      const double probe_index = run.probe_key->final_index;
+      if (quick.final_index > probe_index + run.margin ||
+          (quick.final_index >= probe_index - run.margin && key_above(exact_key(), *run.probe_key)))
+        ++share.probe_above;
+    }
+
+    if (quick.final_index + run.margin < floor_index) continue;
+    const RankingKey key = exact_key();
+    if (!share.kept.could_keep(key)) continue;
+    if (run.numbers_alone_rank) exact = exact_scores(run, s, choice, code, category, sum);
+    const bool had_floor = share.kept.has_floor();
+    const double old_floor = share.kept.floor_index();
+    share.kept.offer({key, exact->substitution_strength, static_cast<std::uint16_t>(part),
+                      static_cast<std::uint16_t>(choice)});
+    if (share.kept.has_floor() && (!had_floor || share.kept.floor_index() != old_floor))
+      shared.raise_floor(share.kept.floor_index());
   }
 }
 
-// What depends only on the choice E of absent numbers: worked out once per run.
-struct AbsentChoice {
-  std::uint32_t mask = 0;
-  int sum = 0;
-  int odd = 0;
-  int code = 0;
-  double entry_strength = 0;
-  double entry_delay = 0;
-  FixedSum moon_number;
-  FixedSum moon_entry;
-  std::array<double, GAME_SIZE> moon_number_terms{};  // for the general path only
-  std::array<double, GAME_SIZE> moon_entry_terms{};
-  // By position i in the last draw: the best substitution score of L[i] towards E (step 4).
-  std::array<double, LAST_DRAW_SIZE> best_substitution{};
-  std::array<FixedSum, LAST_DRAW_SIZE> best_substitution_fixed{};
-};
-
-// What depends only on the kept part S of the last draw: worked out once per outer choice.
-struct KeptChoice {
-  std::uint32_t mask = 0;
-  int sum = 0;
-  int odd = 0;
-  int code = 0;
-  double permanence_strength = 0;
-  double exit_pressure = 0;
-  FixedSum moon_number;
-  FixedSum moon_stay;
-  std::array<double, GAME_SIZE> moon_number_terms{};
-  std::array<double, GAME_SIZE> moon_stay_terms{};
-  std::array<int, ABSENT_SIZE> exited{};  // positions in the last draw
-  int exited_count = 0;
-};
-
-struct RankingKey {
-  double final_index;
-  double lunar_score;
-  double lunar_occurrence;
-  double first_step;
-  std::uint32_t mask;
-};
-
-// The descending order of the ranking key; a lexicographically smaller number list ranks higher.
-bool key_above(const RankingKey& a, const RankingKey& b) {
-  if (a.final_index != b.final_index) return a.final_index > b.final_index;
-  if (a.lunar_score != b.lunar_score) return a.lunar_score > b.lunar_score;
-  if (a.lunar_occurrence != b.lunar_occurrence) return a.lunar_occurrence > b.lunar_occurrence;
-  if (a.first_step != b.first_step) return a.first_step > b.first_step;
-  // The smallest number in which the two games differ belongs to the smaller list.
-  const std::uint32_t differ = a.mask ^ b.mask;
-  return (a.mask & (differ & (~differ + 1))) != 0;
+// A thread's work: chunks of kept parts until none is left or the run is cancelled.
+void run_share(const RunSetup& run, const RunOptions& options, ThreadShare& share,
+               SharedState& shared, PartScores& part_scores) {
+  try {
+    const std::size_t parts = run.kept_parts.size();
+    while (true) {
+      if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+        shared.cancelled = true;
+        return;
+      }
+      const std::size_t first = shared.next_chunk.fetch_add(1) * PARTS_PER_CHUNK;
+      if (first >= parts) return;
+      for (std::size_t part = first; part < std::min(parts, first + PARTS_PER_CHUNK); ++part)
+        scan_kept_part(run, part, share, shared, part_scores);
+    }
+  } catch (...) {
+    share.failure = std::current_exception();
+  }
 }
 
-// One pair of the kept set: the key, and where the game's scores wait for the end of the run.
-struct Kept {
-  RankingKey key;
-  std::uint32_t slot;
-};
+// The scores of a kept game again, from what the kept set holds and the two parts' figures.
+GameScores kept_game_scores(const RunSetup& run, const KeptGame& game,
+                            const PartScores& part_scores) {
+  const AbsentChoice& e = run.choices[game.absent_choice];
+  const std::uint32_t mask = game.key.mask;
+  int group_sum = 0;
+  for (std::uint32_t rest = mask; rest; rest &= rest - 1) group_sum += std::countr_zero(rest) + 1;
+  GameScores g;
+  g.sum = run.tables.by_sum[group_sum];
+  g.entry_strength = e.entry_strength;
+  g.permanence_strength = part_scores.permanence_strength[game.kept_part];
+  g.substitution_strength = game.substitution_strength;
+  g.first_step = first_step_of(g.entry_strength, g.permanence_strength, g.substitution_strength);
+  g.second_step = g.sum.second_step;
+  g.exit_pressure = part_scores.exit_pressure[game.kept_part];
+  g.entry_delay = e.entry_delay;
+  g.repeat_score = run.tables.repeat_score;
+  g.quadrant_score = run.tables.quadrant_score[quadrant_code(mask)];
+  g.third_step = third_step_of(g.exit_pressure, g.entry_delay, g.repeat_score, g.quadrant_score);
+  g.lunar_score = game.key.lunar_score;
+  g.lunar_occurrence = game.key.lunar_occurrence;
+  finish_scores(run.context, g);
+  return g;
+}
 
-struct KeptAbove {
-  bool operator()(const Kept& a, const Kept& b) const { return key_above(a.key, b.key); }
-};
+// The probe game put through the run's tests in their order; its key when it passes them all.
+std::optional<RankingKey> judge_probe(const Combination& game, const Configuration& configuration,
+                                      const Stats& stats, ProbeOutcome& outcome) {
+  const bool in_range =
+      std::all_of(game.begin(), game.end(), [](int n) { return n >= 1 && n <= HIGHEST_NUMBER; });
+  const std::uint32_t mask = in_range ? number_mask(game) : 0;
+  if (std::popcount(mask) != GAME_SIZE)
+    throw Error("O jogo sondado deve ter 15 dezenas distintas de 1 a 25.");
+  const std::uint32_t last = number_mask(stats.events.back().numbers);
+  const auto fails = [&](const char* test) {
+    outcome.eliminated_by = test;
+    return std::optional<RankingKey>();
+  };
+  if (std::popcount(mask & last) != configuration.exact_repeated) return fails("repeated");
+  if (std::popcount(mask & ODD_MASK) != configuration.exact_odd) return fails("odd");
+  if (!quadrant_matches(game, configuration.quadrants)) return fails("quadrants");
+  if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails("rule_11_22");
+  if (stats.was_drawn(mask)) return fails("history");
+  const ScoreRecord record = score_game(game, configuration, stats);
+  if (!configuration.accepted_forces.contains(record.force)) return fails("force");
+  if (configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER &&
+      record.lunar_score < configuration.lunar_minimum)
+    return fails("lunar");
+  outcome.passed = true;
+  return ranking_key(record);
+}
 
-template <std::size_t N>
-FixedSum fixed_sum_of(const std::array<double, N>& values, int count) {
-  FixedSum sum;
-  for (int i = 0; i < count; ++i) sum += fixed_of(values[i]);
-  return sum;
+unsigned thread_count(unsigned wanted, std::size_t parts) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t chunks = (parts + PARTS_PER_CHUNK - 1) / PARTS_PER_CHUNK;
+  return static_cast<unsigned>(
+      std::max<std::size_t>(1, std::min<std::size_t>(wanted == 0 ? cores : wanted, chunks)));
 }
 
 }  // namespace
 
-bool ranks_above(const ScoreRecord& a, const ScoreRecord& b) {
-  if (a.final_index != b.final_index) return a.final_index > b.final_index;
-  if (a.lunar_score != b.lunar_score) return a.lunar_score > b.lunar_score;
-  if (a.lunar_occurrence != b.lunar_occurrence) return a.lunar_occurrence > b.lunar_occurrence;
-  if (a.first_step != b.first_step) return a.first_step > b.first_step;
-  return std::lexicographical_compare(a.numbers.begin(), a.numbers.end(), b.numbers.begin(),
-                                      b.numbers.end());
+RankingKey ranking_key(const ScoreRecord& record) {
+  return {record.final_index, record.lunar_score, record.lunar_occurrence, record.first_step,
+          number_mask(record.numbers)};
 }
 
-GenerationResult run_generation(const Configuration& configuration, const Stats& stats) {
+bool ranks_above(const ScoreRecord& a, const ScoreRecord& b) {
+  return key_above(ranking_key(a), ranking_key(b));
+}
+
+GenerationResult run_generation(const Configuration& configuration, const Stats& stats,
+                                const RunOptions& options) {
   if (stats.events.empty()) throw Error("A base não tem eventos.");
   GenerationResult result;
-  GenerationMetadata& m = result.metadata;
-
-  // Step 1: the last draw L, the absent numbers A, and the sizes of the two parts.
-  const ScoreContext context = make_score_context(configuration, stats);
-  std::array<int, LAST_DRAW_SIZE> last{};
-  std::array<int, ABSENT_SIZE> absent{};
-  {
-    int in_last = 0;
-    int in_absent = 0;
-    for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
-      if ((context.last_mask >> (n - 1)) & 1u) {
-        if (in_last < LAST_DRAW_SIZE) last[in_last] = n;
-        ++in_last;
-      } else if (in_absent < ABSENT_SIZE) {
-        absent[in_absent++] = n;
-      }
-    }
-    if (in_last != LAST_DRAW_SIZE)
-      throw Error("O último evento da base não tem 15 dezenas distintas.");
+  std::optional<RankingKey> probe_key;
+  if (options.probe) {
+    result.probe = ProbeOutcome{};
+    probe_key = judge_probe(*options.probe, configuration, stats, *result.probe);
   }
+
+  // The last draw L, the absent numbers A, and how many of each a candidate takes.
+  ScoreContext context = make_score_context(configuration, stats);
+  const DrawParts parts = split_at_last_draw(context.last_mask);
   const std::int64_t repeated = configuration.exact_repeated;
   if (repeated < 0 || repeated > LAST_DRAW_SIZE || LAST_DRAW_SIZE - repeated > ABSENT_SIZE)
     return result;  // no game keeps that many numbers of the last draw
   const int r = static_cast<int>(repeated);
-  const int k = GAME_SIZE - r;
 
-  // Once per run: the tables of everything that depends on a few small counts.
-  std::vector<char> quadrant_valid(QUADRANT_CODES, 0);
-  std::vector<char> quadrant_ok(QUADRANT_CODES, 0);
-  std::vector<double> quadrant_score(QUADRANT_CODES, 0.0);
-  std::vector<double> moon_quadrant(QUADRANT_CODES, 0.0);
-  for (int code = 0; code < QUADRANT_CODES; ++code) {
-    std::array<int, 5> counts{};
-    int total = 0;
-    for (int q = 0, rest = code; q < 5; ++q, rest /= 6) {
-      counts[q] = rest % 6;
-      total += counts[q];
-    }
-    if (total != GAME_SIZE) continue;
-    quadrant_valid[code] = 1;
-    quadrant_ok[code] = quadrant_counts_match(counts, configuration.quadrants);
-    std::array<double, 5> occurrences{};
-    std::array<double, 5> moon_terms{};
-    for (int q = 0; q < 5; ++q) {
-      occurrences[q] = context.quadrant_occurrence[q][counts[q]];
-      moon_terms[q] = context.moon_quadrant_term[q][counts[q]];
-    }
-    quadrant_score[code] = exact_mean(occurrences);
-    moon_quadrant[code] = exact_mean(moon_terms);
+  const ActiveSteps& steps = configuration.active_steps;
+  const RunSetup run{
+      .configuration = configuration,
+      .stats = stats,
+      .context = context,
+      .parts = parts,
+      .tables = make_run_tables(context, r),
+      .choices = AbsentChoices(context, parts, GAME_SIZE - r),
+      .kept_parts = kept_parts(r),
+      .probe_key = probe_key,
+      .lunar_filter = configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER,
+      .numbers_alone_rank = !options.exact_only && !steps.first && !steps.second && !steps.third &&
+                            !context.lunar_active,
+      .margin = options.exact_only ? std::numeric_limits<double>::infinity() : FAST_PATH_MARGIN,
+  };
+
+  // Every kept part of L, in chunks over the threads; each thread keeps its own counters and
+  // kept set, and they all share the highest floor of the kept sets.
+  const std::size_t part_count = run.kept_parts.size();
+  PartScores part_scores{std::vector<double>(part_count), std::vector<double>(part_count)};
+  SharedState shared;
+  std::vector<ThreadShare> shares;
+  const unsigned threads = thread_count(options.threads, part_count);
+  shares.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) shares.emplace_back(run);
+  on_threads(threads, [&](unsigned i) { run_share(run, options, shares[i], shared, part_scores); });
+  for (const ThreadShare& share : shares)
+    if (share.failure) std::rethrow_exception(share.failure);
+  if (shared.cancelled) {
+    GenerationResult stopped;
+    stopped.cancelled = true;
+    return stopped;
   }
-  std::array<bool, 4> rule_ok{};
-  for (int category = 0; category < 4; ++category)
-    rule_ok[category] = category_matches(static_cast<Category>(category), configuration.rule_11_22);
-  std::array<SumScores, 326> by_sum{};  // 15 numbers of 1..25 sum to 120..270
-  for (int sum = 120; sum <= 270; ++sum) by_sum[sum] = sum_scores(context, sum);
-  const double repeat_score = context.repeat_score[r];
-  const double moon_repeat = context.moon_repeat_component[r];
-  // Test 1 leaves only games with exact_odd odd numbers, so the lunar occurrence depends on the
-  // quadrant counts and the category alone.
-  const int odd_count = configuration.exact_odd >= 0 && configuration.exact_odd <= GAME_SIZE
-                            ? static_cast<int>(configuration.exact_odd)
-                            : 0;
-  const double odd_component = context.moon_odd_component[odd_count];
-  std::vector<double> lunar_occurrence(QUADRANT_CODES * 4, 0.0);
-  if (context.lunar_active)
-    for (int code = 0; code < QUADRANT_CODES; ++code)
-      if (quadrant_valid[code])
-        for (int category = 0; category < 4; ++category) {
-          const std::array<double, 4> terms = {moon_repeat, odd_component, moon_quadrant[code],
-                                               context.moon_rule_component[category]};
-          lunar_occurrence[code * 4 + category] = clamp(exact_mean(terms));
-        }
-  const bool lunar_filter = configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER;
 
-  // Once per run: every choice E of k absent numbers, lexicographic, grouped by odd count.
-  std::vector<AbsentChoice> choices;
-  for_each_subset(ABSENT_SIZE, k, [&](std::span<const int> index) {
-    AbsentChoice e;
-    std::array<double, ABSENT_SIZE> entry{}, delay{};
-    for (int i = 0; i < k; ++i) {
-      const int n = absent[index[i]];
-      e.mask |= 1u << (n - 1);
-      e.sum += n;
-      e.odd += n & 1;
-      entry[i] = context.entry_term[n];
-      delay[i] = context.delay_term[n];
-      e.moon_number_terms[i] = context.moon_number_term[n];
-      e.moon_entry_terms[i] = context.moon_entry_term[n];
-    }
-    e.code = quadrant_code(e.mask);
-    e.entry_strength = exact_mean(std::span<const double>(entry.data(), k));
-    e.entry_delay = exact_mean(std::span<const double>(delay.data(), k));
-    e.moon_number = fixed_sum_of(e.moon_number_terms, k);
-    e.moon_entry = fixed_sum_of(e.moon_entry_terms, k);
-    for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
-      double best = 0.0;
-      for (int j = 0; j < k; ++j) {
-        const double term = context.substitution_term[last[i]][absent[index[j]]];
-        best = j == 0 ? term : std::max(best, term);
-      }
-      e.best_substitution[i] = best;
-      e.best_substitution_fixed[i] = fixed_of(best);
-    }
-    choices.push_back(e);
-  });
-  std::array<std::vector<int>, GAME_SIZE + 1> choices_by_odd;
-  for (int i = 0; i < static_cast<int>(choices.size()); ++i)
-    choices_by_odd[choices[i].odd].push_back(i);
-  const auto choice_count = static_cast<std::int64_t>(choices.size());
+  // The shares merged: the counters added, the kept sets joined into the one with the highest
+  // floor and cut to the best.
+  GenerationMetadata& m = result.metadata;
+  ThreadShare& base =
+      *std::max_element(shares.begin(), shares.end(), [](const auto& a, const auto& b) {
+        return a.kept.has_floor() < b.kept.has_floor() ||
+               (a.kept.has_floor() == b.kept.has_floor() &&
+                a.kept.floor_index() < b.kept.floor_index());
+      });
+  for (ThreadShare& share : shares) {
+    const GenerationMetadata& c = share.counters;
+    m.examined += c.examined;
+    m.eliminated_history += c.eliminated_history;
+    m.eliminated_odd += c.eliminated_odd;
+    m.eliminated_quadrants += c.eliminated_quadrants;
+    m.eliminated_rule += c.eliminated_rule;
+    m.eliminated_force += c.eliminated_force;
+    m.eliminated_lunar += c.eliminated_lunar;
+    m.approved += c.approved;
+    if (result.probe) result.probe->ranked_above += share.probe_above;
+    if (&share != &base) base.kept.merge(std::move(share.kept));
+  }
+  const std::vector<KeptGame> best = base.kept.take_best();
 
-  // The past draws that keep exactly r numbers of L, keyed by their kept part: only those can
-  // equal a candidate. Same answers as the signatures of the history.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> drawn;
-  for (std::uint32_t mask : stats.drawn_masks)
-    if (std::popcount(mask & context.last_mask) == r && std::popcount(mask) == GAME_SIZE)
-      drawn.emplace_back(mask & context.last_mask, mask & ~context.last_mask);
-  std::sort(drawn.begin(), drawn.end());
-
-  // Step 2: the kept set, a min-heap with the smallest key on top.
-  const std::size_t quantity = configuration.result_quantity > 0
-                                   ? static_cast<std::size_t>(configuration.result_quantity)
-                                   : 0;
-  std::vector<Kept> heap;
-  std::vector<GameScores> slots;
-  heap.reserve(std::min<std::size_t>(quantity, 1u << 16));
-  slots.reserve(heap.capacity());
-  const KeptAbove kept_above;
-
-  // Step 3: every S of L, then every E of A.
-  for_each_subset(LAST_DRAW_SIZE, r, [&](std::span<const int> index) {
-    KeptChoice s;
-    std::array<double, GAME_SIZE> permanence{};
-    std::array<double, ABSENT_SIZE> exit{};
-    for (int i = 0, at = 0; i < LAST_DRAW_SIZE; ++i) {
-      const int n = last[i];
-      if (at < r && index[at] == i) {
-        s.mask |= 1u << (n - 1);
-        s.sum += n;
-        s.odd += n & 1;
-        permanence[at] = context.permanence_term[n];
-        s.moon_number_terms[at] = context.moon_number_term[n];
-        s.moon_stay_terms[at] = context.moon_stay_term[n];
-        ++at;
-      } else {
-        exit[s.exited_count] = context.exit_term[n];
-        s.exited[s.exited_count++] = i;
-      }
-    }
-    s.code = quadrant_code(s.mask);
-    s.permanence_strength = exact_mean(std::span<const double>(permanence.data(), r));
-    s.exit_pressure = exact_mean(std::span<const double>(exit.data(), k));
-    s.moon_number = fixed_sum_of(s.moon_number_terms, r);
-    s.moon_stay = fixed_sum_of(s.moon_stay_terms, r);
-    const auto drawn_range = std::equal_range(
-        drawn.begin(), drawn.end(), std::pair<std::uint32_t, std::uint32_t>{s.mask, 0},
-        [](const auto& a, const auto& b) { return a.first < b.first; });
-
-    m.examined += choice_count;
-    // Test 1, for the whole group at once: only the E with the missing odd count pass.
-    const std::int64_t wanted_odd = configuration.exact_odd - s.odd;
-    if (wanted_odd < 0 || wanted_odd > GAME_SIZE) {
-      m.eliminated_odd += choice_count;
-      return;
-    }
-    const std::vector<int>& group = choices_by_odd[wanted_odd];
-    m.eliminated_odd += choice_count - static_cast<std::int64_t>(group.size());
-
-    for (int choice_index : group) {
-      const AbsentChoice& e = choices[choice_index];
-      const std::uint32_t mask = s.mask | e.mask;
-      // Tests 2 to 4.
-      const int code = s.code + e.code;
-      if (!quadrant_ok[code]) {
-        ++m.eliminated_quadrants;
-        continue;
-      }
-      const int category = category_index(mask);
-      if (!rule_ok[category]) {
-        ++m.eliminated_rule;
-        continue;
-      }
-      if (drawn_range.first != drawn_range.second &&
-          std::any_of(drawn_range.first, drawn_range.second,
-                      [&](const auto& d) { return d.second == e.mask; })) {
-        ++m.eliminated_history;
-        continue;
-      }
-
-      // Step 5, the score; the sum alone decides the force (test 6), so it comes first.
-      const SumScores& sum = by_sum[s.sum + e.sum];
-      if (!sum.force_accepted) {
-        ++m.eliminated_force;
-        continue;
-      }
-      FixedSum substitution;
-      for (int i = 0; i < s.exited_count; ++i)
-        substitution += e.best_substitution_fixed[s.exited[i]];
-      double substitution_strength = 0.0;
-      if (s.exited_count > 0) {
-        if (substitution.exact) {
-          substitution_strength = fixed_mean(substitution.units, s.exited_count);
-        } else {
-          std::array<double, ABSENT_SIZE> terms;
-          for (int i = 0; i < s.exited_count; ++i) terms[i] = e.best_substitution[s.exited[i]];
-          substitution_strength = exact_mean(std::span<const double>(terms.data(), s.exited_count));
-        }
-      }
-      GameScores g;
-      g.sum = sum;
-      g.entry_strength = e.entry_strength;
-      g.permanence_strength = s.permanence_strength;
-      g.substitution_strength = substitution_strength;
-      g.first_step =
-          first_step_of(g.entry_strength, g.permanence_strength, g.substitution_strength);
-      g.second_step = g.sum.second_step;
-      g.exit_pressure = s.exit_pressure;
-      g.entry_delay = e.entry_delay;
-      g.repeat_score = repeat_score;
-      g.quadrant_score = quadrant_score[code];
-      g.third_step =
-          third_step_of(g.exit_pressure, g.entry_delay, g.repeat_score, g.quadrant_score);
-      if (context.lunar_active) {
-        std::array<double, GAME_SIZE> terms;
-        auto general = [&](const std::array<double, GAME_SIZE>& kept_terms,
-                           const std::array<double, GAME_SIZE>& absent_terms) {
-          std::copy_n(kept_terms.begin(), r, terms.begin());
-          std::copy_n(absent_terms.begin(), k, terms.begin() + r);
-          return std::span<const double>(terms.data(), GAME_SIZE);
-        };
-        const FixedSum numbers = s.moon_number + e.moon_number;
-        const double number_component =
-            numbers.exact ? fixed_mean(numbers.units, GAME_SIZE)
-                          : exact_mean(general(s.moon_number_terms, e.moon_number_terms));
-        const FixedSum transitions = s.moon_stay + e.moon_entry;
-        const double transition_component =
-            transitions.exact ? fixed_mean(transitions.units, GAME_SIZE)
-                              : exact_mean(general(s.moon_stay_terms, e.moon_entry_terms));
-        const double rule_component = context.moon_rule_component[category];
-        g.lunar_score = lunar_score_of(number_component, transition_component, moon_repeat,
-                                       odd_component, moon_quadrant[code], rule_component);
-        g.lunar_occurrence = lunar_occurrence[code * 4 + category];
-      }
-      finish_scores(context, g);
-
-      // Test 7.
-      if (lunar_filter && g.lunar_score < configuration.lunar_minimum) {
-        ++m.eliminated_lunar;
-        continue;
-      }
-
-      // Test 8: offer to the kept set.
-      ++m.approved;
-      const RankingKey key{g.final_index, g.lunar_score, g.lunar_occurrence, g.first_step, mask};
-      if (heap.size() < quantity) {
-        heap.push_back({key, static_cast<std::uint32_t>(slots.size())});
-        slots.push_back(g);
-        std::push_heap(heap.begin(), heap.end(), kept_above);
-      } else if (!heap.empty() && key_above(key, heap.front().key)) {
-        std::pop_heap(heap.begin(), heap.end(), kept_above);
-        heap.back().key = key;
-        slots[heap.back().slot] = g;
-        std::push_heap(heap.begin(), heap.end(), kept_above);
-      }
+  // Only now the full records, best first, built on the threads in slices.
+  result.records.resize(best.size());
+  const unsigned builders =
+      std::min<unsigned>(threads, static_cast<unsigned>(best.size() / RECORDS_PER_THREAD + 1));
+  std::vector<std::exception_ptr> failures(builders);
+  on_threads(builders, [&](unsigned i) {
+    try {
+      for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders; ++at)
+        result.records[at] =
+            make_record(context, best[at].key.mask, kept_game_scores(run, best[at], part_scores));
+    } catch (...) {
+      failures[i] = std::current_exception();
     }
   });
-
-  // Step 4: best first, and only now the full records.
-  std::sort(heap.begin(), heap.end(), kept_above);
-  result.records.reserve(heap.size());
-  for (const Kept& kept : heap)
-    result.records.push_back(make_record(context, kept.key.mask, slots[kept.slot]));
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
   return result;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/stats.hpp"
 #include "generation/configuration.hpp"
+#include "generation/ranking.hpp"
 #include "generation/score.hpp"
 
 namespace dezamar {
@@ -21,16 +25,47 @@ struct GenerationMetadata {
   friend bool operator==(const GenerationMetadata&, const GenerationMetadata&) = default;
 };
 
+// How a run goes about its work; none of it changes the ranked list or a counter.
+struct RunOptions {
+  unsigned threads = 0;     // 0: every core of the machine
+  bool exact_only = false;  // every approved game takes the exact scoring path (for tests)
+  // A game whose place in the whole approved set the run reports (the history validation).
+  std::optional<Combination> probe;
+  // Checked between chunks of work: once it reads true the run stops and reports `cancelled`.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// Where the probe game stands in the run.
+struct ProbeOutcome {
+  bool passed = false;  // approved by every filter of the run
+  // Empty when passed; otherwise the first test that drops it, named as the run's counters are:
+  // "repeated" (it does not keep exactly exact_repeated numbers of the last draw), "odd",
+  // "quadrants", "rule_11_22", "history", "force", "lunar".
+  std::string eliminated_by;
+  // Approved games ranked above it, over the whole approved set (not only the kept ones); 0 when
+  // it did not pass. Its rank is 1 + this.
+  std::int64_t ranked_above = 0;
+  friend bool operator==(const ProbeOutcome&, const ProbeOutcome&) = default;
+};
+
 struct GenerationResult {
   std::vector<ScoreRecord> records;  // best first
   GenerationMetadata metadata;
+  std::optional<ProbeOutcome> probe;  // when the options named one
+  bool cancelled = false;             // stopped by RunOptions::cancel: no records, no counters
 };
+
+// The ranking key of a scored game.
+RankingKey ranking_key(const ScoreRecord& record);
 
 // True when a ranks above b (the descending order of the ranking key).
 bool ranks_above(const ScoreRecord& a, const ScoreRecord& b);
 
 // The whole exhaustive run for one configuration and statistics snapshot. Pure: touches nothing
-// but its inputs, callable from any thread. Throws Error on failure.
-GenerationResult run_generation(const Configuration& configuration, const Stats& stats);
+// but its inputs, callable from any thread; it runs on options.threads threads of its own and
+// gives the same bits whatever their number. Throws Error on failure (a probe that is not 15
+// distinct numbers from 1 to 25 among them).
+GenerationResult run_generation(const Configuration& configuration, const Stats& stats,
+                                const RunOptions& options = {});
 
 }  // namespace dezamar

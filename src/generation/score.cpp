@@ -145,7 +145,7 @@ ScoreRecord score_game(const Combination& game, const Configuration& configurati
   const ScoreContext context = make_score_context(configuration, stats);
   const std::uint32_t game_mask = number_mask(game);
 
-  // Step 1: the sets relative to the last draw.
+  // The sets relative to the last draw.
   std::vector<int> stayed, exited, entered;
   for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
     const bool in_game = holds(game_mask, n);
@@ -164,7 +164,7 @@ ScoreRecord score_game(const Combination& game, const Configuration& configurati
   };
 
   GameScores s;
-  // Steps 2 to 5.
+  // The first step: entry strength, permanences and the best substitution of each exited number.
   s.entry_strength = mean_over(entered, context.entry_term);
   s.permanence_strength = mean_over(stayed, context.permanence_term);
   std::vector<double> best_substitutions;
@@ -178,13 +178,13 @@ ScoreRecord score_game(const Combination& game, const Configuration& configurati
   s.substitution_strength = exact_mean(best_substitutions);
   s.first_step = first_step_of(s.entry_strength, s.permanence_strength, s.substitution_strength);
 
-  // Steps 6 to 8.
+  // The second step: the future draw's force and the sum of the numbers.
   int group_sum = 0;
   for (int n : game) group_sum += n;
   s.sum = sum_scores(context, group_sum);
   s.second_step = s.sum.second_step;
 
-  // Steps 9 to 13.
+  // The third step: exit pressure, entry delay, the repeat count and the quadrants.
   s.exit_pressure = mean_over(exited, context.exit_term);
   s.entry_delay = mean_over(entered, context.delay_term);
   s.repeat_score = context.repeat_score[stayed.size()];
@@ -195,7 +195,7 @@ ScoreRecord score_game(const Combination& game, const Configuration& configurati
   s.quadrant_score = exact_mean(occurrences);
   s.third_step = third_step_of(s.exit_pressure, s.entry_delay, s.repeat_score, s.quadrant_score);
 
-  // Step 16: the lunar block.
+  // The lunar block: the same kinds of figures over the draws of one moon phase.
   if (context.lunar_active) {
     const double number_component =
         mean_over(std::vector<int>(game.begin(), game.end()), context.moon_number_term);
@@ -217,7 +217,7 @@ ScoreRecord score_game(const Combination& game, const Configuration& configurati
     s.lunar_occurrence = clamp(exact_mean(occurrence));
   }
 
-  // Steps 14 and 17, then the record (18, 19).
+  // The switched-off steps and the historical index, then the record.
   finish_scores(context, s);
   return make_record(context, game_mask, s);
 }

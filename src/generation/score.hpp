@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,42 @@ inline constexpr std::array<std::string_view, 8> DETAIL_LABELS = {"Força de ent
                                                                   "Distribuição dos quadrantes",
                                                                   "Compatibilidade lunar"};
 
+// At most 15 numbers held in place, in the order they were added (ascending in a record), so
+// that a record is built without an allocation.
+class NumberList {
+ public:
+  using value_type = int;
+  using iterator = const int*;
+  using const_iterator = const int*;
+
+  NumberList() = default;
+  NumberList(std::initializer_list<int> numbers) {
+    for (int n : numbers) push_back(n);
+  }
+  explicit NumberList(std::span<const int> numbers) {
+    for (int n : numbers) push_back(n);
+  }
+
+  // A number beyond the fifteenth is not kept.
+  void push_back(int n) {
+    if (size_ < numbers_.size()) numbers_[size_++] = n;
+  }
+  const int* begin() const { return numbers_.data(); }
+  const int* end() const { return numbers_.data() + size_; }
+  const int* data() const { return numbers_.data(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  int operator[](std::size_t i) const { return numbers_[i]; }
+
+  friend bool operator==(const NumberList& a, const NumberList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::array<int, GAME_SIZE> numbers_{};
+  std::size_t size_ = 0;
+};
+
 // The scores of one game; fields in the system's order.
 struct ScoreRecord {
   Combination numbers{};
@@ -36,9 +75,9 @@ struct ScoreRecord {
   double force_percentage = 0;
   int group_sum = 0;
   std::array<int, 5> quadrants{};  // in QUADRANTS order
-  std::vector<int> stayed;
-  std::vector<int> exited;
-  std::vector<int> entered;
+  NumberList stayed;
+  NumberList exited;
+  NumberList entered;
   std::string phase;
   std::string sidereal_name;
   double sidereal_hour = 0;

@@ -25,18 +25,18 @@ struct ScoreContext {
   int draws = 0;                // D
 
   // Per number 1..25, the terms of the means.
-  NumberMap<double> entry_term{};       // step 2
-  NumberMap<double> permanence_term{};  // step 3
-  NumberMap<double> exit_term{};        // step 9
-  NumberMap<double> delay_term{};       // step 10
-  // [x][e]: normalized_occurrence of the substitution probability (step 4).
+  NumberMap<double> entry_term{};       // entry strength
+  NumberMap<double> permanence_term{};  // permanences
+  NumberMap<double> exit_term{};        // exit pressure
+  NumberMap<double> delay_term{};       // entry delay
+  // [x][e]: normalized_occurrence of the substitution probability of x by e.
   NumberMap<NumberMap<double>> substitution_term{};
 
-  std::array<double, GAME_SIZE + 1> repeat_score{};            // by |stayed| (step 11)
-  std::array<std::array<double, 6>, 5> quadrant_occurrence{};  // [quadrant][count] (step 12)
+  std::array<double, GAME_SIZE + 1> repeat_score{};            // by |stayed|
+  std::array<std::array<double, 6>, 5> quadrant_occurrence{};  // [quadrant][count]
 
-  // Lunar block (step 16), filled when lunar_active.
-  std::string phase;  // step 15
+  // The lunar block, filled when lunar_active.
+  std::string phase;  // the phase reported with every game
   bool lunar_enabled = false;
   bool lunar_active = false;  // lunar_enabled and the phase has draws
   NumberMap<double> moon_number_term{};
@@ -52,7 +52,8 @@ struct ScoreContext {
 
 ScoreContext make_score_context(const Configuration& configuration, const Stats& stats);
 
-// The future draw's force and what follows from it and from the sum (steps 6 to 8).
+// The future draw's force and what follows from it and from the sum: the force score, the sum
+// score and the second step.
 struct SumScores {
   int force = 0;
   bool force_accepted = false;
@@ -86,21 +87,22 @@ inline double clamp_score(double value) {
   return std::max(0.0, std::min(100.0, value));
 }
 
-// Step 5.
+// The first step: entry strength, permanences and substitutions weighted together.
 inline double first_step_of(double entry_strength, double permanence_strength,
                             double substitution_strength) {
   return clamp_score(0.4 * entry_strength + 0.3 * permanence_strength +
                      0.3 * substitution_strength);
 }
 
-// Step 13.
+// The third step: exit pressure, entry delay, the repeat count's frequency and the quadrant
+// distribution weighted together.
 inline double third_step_of(double exit_pressure, double entry_delay, double repeat_score,
                             double quadrant_score) {
   return clamp_score(0.3 * exit_pressure + 0.3 * entry_delay + 0.2 * repeat_score +
                      0.2 * quadrant_score);
 }
 
-// Step 16, from the six components.
+// The lunar score, from the six components of the lunar block.
 inline double lunar_score_of(double number_component, double transition_component,
                              double repeat_component, double odd_component,
                              double quadrant_component, double rule_component) {
@@ -109,21 +111,28 @@ inline double lunar_score_of(double number_component, double transition_componen
                      0.05 * rule_component);
 }
 
-// Steps 14 and 17: the switched-off steps become 0, then the historical index.
+// The historical index of the step scores (switched-off steps already 0) and the lunar score;
+// the weights are not renormalised when a step is off.
+inline double historical_index(bool lunar_enabled, double first_step, double second_step,
+                               double third_step, double lunar_score) {
+  if (lunar_enabled)
+    return clamp_score(0.45 * first_step + 0.25 * second_step + 0.15 * third_step +
+                       0.15 * lunar_score);
+  return clamp_score(0.55 * first_step + 0.3 * second_step + 0.15 * third_step);
+}
+
+// The switched-off steps become 0, then the historical index.
 inline void finish_scores(const ScoreContext& context, GameScores& scores) {
   const ActiveSteps& steps = context.configuration->active_steps;
   if (!steps.first) scores.first_step = 0;
   if (!steps.second) scores.second_step = 0;
   if (!steps.third) scores.third_step = 0;
-  if (context.lunar_enabled)
-    scores.final_index = clamp_score(0.45 * scores.first_step + 0.25 * scores.second_step +
-                                     0.15 * scores.third_step + 0.15 * scores.lunar_score);
-  else
-    scores.final_index =
-        clamp_score(0.55 * scores.first_step + 0.3 * scores.second_step + 0.15 * scores.third_step);
+  scores.final_index = historical_index(context.lunar_enabled, scores.first_step,
+                                        scores.second_step, scores.third_step, scores.lunar_score);
 }
 
-// The whole record of a game whose scores are known (steps 18 and 19).
+// The whole record of a game whose scores are known: its lists, counts, texts and the future
+// date's sidereal sector.
 ScoreRecord make_record(const ScoreContext& context, std::uint32_t game_mask,
                         const GameScores& scores);
 

@@ -10,7 +10,10 @@
 namespace dezamar::ui {
 
 GenerationRunner::GenerationRunner(QObject* parent)
-    : QObject(parent), engine_(run_generation), mailbox_(std::make_shared<Mailbox>()) {
+    : QObject(parent),
+      // The window's runs use every core.
+      engine_([](const Configuration& c, const Stats& s) { return run_generation(c, s); }),
+      mailbox_(std::make_shared<Mailbox>()) {
   mailbox_->runner = this;
 }
 

@@ -407,9 +407,9 @@ ScoreRecord score(const Combination& game_numbers, const Configuration& configur
   r.group_sum = group_sum;
   for (std::size_t q = 0; q < QUADRANTS.size(); ++q)
     r.quadrants[q] = quadrant_count(game, QUADRANTS[q]);
-  r.stayed = stayed;
-  r.exited = exited;
-  r.entered = entered;
+  r.stayed = NumberList(stayed);
+  r.exited = NumberList(exited);
+  r.entered = NumberList(entered);
   r.phase = phase;
   r.sidereal_name = sidereal.name;
   r.sidereal_hour = sidereal.hour;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <memory>
 #include <thread>
 
 #include "analysis/stats.hpp"
+#include "base/error.hpp"
 #include "base/event.hpp"
 #include "generation/configuration.hpp"
 #include "generation/run.hpp"
@@ -50,7 +52,9 @@ struct Expected {
 
 // Every candidate, found by going through all subsets of the last draw and of the absent
 // numbers as bit masks, put through the filters in their order and scored by the reference.
-Expected naive_run(const Configuration& c, const Stats& stats) {
+// `dropped`, when given, receives each eliminated game with the counter that took it.
+Expected naive_run(const Configuration& c, const Stats& stats,
+                   std::vector<std::pair<Combination, std::string>>* dropped = nullptr) {
   Expected out;
   const Combination& last = stats.events.back().numbers;
   std::vector<int> absent;
@@ -74,28 +78,34 @@ Expected naive_run(const Configuration& c, const Stats& stats) {
       const auto odd = std::count_if(game.begin(), game.end(), [](int n) { return n % 2 == 1; });
       if (odd != c.exact_odd) {
         ++m.eliminated_odd;
+        if (dropped) dropped->emplace_back(game, "odd");
         continue;
       }
       if (!quadrant_matches(game, c.quadrants)) {
         ++m.eliminated_quadrants;
+        if (dropped) dropped->emplace_back(game, "quadrants");
         continue;
       }
       if (!rule_11_22_matches(game, c.rule_11_22)) {
         ++m.eliminated_rule;
+        if (dropped) dropped->emplace_back(game, "rule_11_22");
         continue;
       }
       if (stats.signatures.count(signature(game)) == 1) {
         ++m.eliminated_history;
+        if (dropped) dropped->emplace_back(game, "history");
         continue;
       }
       ScoreRecord record = reference::score(game, c, stats);
       if (c.accepted_forces.count(record.force) == 0) {
         ++m.eliminated_force;
+        if (dropped) dropped->emplace_back(game, "force");
         continue;
       }
       if (c.lunar_enabled && c.lunar_mode == "Filtrar obrigatoriamente" &&
           record.lunar_score < c.lunar_minimum) {
         ++m.eliminated_lunar;
+        if (dropped) dropped->emplace_back(game, "lunar");
         continue;
       }
       ++m.approved;
@@ -117,58 +127,92 @@ void expect_same_records(const std::vector<ScoreRecord>& actual,
 }
 
 // A complete run keeping every approved game, checked against the reference game by game, then
-// the runs that keep the best 50 and 5000.
+// the runs that keep the best 1, 50 and 5000; each on one thread, two and every core, with the
+// fast path and with every game through the exact path.
 GenerationMetadata check_complete_run(Configuration c) {
   const Stats& stats = sample();
   const Expected expected = naive_run(c, stats);
   const int r = static_cast<int>(c.exact_repeated);
   EXPECT_EQ(expected.metadata.examined, choose(15, r) * choose(10, 15 - r));
+  EXPECT_EQ(total(expected.metadata), expected.metadata.examined);
+  EXPECT_GT(expected.metadata.approved, 1000);
 
-  c.result_quantity = 10'000'000;
-  const GenerationResult all = run_generation(c, stats);
-  EXPECT_EQ(all.metadata, expected.metadata);
-  EXPECT_EQ(total(all.metadata), all.metadata.examined);
-  EXPECT_EQ(all.metadata.examined, choose(15, r) * choose(10, 15 - r));
-  EXPECT_GT(all.metadata.approved, 1000);
-  expect_same_records(all.records, expected.approved, expected.approved.size());
-
-  for (int quantity : {1, 50, 5000}) {
-    SCOPED_TRACE(quantity);
-    c.result_quantity = quantity;
-    const GenerationResult best = run_generation(c, stats);
-    EXPECT_EQ(best.metadata, expected.metadata);
-    expect_same_records(best.records, expected.approved,
-                        std::min<std::size_t>(quantity, expected.approved.size()));
-  }
+  for (unsigned threads : {1u, 2u, 0u})
+    for (bool exact_only : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "threads " << threads << ", exact only " << exact_only);
+      RunOptions options;
+      options.threads = threads;
+      options.exact_only = exact_only;
+      for (std::int64_t quantity :
+           {std::int64_t{10'000'000}, std::int64_t{1}, std::int64_t{50}, std::int64_t{5000}}) {
+        SCOPED_TRACE(quantity);
+        c.result_quantity = quantity;
+        const GenerationResult result = run_generation(c, stats, options);
+        EXPECT_EQ(result.metadata, expected.metadata);
+        expect_same_records(result.records, expected.approved,
+                            std::min<std::size_t>(quantity, expected.approved.size()));
+      }
+    }
   return expected.metadata;
 }
 
-TEST(CompleteRun, KeepingSevenWithTheDefaultFilters) {
-  check_complete_run(sample_defaults(7));
-}
-
-TEST(CompleteRun, KeepingTenWithTheDefaultFilters) {
-  check_complete_run(sample_defaults(10));
-}
-
-TEST(CompleteRun, KeepingNineWithTheLunarFilter) {
+// The configuration tab's defaults keeping 9 numbers, with a lunar minimum that a third of the
+// scored games miss, one of them sitting exactly on it.
+Configuration lunar_filter_configuration() {
   Configuration c = sample_defaults(9);
   c.lunar_phase = "Lua Crescente";
   c.rule_11_22 = "Pelo menos um";
   c.quadrants[2].second = {"Quantidade exata", 3};
-  // A minimum that a third of the scored games miss, one of them sitting exactly on it.
   c.result_quantity = 10'000'000;
   std::vector<double> lunar;
   for (const ScoreRecord& r : run_generation(c, sample()).records) lunar.push_back(r.lunar_score);
-  ASSERT_FALSE(lunar.empty());
   std::sort(lunar.begin(), lunar.end());
   c.lunar_mode = "Filtrar obrigatoriamente";
-  c.lunar_minimum = lunar[lunar.size() / 3];
-  const GenerationMetadata m = check_complete_run(c);
-  EXPECT_GT(m.eliminated_lunar, 1000);
-  EXPECT_GT(m.eliminated_rule, 0);
-  EXPECT_GT(m.eliminated_quadrants, 0);
+  c.lunar_minimum = lunar.empty() ? 0 : lunar[lunar.size() / 3];
+  return c;
 }
+
+// Every step and the lunar analysis off: every index is 0 and the numbers alone rank.
+Configuration all_steps_off_configuration() {
+  Configuration c = sample_defaults(9);
+  c.active_steps = {false, false, false};
+  c.lunar_enabled = false;
+  c.lunar_phase = "Desativada";
+  return c;
+}
+
+struct CompleteRunCase {
+  const char* name;
+  Configuration (*configuration)();
+  void (*check)(const GenerationMetadata&);
+};
+
+void PrintTo(const CompleteRunCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CompleteRun : public testing::TestWithParam<CompleteRunCase> {};
+
+TEST_P(CompleteRun, SameAsTheReferenceOnEveryPathAndThreadCount) {
+  GetParam().check(check_complete_run(GetParam().configuration()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleBase, CompleteRun,
+    testing::Values(CompleteRunCase{"KeepingSeven", [] { return sample_defaults(7); },
+                                    [](const GenerationMetadata&) {}},
+                    CompleteRunCase{"KeepingTen", [] { return sample_defaults(10); },
+                                    [](const GenerationMetadata&) {}},
+                    CompleteRunCase{"KeepingNineWithTheLunarFilter", lunar_filter_configuration,
+                                    [](const GenerationMetadata& m) {
+                                      EXPECT_GT(m.eliminated_lunar, 1000);
+                                      EXPECT_GT(m.eliminated_rule, 0);
+                                      EXPECT_GT(m.eliminated_quadrants, 0);
+                                    }},
+                    CompleteRunCase{
+                        "KeepingNineWithEveryStepOff", all_steps_off_configuration,
+                        [](const GenerationMetadata& m) { EXPECT_GT(m.eliminated_history, 0); }}),
+    [](const testing::TestParamInfo<CompleteRunCase>& info) { return info.param.name; });
 
 TEST(CompleteRun, ExaminedWhateverTheFilters) {
   for (int r : {7, 8, 9, 10}) {
@@ -334,6 +378,73 @@ TEST(Run, SameResultFromOtherThreads) {
   EXPECT_EQ(first.metadata, here.metadata);
   EXPECT_EQ(first.records, here.records);
   EXPECT_EQ(second.records, here.records);
+}
+
+// The probe's place, against the reference run's whole approved list and its eliminations.
+TEST(Probe, RankAndFirstFailingTestAsTheBruteForceGivesThem) {
+  const auto stats = small_history();
+  Configuration c = small_configuration(11, 8);
+  c.lunar_phase = "Lua Minguante";
+  c.rule_11_22 = "Pelo menos um";
+  c.quadrants[4].second = {"Quantidade exata", 2};
+  c.accepted_forces.erase(3);
+  c.result_quantity = 1'000'000;
+  std::vector<double> lunar;
+  for (const ScoreRecord& r : run_generation(c, *stats).records) lunar.push_back(r.lunar_score);
+  ASSERT_FALSE(lunar.empty());
+  std::sort(lunar.begin(), lunar.end());
+  c.lunar_minimum = lunar[lunar.size() / 2];
+  c.lunar_mode = "Filtrar obrigatoriamente";
+  c.result_quantity = 20;
+  std::vector<std::pair<Combination, std::string>> dropped;
+  const Expected expected = naive_run(c, *stats, &dropped);
+  ASSERT_GT(expected.approved.size(), 100u);
+
+  struct Case {
+    Combination game;
+    ProbeOutcome outcome;
+  };
+  std::vector<Case> cases;
+  for (std::size_t at :
+       {std::size_t{0}, std::size_t{1}, expected.approved.size() / 2, expected.approved.size() - 1})
+    cases.push_back({expected.approved[at].numbers, {true, "", static_cast<std::int64_t>(at)}});
+  for (const char* test : {"odd", "quadrants", "rule_11_22", "history", "force", "lunar"}) {
+    const auto it = std::find_if(dropped.begin(), dropped.end(),
+                                 [&](const auto& d) { return d.second == test; });
+    ASSERT_NE(it, dropped.end()) << test;
+    cases.push_back({it->first, {false, test, 0}});
+  }
+  // Keeping 10 numbers of the last draw, not 11.
+  cases.push_back({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 18, 19, 20}, {false, "repeated", 0}});
+
+  for (const Case& test : cases) {
+    SCOPED_TRACE(signature(test.game));
+    for (bool exact_only : {false, true}) {
+      const GenerationResult result =
+          run_generation(c, *stats, {.exact_only = exact_only, .probe = test.game});
+      ASSERT_TRUE(result.probe);
+      EXPECT_EQ(*result.probe, test.outcome);
+      EXPECT_EQ(result.metadata, expected.metadata);
+      expect_same_records(result.records, expected.approved, 20);
+    }
+  }
+  EXPECT_THROW(run_generation(c, *stats, {.probe = Combination{1, 1, 2}}), Error);
+}
+
+TEST(Run, ACancelledRunReportsItAndNothingElse) {
+  const auto stats = small_history();
+  const Configuration c = small_configuration(11, 8);
+  std::atomic<bool> cancel{true};
+  RunOptions options;
+  options.cancel = &cancel;
+  const GenerationResult stopped = run_generation(c, *stats, options);
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_TRUE(stopped.records.empty());
+  EXPECT_EQ(stopped.metadata, GenerationMetadata{});
+  cancel = false;
+  const GenerationResult done = run_generation(c, *stats, options);
+  EXPECT_FALSE(done.cancelled);
+  EXPECT_GT(done.metadata.approved, 0);
 }
 
 TEST(Ranking, KeyPartsInOrder) {

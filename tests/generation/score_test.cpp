@@ -80,9 +80,9 @@ TEST(ScoreGame, SingleDrawHistory) {
   EXPECT_EQ(r.details[3], 45.0);  // exit pressure
   EXPECT_EQ(r.details[4], 45.0);  // entry delay
   EXPECT_EQ(r.details[5], 0.0);   // repeat frequency
-  EXPECT_EQ(r.stayed, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-  EXPECT_EQ(r.exited, (std::vector<int>{11, 12, 13, 14, 15}));
-  EXPECT_EQ(r.entered, (std::vector<int>{16, 17, 18, 19, 20}));
+  EXPECT_EQ(r.stayed, (NumberList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(r.exited, (NumberList{11, 12, 13, 14, 15}));
+  EXPECT_EQ(r.entered, (NumberList{16, 17, 18, 19, 20}));
 }
 
 TEST(ScoreGame, LunarAnalysis) {

@@ -1,0 +1,220 @@
+#include "generation/run_tables.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <span>
+
+#include "base/error.hpp"
+#include "generation/filters.hpp"
+
+namespace dezamar {
+
+namespace {
+
+constexpr std::array<int, 5> QUADRANT_WEIGHT = {1, 6, 36, 216, 1296};
+
+// Calls visit(indices) for every `size`-subset of 0..count-1, in lexicographic order.
+template <typename Visit>
+void for_each_subset(int count, int size, Visit visit) {
+  std::array<int, GAME_SIZE> index{};
+  for (int i = 0; i < size; ++i) index[i] = i;
+  while (true) {
+    visit(std::span<const int>(index.data(), size));
+    int i = size - 1;
+    while (i >= 0 && index[i] == count - size + i) --i;
+    if (i < 0) return;
+    ++index[i];
+    for (int j = i + 1; j < size; ++j) index[j] = index[j - 1] + 1;
+  }
+}
+
+template <std::size_t N>
+FixedSum fixed_sum_of(const std::array<double, N>& values, int count) {
+  FixedSum sum;
+  for (int i = 0; i < count; ++i) sum += fixed_of(values[i]);
+  return sum;
+}
+
+template <std::size_t N>
+double plain_sum_of(const std::array<double, N>& values, int count) {
+  double sum = 0;
+  for (int i = 0; i < count; ++i) sum += values[i];
+  return sum;
+}
+
+}  // namespace
+
+int quadrant_code(std::uint32_t mask) {
+  int code = 0;
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n)
+    if ((mask >> (n - 1)) & 1u) code += QUADRANT_WEIGHT[quadrant_of(n)];
+  return code;
+}
+
+DrawParts split_at_last_draw(std::uint32_t last_mask) {
+  if (std::popcount(last_mask) != LAST_DRAW_SIZE)
+    throw Error("O último evento da base não tem 15 dezenas distintas.");
+  DrawParts parts;
+  for (int n = 1, in_last = 0, in_absent = 0; n <= HIGHEST_NUMBER; ++n) {
+    if ((last_mask >> (n - 1)) & 1u)
+      parts.last[in_last++] = n;
+    else
+      parts.absent[in_absent++] = n;
+  }
+  return parts;
+}
+
+RunTables make_run_tables(const ScoreContext& context, int repeated) {
+  const Configuration& configuration = *context.configuration;
+  RunTables t;
+  t.quadrant_ok.assign(QUADRANT_CODES, 0);
+  t.quadrant_score.assign(QUADRANT_CODES, 0.0);
+  t.moon_quadrant.assign(QUADRANT_CODES, 0.0);
+  t.lunar_occurrence.assign(QUADRANT_CODES * 4, 0.0);
+
+  t.repeat_score = context.repeat_score[repeated];
+  t.moon_repeat = context.moon_repeat_component[repeated];
+  // The odd filter leaves only games with exact_odd odd numbers, so the lunar occurrence
+  // depends on the quadrant counts and the category alone.
+  const int odd_count = configuration.exact_odd >= 0 && configuration.exact_odd <= GAME_SIZE
+                            ? static_cast<int>(configuration.exact_odd)
+                            : 0;
+  t.odd_component = context.moon_odd_component[odd_count];
+
+  for (int code = 0; code < QUADRANT_CODES; ++code) {
+    std::array<int, 5> counts{};
+    int total = 0;
+    for (int q = 0, rest = code; q < 5; ++q, rest /= 6) {
+      counts[q] = rest % 6;
+      total += counts[q];
+    }
+    if (total != GAME_SIZE) continue;  // no game has these counts
+    t.quadrant_ok[code] = quadrant_counts_match(counts, configuration.quadrants);
+    std::array<double, 5> occurrences{};
+    std::array<double, 5> moon_terms{};
+    for (int q = 0; q < 5; ++q) {
+      occurrences[q] = context.quadrant_occurrence[q][counts[q]];
+      moon_terms[q] = context.moon_quadrant_term[q][counts[q]];
+    }
+    t.quadrant_score[code] = exact_mean(occurrences);
+    t.moon_quadrant[code] = exact_mean(moon_terms);
+    if (context.lunar_active)
+      for (int category = 0; category < 4; ++category) {
+        const std::array<double, 4> terms = {t.moon_repeat, t.odd_component, t.moon_quadrant[code],
+                                             context.moon_rule_component[category]};
+        t.lunar_occurrence[code * 4 + category] = clamp(exact_mean(terms));
+      }
+  }
+  for (int category = 0; category < 4; ++category)
+    t.rule_ok[category] =
+        category_matches(static_cast<Category>(category), configuration.rule_11_22);
+  for (int sum = 120; sum <= 270; ++sum) t.by_sum[sum] = sum_scores(context, sum);
+  return t;
+}
+
+AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts, int size)
+    : by_taken_(1u << ABSENT_SIZE, -1) {
+  std::vector<std::uint32_t> taken_of;  // the positions in A of each choice, as 10 bits
+  std::vector<int> odd_of;
+  for_each_subset(ABSENT_SIZE, size, [&](std::span<const int> index) {
+    AbsentChoice e;
+    AbsentExact x;
+    std::array<double, ABSENT_SIZE> entry{}, delay{};
+    std::uint32_t taken = 0;
+    int odd = 0;
+    for (int i = 0; i < size; ++i) {
+      const int n = parts.absent[index[i]];
+      taken |= 1u << index[i];
+      e.mask |= 1u << (n - 1);
+      e.sum += n;
+      odd += n & 1;
+      entry[i] = context.entry_term[n];
+      delay[i] = context.delay_term[n];
+      x.moon_number_terms[i] = context.moon_number_term[n];
+      x.moon_entry_terms[i] = context.moon_entry_term[n];
+    }
+    e.code = quadrant_code(e.mask);
+    e.entry_strength = exact_mean(std::span<const double>(entry.data(), size));
+    e.entry_delay = exact_mean(std::span<const double>(delay.data(), size));
+    e.moon_number = plain_sum_of(x.moon_number_terms, size);
+    e.moon_entry = plain_sum_of(x.moon_entry_terms, size);
+    x.moon_number = fixed_sum_of(x.moon_number_terms, size);
+    x.moon_entry = fixed_sum_of(x.moon_entry_terms, size);
+    for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
+      double best = 0.0;
+      for (int j = 0; j < size; ++j) {
+        const double term = context.substitution_term[parts.last[i]][parts.absent[index[j]]];
+        best = j == 0 ? term : std::max(best, term);
+      }
+      e.best_substitution[i] = best;
+      x.best_substitution[i] = fixed_of(best);
+    }
+    fast_.push_back(e);
+    exact_.push_back(x);
+    taken_of.push_back(taken);
+    odd_of.push_back(odd);
+  });
+
+  // Grouped by odd count, keeping the lexicographic order within each group.
+  std::vector<int> order(fast_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return odd_of[a] < odd_of[b]; });
+  std::vector<AbsentChoice> fast(order.size());
+  std::vector<AbsentExact> exact(order.size());
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    fast[at] = fast_[order[at]];
+    exact[at] = exact_[order[at]];
+    by_taken_[taken_of[order[at]]] = static_cast<int>(at);
+  }
+  fast_ = std::move(fast);
+  exact_ = std::move(exact);
+  for (int odd = 0; odd <= GAME_SIZE + 1; ++odd)
+    group_begin_[odd] =
+        static_cast<int>(std::lower_bound(order.begin(), order.end(), odd,
+                                          [&](int i, int value) { return odd_of[i] < value; }) -
+                         order.begin());
+}
+
+KeptChoice make_kept_choice(const ScoreContext& context, const DrawParts& parts,
+                            std::uint32_t positions) {
+  KeptChoice s;
+  std::array<double, GAME_SIZE> permanence{};
+  std::array<double, ABSENT_SIZE> exit{};
+  int kept = 0;
+  for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
+    const int n = parts.last[i];
+    if ((positions >> i) & 1u) {
+      s.mask |= 1u << (n - 1);
+      s.sum += n;
+      s.odd += n & 1;
+      permanence[kept] = context.permanence_term[n];
+      s.moon_number_terms[kept] = context.moon_number_term[n];
+      s.moon_stay_terms[kept] = context.moon_stay_term[n];
+      ++kept;
+    } else {
+      exit[s.exited_count] = context.exit_term[n];
+      s.exited[s.exited_count++] = i;
+    }
+  }
+  s.code = quadrant_code(s.mask);
+  s.permanence_strength = exact_mean(std::span<const double>(permanence.data(), kept));
+  s.exit_pressure = exact_mean(std::span<const double>(exit.data(), s.exited_count));
+  s.moon_number = plain_sum_of(s.moon_number_terms, kept);
+  s.moon_stay = plain_sum_of(s.moon_stay_terms, kept);
+  s.moon_number_fixed = fixed_sum_of(s.moon_number_terms, kept);
+  s.moon_stay_fixed = fixed_sum_of(s.moon_stay_terms, kept);
+  s.exited_inverse = s.exited_count > 0 ? 1.0 / s.exited_count : 0.0;
+  return s;
+}
+
+std::vector<std::uint32_t> kept_parts(int size) {
+  std::vector<std::uint32_t> parts;
+  for_each_subset(LAST_DRAW_SIZE, size, [&](std::span<const int> index) {
+    std::uint32_t positions = 0;
+    for (int i : index) positions |= 1u << i;
+    parts.push_back(positions);
+  });
+  return parts;
+}
+
+}  // namespace dezamar

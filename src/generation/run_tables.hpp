@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "generation/exact_mean.hpp"
+#include "generation/score_context.hpp"
+
+// The pieces a generation run is made of, worked out before its loop: the tables of everything
+// that depends on a few small counts, the choices of absent numbers, and the kept parts of the
+// last draw. Each candidate is a kept part S of the last draw merged with a choice E of the
+// numbers absent from it; what depends on S alone or on E alone is computed once for it.
+
+namespace dezamar {
+
+inline constexpr int LAST_DRAW_SIZE = GAME_SIZE;
+inline constexpr int ABSENT_SIZE = HIGHEST_NUMBER - GAME_SIZE;
+inline constexpr int QUADRANT_CODES = 6 * 6 * 6 * 6 * 6;  // five base-6 digits, one per quadrant
+
+// The game's five quadrant counts as one code; the codes of disjoint parts add up.
+int quadrant_code(std::uint32_t mask);
+// The game's 11–22 category, as an index in Category order (inline: the run asks it of every
+// candidate).
+inline int category_index(std::uint32_t mask) {
+  const bool has_11 = (mask >> 10) & 1u;
+  const bool has_22 = (mask >> 21) & 1u;
+  if (has_11 && has_22) return static_cast<int>(Category::both);
+  if (has_11) return static_cast<int>(Category::only_11);
+  if (has_22) return static_cast<int>(Category::only_22);
+  return static_cast<int>(Category::neither);
+}
+
+// The last draw L and the ten numbers A absent from it, ascending.
+struct DrawParts {
+  std::array<int, LAST_DRAW_SIZE> last{};
+  std::array<int, ABSENT_SIZE> absent{};
+};
+// Throws Error when the last draw does not hold 15 distinct numbers.
+DrawParts split_at_last_draw(std::uint32_t last_mask);
+
+// Everything of the scores and filters that depends only on the configuration, the statistics
+// and a small count: by quadrant code, by 11–22 category, by sum of the numbers.
+struct RunTables {
+  std::vector<char> quadrant_ok;         // by quadrant code: the quadrant filter passes
+  std::vector<double> quadrant_score;    // by quadrant code: the quadrant distribution score
+  std::vector<double> moon_quadrant;     // by quadrant code: the lunar quadrant component
+  std::vector<double> lunar_occurrence;  // by quadrant code × 4 + category
+  std::array<bool, 4> rule_ok{};         // by category: the 11–22 filter passes
+  std::array<SumScores, 271> by_sum{};   // 15 numbers of 1..25 sum to 120..270
+  double repeat_score = 0;               // every candidate keeps the same count of L
+  double moon_repeat = 0;                // the lunar repeat component, likewise
+  double odd_component = 0;              // the odd filter leaves one odd count
+};
+RunTables make_run_tables(const ScoreContext& context, int repeated);
+
+// What depends only on the choice E of absent numbers and the fast path reads.
+struct AbsentChoice {
+  std::uint32_t mask = 0;
+  int sum = 0;
+  int code = 0;
+  double entry_strength = 0;
+  double entry_delay = 0;
+  double moon_number = 0;  // plain sums of the lunar terms over E
+  double moon_entry = 0;
+  // By position i in L: the best substitution score of L[i] towards E.
+  std::array<double, LAST_DRAW_SIZE> best_substitution{};
+};
+
+// The exact sums of the same choice, read only by the exact path.
+struct AbsentExact {
+  FixedSum moon_number;
+  FixedSum moon_entry;
+  std::array<double, GAME_SIZE> moon_number_terms{};  // for the general path of the means
+  std::array<double, GAME_SIZE> moon_entry_terms{};
+  std::array<FixedSum, LAST_DRAW_SIZE> best_substitution{};
+};
+
+// Every choice E of `size` absent numbers, grouped by their odd count and lexicographic within
+// a group: the odd filter leaves one group per kept part.
+class AbsentChoices {
+ public:
+  AbsentChoices(const ScoreContext& context, const DrawParts& parts, int size);
+
+  int count() const { return static_cast<int>(fast_.size()); }
+  const AbsentChoice& operator[](int i) const { return fast_[i]; }
+  const AbsentExact& exact(int i) const { return exact_[i]; }
+  // The choices with `odd` odd numbers are [group_begin(odd), group_begin(odd + 1)).
+  int group_begin(int odd) const { return group_begin_[odd]; }
+  // The index of the choice that takes exactly these positions of A (bit j for A[j]), or -1.
+  int index_of(std::uint32_t taken) const { return by_taken_[taken]; }
+
+ private:
+  std::vector<AbsentChoice> fast_;
+  std::vector<AbsentExact> exact_;
+  std::array<int, GAME_SIZE + 2> group_begin_{};
+  std::vector<int> by_taken_;  // by the set of positions in A, as 10 bits
+};
+
+// What depends only on the kept part S of the last draw.
+struct KeptChoice {
+  std::uint32_t mask = 0;
+  int sum = 0;
+  int odd = 0;
+  int code = 0;
+  double permanence_strength = 0;
+  double exit_pressure = 0;
+  double moon_number = 0;  // plain sums of the lunar terms over S
+  double moon_stay = 0;
+  FixedSum moon_number_fixed;
+  FixedSum moon_stay_fixed;
+  std::array<double, GAME_SIZE> moon_number_terms{};
+  std::array<double, GAME_SIZE> moon_stay_terms{};
+  std::array<int, ABSENT_SIZE> exited{};  // positions in L
+  int exited_count = 0;
+  double exited_inverse = 0;  // 1 / exited_count, 0 when nothing exits
+};
+// `positions`: bit i for L[i] kept.
+KeptChoice make_kept_choice(const ScoreContext& context, const DrawParts& parts,
+                            std::uint32_t positions);
+
+// Every set of `size` positions of L, lexicographic, as bit sets.
+std::vector<std::uint32_t> kept_parts(int size);
+
+}  // namespace dezamar
