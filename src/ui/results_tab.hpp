@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
@@ -30,6 +31,8 @@ class ResultsModel : public QAbstractTableModel {
  public:
   // Qt::UserRole on any cell gives the row's identifier, its index in the results.
   static constexpr int IdentifierRole = Qt::UserRole;
+  // What a click on a heading sorts by: numbers as numbers, texts as texts.
+  static constexpr int SortRole = Qt::UserRole + 1;
 
   explicit ResultsModel(QObject* parent = nullptr);
 
@@ -48,8 +51,23 @@ class ResultsModel : public QAbstractTableModel {
   mutable std::vector<QStringList> cells_;
 };
 
-// The table reports a double-click of the left button only, the copy keys, and a right-click
-// on a row.
+// The rows as the table shows them: in ranking order until a heading is clicked, then sorted by
+// that column, the heading marked "▲" (ascending) or "▼" (descending). The model underneath, and
+// so the saved file, keeps the ranking order.
+class SortedResults : public QSortFilterProxyModel {
+  Q_OBJECT
+ public:
+  explicit SortedResults(QObject* parent = nullptr);
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ protected:
+  // Equal values keep the ranking order between them.
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+// The table reports a double-click of the left button, Enter on a row, the copy keys, and a
+// right-click on a row.
 class ResultsTable : public QTableView {
   Q_OBJECT
  public:
@@ -57,6 +75,7 @@ class ResultsTable : public QTableView {
 
  signals:
   void left_double_clicked();
+  void enter_pressed();
   void copy_requested();
   void row_menu_requested(const QPoint& global_position);
 
@@ -95,6 +114,8 @@ class ResultsTab : public QWidget {
   QMenu* row_menu() const { return row_menu_; }
   QAction* copy_action() const { return copy_action_; }
   QAction* details_action() const { return details_action_; }
+  // The games in ranking order, whatever order the table shows them in.
+  ResultsModel* model() const { return model_; }
 
  private:
   ActionHost& host_;
@@ -103,6 +124,7 @@ class ResultsTab : public QWidget {
   // `results_tree` (its object name): a table view, one row per game, not a tree.
   ResultsTable* table_;
   ResultsModel* model_;
+  SortedResults* sorted_;
   QMenu* row_menu_;
   QAction* copy_action_;
   QAction* details_action_;

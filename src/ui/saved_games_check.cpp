@@ -19,6 +19,7 @@
 #include "base/format.hpp"
 #include "base/typed_values.hpp"
 #include "ui/action_host.hpp"
+#include "ui/keyboard.hpp"
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
 
@@ -35,10 +36,10 @@ struct Column {
 };
 constexpr std::array<Column, 5> COLUMNS = {{
     {"Linha", 70},
-    {"15 dezenas (acertos em destaque)", 430},
     {"Concurso", 100},
     {"Data", 110},
     {"Acertos", 80},
+    {"15 dezenas (acertos em destaque)", 430},
 }};
 
 QLineEdit* number_entry(const char* name) {
@@ -82,14 +83,14 @@ QVariant GamesCheckModel::data(const QModelIndex& index, int role) const {
       switch (column) {
         case 0:
           return QString::number(game.line);
-        case NUMBERS_COLUMN:
-          return qs(numbers_text(game.numbers));
-        case 2:
+        case 1:
           return QString::number(draw.event_number);
-        case 3:
+        case 2:
           return qs(iso_text(draw.event_date));
-        default:
+        case HITS_COLUMN:
           return hits;
+        default:
+          return qs(numbers_text(game.numbers));
       }
     case Qt::TextAlignmentRole:
       return column == NUMBERS_COLUMN ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
@@ -166,29 +167,18 @@ void HitsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 }
 
 SavedGamesCheck::SavedGamesCheck(ActionHost& host, QWidget* parent)
-    : LabelledFrame(TITLE, 12, parent),
-      host_(host),
-      file_(new QLineEdit),
-      last_(new QRadioButton(QStringLiteral("Último concurso"))),
-      one_(new QRadioButton(QStringLiteral("Concurso"))),
-      range_(new QRadioButton(QStringLiteral("Do concurso"))),
-      draw_(number_entry("games_draw")),
-      from_(number_entry("games_from")),
-      to_(number_entry("games_to")),
-      button_(new QPushButton(QStringLiteral("CONFERIR JOGOS"))),
-      summary_(new QLabel),
-      invalid_(new QPlainTextEdit),
-      table_(new QTableView),
-      model_(new GamesCheckModel(this)) {
+    : LabelledFrame(TITLE, 12, parent), host_(host), model_(new GamesCheckModel(this)) {
   setObjectName("games_check_box");
   auto* grid = new QGridLayout(body());
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(8);
 
-  grid->addWidget(new QLabel(QStringLiteral("Arquivo de jogos")), 0, 0);
+  // The widgets are made in reading order, which is the order of Tab.
+  file_ = new QLineEdit;
   file_->setObjectName("games_file");
   file_->setPlaceholderText(QStringLiteral("um jogo por linha, como SALVAR JOGOS grava"));
+  grid->addWidget(field_label(QStringLiteral("Arquivo de jogos"), file_, 'j'), 0, 0);
   grid->addWidget(file_, 0, 1);
   auto* choose = new QPushButton(QStringLiteral("Escolher…"));
   choose->setObjectName("games_choose");
@@ -200,31 +190,48 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, QWidget* parent)
   auto* row = new QHBoxLayout(draws);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
+  // The last draw, one draw or a range: the entries' labels name the two other options, which a
+  // screen reader hears by their own names.
+  last_ = new QRadioButton(QStringLiteral("Último concurso"));
   last_->setObjectName("games_last");
+  row->addWidget(last_);
+  row->addSpacing(12);
+  one_ = new QRadioButton;
   one_->setObjectName("games_one");
+  one_->setAccessibleName(QStringLiteral("Um concurso"));
+  row->addWidget(one_);
+  draw_ = number_entry("games_draw");
+  row->addWidget(field_label(QStringLiteral("Concurso"), draw_, 'C'));
+  row->addWidget(draw_);
+  row->addSpacing(12);
+  range_ = new QRadioButton;
   range_->setObjectName("games_range");
+  range_->setAccessibleName(QStringLiteral("Um intervalo de concursos"));
+  row->addWidget(range_);
+  from_ = number_entry("games_from");
+  row->addWidget(field_label(QStringLiteral("Do concurso"), from_, 'o'));
+  row->addWidget(from_);
+  to_ = number_entry("games_to");
+  row->addWidget(field_label(QStringLiteral("ao concurso"), to_, 'a'));
+  row->addWidget(to_);
+  row->addStretch(1);
   auto* choices = new QButtonGroup(this);
   for (QRadioButton* radio : {last_, one_, range_}) choices->addButton(radio);
   last_->setChecked(true);
-  row->addWidget(last_);
-  row->addSpacing(12);
-  row->addWidget(one_);
-  row->addWidget(draw_);
-  row->addSpacing(12);
-  row->addWidget(range_);
-  row->addWidget(from_);
-  row->addWidget(new QLabel(QStringLiteral("ao")));
-  row->addWidget(to_);
-  row->addStretch(1);
   grid->addWidget(draws, 1, 1);
+  button_ = new QPushButton(QStringLiteral("CONFERIR JOGOS"));
   button_->setObjectName("games_check_button");
   set_accent(button_);
   grid->addWidget(button_, 1, 2);
-  // Typing a number chooses the option it belongs to.
+  // Typing a number chooses the option it belongs to; Enter in any entry checks.
   connect(draw_, &QLineEdit::textEdited, one_, [this] { one_->setChecked(true); });
   connect(from_, &QLineEdit::textEdited, range_, [this] { range_->setChecked(true); });
   connect(to_, &QLineEdit::textEdited, range_, [this] { range_->setChecked(true); });
+  for (QLineEdit* entry : {file_, draw_, from_, to_}) press_on_enter(entry, button_);
 
+  summary_ = new QLabel;
+  invalid_ = new QPlainTextEdit;
+  table_ = new QTableView;
   summary_->setObjectName("games_summary");
   set_muted(summary_);
   summary_->setWordWrap(true);
@@ -243,7 +250,8 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, QWidget* parent)
   set_up_table(table_);
   QHeaderView* header = table_->horizontalHeader();
   header->setHighlightSections(false);
-  header->setStretchLastSection(false);
+  // The numbers, last, run to the table's edge, and their heading with them.
+  header->setStretchLastSection(true);
   for (std::size_t i = 0; i < COLUMNS.size(); ++i) {
     const QString heading = QString::fromUtf8(COLUMNS[i].heading);
     header->resizeSection(static_cast<int>(i), std::max(COLUMNS[i].width, heading_width(heading)));

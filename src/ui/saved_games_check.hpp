@@ -17,16 +17,16 @@ namespace dezamar::ui {
 
 class ActionHost;
 
-// One row per game and draw, game by game: the game's line in the file, its numbers, the draw's
-// number and date, the hits. Cells are made as they are drawn, so 5,000 games against 100 draws
-// cost nothing until seen.
+// One row per game and draw, game by game: the game's line in the file, the draw's number and
+// date, the hits, the game's numbers. Cells are made as they are drawn, so 5,000 games against 100
+// draws cost nothing until seen.
 class GamesCheckModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   // On the numbers column: the mask of the draw's numbers (bit n - 1 for the number n).
   static constexpr int DrawMaskRole = Qt::UserRole;
-  static constexpr int NUMBERS_COLUMN = 1;
-  static constexpr int HITS_COLUMN = 4;
+  static constexpr int HITS_COLUMN = 3;
+  static constexpr int NUMBERS_COLUMN = 4;
 
   explicit GamesCheckModel(QObject* parent = nullptr);
 
@@ -80,17 +80,17 @@ class SavedGamesCheck : public LabelledFrame {
   DrawSelection selection() const;
 
   ActionHost& host_;
-  QLineEdit* file_;
-  QRadioButton* last_;
-  QRadioButton* one_;
-  QRadioButton* range_;
-  QLineEdit* draw_;
-  QLineEdit* from_;
-  QLineEdit* to_;
-  QPushButton* button_;
-  QLabel* summary_;
-  QPlainTextEdit* invalid_;
-  QTableView* table_;
+  QLineEdit* file_ = nullptr;
+  QRadioButton* last_ = nullptr;
+  QRadioButton* one_ = nullptr;
+  QRadioButton* range_ = nullptr;
+  QLineEdit* draw_ = nullptr;
+  QLineEdit* from_ = nullptr;
+  QLineEdit* to_ = nullptr;
+  QPushButton* button_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QPlainTextEdit* invalid_ = nullptr;
+  QTableView* table_ = nullptr;
   GamesCheckModel* model_;
 };
 

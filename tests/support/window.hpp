@@ -3,6 +3,7 @@
 // What the window tests share: answered dialogs, Qt file helpers and finding widgets by name.
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,10 @@
 #include <functional>
 
 #include "ui/dialogs.hpp"
+
+namespace dezamar::ui {
+class DetailsWindow;
+}
 
 namespace dezamar::ui::test {
 
@@ -50,6 +55,8 @@ class RecordingDialogs : public Dialogs {
 std::function<bool(QPrinter&)> print_to_pdf(const QString& path);
 // The pages of a PDF that Qt wrote.
 int pdf_page_count(const QByteArray& pdf);
+// The details windows open now, in the order the toolkit lists its windows.
+QList<DetailsWindow*> open_details_windows();
 
 QByteArray read_all(const QString& path);
 void write_all(const QString& path, const QByteArray& bytes);

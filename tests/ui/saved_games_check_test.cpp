@@ -77,16 +77,16 @@ class SavedGamesCheckTest : public QObject {
 
     QAbstractItemModel* model = f.box.table()->model();
     QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(),
+    QCOMPARE(model->headerData(4, Qt::Horizontal).toString(),
              QString("15 dezenas (acertos em destaque)"));
-    const QStringList first = {"1", "01 02 04 05 06 07 10 12 15 16 17 19 21 23 25", "6",
-                               "2003-11-03", "15"};
+    const QStringList first = {"1", "6", "2003-11-03", "15",
+                               "01 02 04 05 06 07 10 12 15 16 17 19 21 23 25"};
     for (int c = 0; c < 5; ++c) QCOMPARE(f.cell(0, c), first[c]);
     QCOMPARE(f.cell(1, 0), QString("4"));
-    QCOMPARE(f.cell(1, 4), QString("9"));
+    QCOMPARE(f.cell(1, 3), QString("9"));
     // A prize tier stands out; a row below it does not.
-    QVERIFY(model->index(0, 4).data(Qt::FontRole).value<QFont>().bold());
-    QVERIFY(!model->index(1, 4).data(Qt::FontRole).isValid());
+    QVERIFY(model->index(0, 3).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!model->index(1, 3).data(Qt::FontRole).isValid());
 
     const GamesCheck expected = check_games(parse_games_text(GAMES), {parse_event_text(BASE)[2]});
     QCOMPARE(f.box.summary_label()->text(), QString::fromStdString(games_check_summary(expected)));
@@ -112,8 +112,8 @@ class SavedGamesCheckTest : public QObject {
     const QStringList draws = {"2", "4", "6", "2", "4", "6"};
     for (int r = 0; r < 6; ++r) {
       QCOMPARE(f.cell(r, 0), lines[r]);
-      QCOMPARE(f.cell(r, 2), draws[r]);
-      QCOMPARE(f.cell(r, 4), QString::number(expected.hits[r / 3][r % 3]));
+      QCOMPARE(f.cell(r, 1), draws[r]);
+      QCOMPARE(f.cell(r, 3), QString::number(expected.hits[r / 3][r % 3]));
     }
     QVERIFY(f.box.summary_label()->text().startsWith("2 jogos conferidos contra 3 concursos"));
 
@@ -122,7 +122,7 @@ class SavedGamesCheckTest : public QObject {
     QVERIFY(f.box.one_choice()->isChecked());
     f.box.check_saved_games();
     QCOMPARE(f.box.table()->model()->rowCount(), 2);
-    QCOMPARE(f.cell(1, 2), QString("4"));
+    QCOMPARE(f.cell(1, 1), QString("4"));
   }
 
   void what_cannot_be_checked_is_said_and_the_last_result_stays() {
@@ -188,8 +188,9 @@ class SavedGamesCheckTest : public QObject {
     f.box.check_saved_games();
     QTableView* table = f.box.table();
     const QImage image = table->viewport()->grab().toImage();
-    const QRect all_hits = table->visualRect(table->model()->index(0, 1));
-    const QRect some_hits = table->visualRect(table->model()->index(1, 1));
+    const int numbers = GamesCheckModel::NUMBERS_COLUMN;
+    const QRect all_hits = table->visualRect(table->model()->index(0, numbers));
+    const QRect some_hits = table->visualRect(table->model()->index(1, numbers));
     // Every number of line 1 is a hit; line 4 has hits and misses.
     QVERIFY(pixels_of(image, all_hits, QColor(MAGENTA)) > 100);
     QCOMPARE(pixels_of(image, all_hits, QColor(TEXT)), 0);
