@@ -381,6 +381,13 @@ class ResultsTabTest : public QObject {
     clipboard->clear();
     QTest::keyClick(tab.table(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[0], (*records)[2]}));
+    // Sorted the other way, the first row shown is the last game, and copies as such.
+    tab.table()->sortByColumn(0, Qt::DescendingOrder);
+    select_rows(tab, {0, 1});
+    QTest::keyClick(tab.table(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[3], (*records)[2]}));
+    tab.table()->sortByColumn(-1, Qt::AscendingOrder);
+    select_rows(tab, {0});
 
     // A right-click outside the selection picks its row and offers the row's actions.
     QTableView* table = tab.table();
