@@ -2,6 +2,7 @@
 // that the configuration tab would hold.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
@@ -10,6 +11,7 @@
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
+#include "generation/filter_file.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
@@ -22,7 +24,7 @@ const std::vector<OptionSpec> GENERATE_OPTIONS = {
     {"lunar"},       {"lunar-mode"}, {"lunar-minimum"},
     {"rule"},        {"steps"},      {"forces"},
     {"json", false}, {"save"},       {"details"},
-    {"csv"},         {"threads"},
+    {"csv"},         {"threads"},    {"filters"},
 };
 
 namespace {
@@ -143,18 +145,8 @@ unsigned threads_of(std::string_view text) {
   return static_cast<unsigned>(threads);
 }
 
-}  // namespace
-
-int run_generate(const Arguments& arguments) {
-  if (arguments.positional.size() != 1) {
-    throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
-  }
-  if (arguments.has("json") && arguments.has("details")) {
-    throw UsageError("As opções --json e --details não podem ser usadas juntas.");
-  }
-
-  // The choices of the lists first: a value the tab does not offer is refused before any read.
-  ConfigurationTexts texts;
+// The options that stand for the tab's filters, over what `texts` holds.
+void apply_options(const Arguments& arguments, ConfigurationTexts& texts) {
   if (auto v = arguments.value("odd")) texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
   if (auto v = arguments.value("repeated")) {
     texts.exact_repeat = choose(trim(*v), REPEAT_CHOICES, "repetidas");
@@ -174,12 +166,29 @@ int run_generate(const Arguments& arguments) {
     texts.step_2 = steps.second;
     texts.step_3 = steps.third;
   }
+  if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
+  if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
+}
+
+}  // namespace
+
+int run_generate(const Arguments& arguments) {
+  if (arguments.positional.size() != 1) {
+    throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
+  }
+  if (arguments.has("json") && arguments.has("details")) {
+    throw UsageError("As opções --json e --details não podem ser usadas juntas.");
+  }
+
+  // The options first: a value the tab does not offer is refused before any read.
+  ConfigurationTexts texts;
+  apply_options(arguments, texts);
   std::optional<std::int64_t> detail_number;
   if (auto v = arguments.value("details")) detail_number = read_integer(*v);
   RunOptions options;  // every core unless told otherwise
   if (auto v = arguments.value("threads")) options.threads = threads_of(*v);
-  if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
-  if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
+  std::optional<Filters> filters;
+  if (auto v = arguments.value("filters")) filters = read_filter_file(*v);
 
   const BaseSnapshot snapshot = read_base(arguments.positional[0], true);
   const Stats& stats = *snapshot.stats;
@@ -192,11 +201,19 @@ int run_generate(const Arguments& arguments) {
   if (auto v = arguments.value("date")) texts.future_date = *v;
 
   const std::vector<ForceEntry> list = force_list(stats);
-  if (auto v = arguments.value("forces")) {
-    texts.ticked_forces = forces_of(*v, list);
-  } else {
-    texts.ticked_forces = default_ticked_forces(stats);
+  texts.ticked_forces = default_ticked_forces(stats);
+  if (filters) {
+    // The file's filters as the tab's "Abrir filtros…" sets them, and the options over them.
+    std::vector<int> available;
+    for (const ForceEntry& entry : list) available.push_back(entry.force);
+    const std::vector<int> dropped = apply_filters(*filters, available, texts);
+    apply_options(arguments, texts);
+    if (!dropped.empty() && !arguments.has("forces")) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s\n", dropped_forces_text(dropped).c_str());
+    }
   }
+  if (auto v = arguments.value("forces")) texts.ticked_forces = forces_of(*v, list);
 
   const Configuration configuration = read_configuration(texts);
   const GenerationResult result = run_generation(configuration, stats, options);

@@ -9,13 +9,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 #include <set>
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "ui/free_spin_box.hpp"
 #include "ui/labelled_frame.hpp"
+#include "ui/live_counter.hpp"
 #include "ui/scrollable.hpp"
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
@@ -117,8 +120,9 @@ ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : 
   grid->addWidget(_build_rule_box(), 4, 0);
   grid->addWidget(_build_steps_box(), 4, 1);
   grid->addWidget(_build_forces_box(), 4, 2);
+  grid->addWidget(_build_live_count_row(), 5, 0, 1, 3);
   // Rows keep their natural height when the page is taller than the boxes.
-  grid->setRowStretch(5, 1);
+  grid->setRowStretch(6, 1);
 }
 
 void ConfigurationTab::_create_holders(const QString& base_path) {
@@ -141,6 +145,26 @@ void ConfigurationTab::_create_holders(const QString& base_path) {
   rule_11_22_var_ = new TextVar("Livre", this);
   for (BoolVar*& step : step_vars_) {
     step = new BoolVar(true, this);
+  }
+
+  live_count_var_ = new TextVar({}, this);
+  live_count_timer_ = new QTimer(this);
+  live_count_timer_->setSingleShot(true);
+  live_count_timer_->setInterval(LIVE_COUNT_PAUSE_MS);
+  connect(live_count_timer_, &QTimer::timeout, this, &ConfigurationTab::_update_live_count);
+  live_counter_ = new LiveCounter(this);
+  connect(live_counter_, &LiveCounter::counted, live_count_var_, &TextVar::set);
+  // Every holder that a run reads, but the base's own (the forces follow each rebuild).
+  std::vector<TextVar*> filters = {future_number_var_, future_date_var_,   result_quantity_var_,
+                                   exact_odd_var_,     exact_repeat_var_,  lunar_selection_var_,
+                                   lunar_mode_var_,    lunar_minimum_var_, rule_11_22_var_};
+  filters.insert(filters.end(), quadrant_mode_vars_.begin(), quadrant_mode_vars_.end());
+  filters.insert(filters.end(), quadrant_value_vars_.begin(), quadrant_value_vars_.end());
+  for (TextVar* var : filters) {
+    connect(var, &TextVar::changed, this, &ConfigurationTab::_schedule_live_count);
+  }
+  for (BoolVar* step : step_vars_) {
+    connect(step, &BoolVar::changed, this, &ConfigurationTab::_schedule_live_count);
   }
 }
 
@@ -362,6 +386,56 @@ QWidget* ConfigurationTab::_build_forces_box() {
   return box;
 }
 
+QWidget* ConfigurationTab::_build_live_count_row() {
+  auto* row = new QFrame;
+  row->setObjectName("live_count_row");
+  row->setProperty("plain_frame", true);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(5, 0, 5, 0);
+  layout->setSpacing(8);
+
+  QLabel* line = make_label({});
+  line->setObjectName("live_count_label");
+  let_wrap(line);
+  QFont bold = line->font();
+  bold.setBold(true);
+  line->setFont(bold);
+  bind(line, live_count_var_);
+  layout->addWidget(line, 1);
+
+  auto* open_button = new QPushButton("Abrir filtros…");
+  open_button->setObjectName("open_filters_button");
+  connect(open_button, &QPushButton::clicked, this, &ConfigurationTab::open_filters_requested);
+  auto* save_button = new QPushButton("Salvar filtros…");
+  save_button->setObjectName("save_filters_button");
+  connect(save_button, &QPushButton::clicked, this, &ConfigurationTab::save_filters_requested);
+  layout->addWidget(open_button);
+  layout->addWidget(save_button);
+  return row;
+}
+
+void ConfigurationTab::_schedule_live_count() {
+  live_counter_->cancel();
+  live_count_timer_->start();
+}
+
+void ConfigurationTab::_update_live_count() {
+  if (!stats_) {
+    live_count_var_->set({});
+    return;
+  }
+  Configuration configuration;
+  try {
+    configuration = read_configuration(texts());
+  } catch (const std::exception& error) {
+    // The run would stop at this field: the line says why instead of counting.
+    live_counter_->cancel();
+    live_count_var_->set(qs(error));
+    return;
+  }
+  live_counter_->start(std::move(configuration), stats_);
+}
+
 void ConfigurationTab::show_history(std::shared_ptr<const Stats> stats, const QString& base_info,
                                     bool keep_next_event) {
   std::set<int> noted;
@@ -384,11 +458,17 @@ void ConfigurationTab::show_history(std::shared_ptr<const Stats> stats, const QS
       var->set(noted.contains(force));
     }
   }
+  // The count follows the new history, whatever changed in the fields.
+  _schedule_live_count();
 }
 
 void ConfigurationTab::show_load_failure(const QString& message) {
   stats_.reset();
   base_info_var_->set(message);
+  // No history, nothing to count.
+  live_count_timer_->stop();
+  live_counter_->cancel();
+  live_count_var_->set({});
 }
 
 void ConfigurationTab::_populate_global_forces() {
@@ -403,6 +483,7 @@ void ConfigurationTab::_populate_global_forces() {
     check->setObjectName(QString("force_%1_check").arg(entry.force));
     auto* var = new BoolVar(entry.ticked, check);
     bind(check, var);
+    connect(var, &BoolVar::changed, this, &ConfigurationTab::_schedule_live_count);
     force_vars_[entry.force] = var;
     force_container_->layout()->addWidget(check);
   }
@@ -457,6 +538,37 @@ ConfigurationTexts ConfigurationTab::texts() const {
     }
   }
   return texts;
+}
+
+std::vector<int> ConfigurationTab::open_filters(const Filters& filters) {
+  std::vector<int> available;
+  for (const auto& [force, var] : force_vars_) available.push_back(force);
+  ConfigurationTexts wanted = texts();
+  const std::vector<int> dropped = apply_filters(filters, available, wanted);
+
+  result_quantity_var_->set(qs(wanted.result_quantity));
+  exact_odd_var_->set(qs(wanted.exact_odd));
+  exact_repeat_var_->set(qs(wanted.exact_repeat));
+  for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
+    quadrant_value_vars_[i]->set(qs(wanted.quadrant_values[i]));
+    quadrant_mode_vars_[i]->set(qs(wanted.quadrant_modes[i]));
+    // As if the mode had been picked in the list: the spinbox and the hint follow it.
+    change_mode(static_cast<int>(i));
+  }
+  lunar_selection_var_->set(qs(wanted.lunar_selection));
+  lunar_mode_var_->set(qs(wanted.lunar_mode));
+  lunar_minimum_var_->set(qs(wanted.lunar_minimum));
+  rule_11_22_var_->set(qs(wanted.rule_11_22));
+  step_vars_[0]->set(wanted.step_1);
+  step_vars_[1]->set(wanted.step_2);
+  step_vars_[2]->set(wanted.step_3);
+  const std::set<int> ticked(wanted.ticked_forces.begin(), wanted.ticked_forces.end());
+  for (const auto& [force, var] : force_vars_) {
+    var->set(ticked.contains(force));
+  }
+  // A new phase choice, as when it is picked in the list.
+  _update_lunar_summary();
+  return dropped;
 }
 
 }  // namespace dezamar::ui
