@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -120,9 +121,15 @@ ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : 
   grid->addWidget(_build_rule_box(), 4, 0);
   grid->addWidget(_build_steps_box(), 4, 1);
   grid->addWidget(_build_forces_box(), 4, 2);
-  grid->addWidget(_build_live_count_row(), 5, 0, 1, 3);
   // Rows keep their natural height when the page is taller than the boxes.
-  grid->setRowStretch(6, 1);
+  grid->setRowStretch(5, 1);
+  // Under the page, outside its scrolling, so that the count stays in sight of every filter; in
+  // line with the boxes above (their margin, and the scroll bar's width on the right).
+  auto* strip = new QHBoxLayout;
+  strip->setContentsMargins(
+      8 + 5, 2, 8 + 5 + configuration_area_->verticalScrollBar()->sizeHint().width(), 8);
+  strip->addWidget(_build_live_count_row());
+  static_cast<QBoxLayout*>(layout())->addLayout(strip);
 }
 
 void ConfigurationTab::_create_holders(const QString& base_path) {
@@ -389,9 +396,8 @@ QWidget* ConfigurationTab::_build_forces_box() {
 QWidget* ConfigurationTab::_build_live_count_row() {
   auto* row = new QFrame;
   row->setObjectName("live_count_row");
-  row->setProperty("plain_frame", true);
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(5, 0, 5, 0);
+  layout->setContentsMargins(10, 6, 10, 6);
   layout->setSpacing(8);
 
   QLabel* line = make_label({});
