@@ -1,5 +1,7 @@
 #include "analysis/stats.hpp"
 
+#include "analysis/history_counts.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <functional>
@@ -7,10 +9,6 @@
 namespace dezamar {
 
 namespace {
-
-double quotient(int count, int divisor) {
-  return divisor == 0 ? 0.0 : static_cast<double>(count) / static_cast<double>(divisor);
-}
 
 bool holds(std::uint32_t mask, int n) {
   return (mask >> (n - 1)) & 1u;
@@ -29,6 +27,13 @@ bool SignatureSet::contains(std::string_view text) const {
   if (text.size() != WIDTH) return false;
   const auto found = std::lower_bound(begin(), end(), text);
   return found != end() && *found == text;
+}
+
+void SignatureSet::insert(std::string_view text) {
+  if (text.size() != WIDTH) return;
+  const auto found = std::lower_bound(begin(), end(), text);
+  if (found != end() && *found == text) return;
+  texts_.insert(static_cast<std::size_t>(found - begin()) * WIDTH, text);
 }
 
 bool Stats::was_drawn(std::uint32_t mask) const {
@@ -66,101 +71,23 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
   const std::size_t count = events.size();
   std::vector<std::uint32_t> masks(count);
   std::vector<Phase> phases(count);
+  HistoryCounts counts;
 
   // Each draw on its own: its phase, odd count, force, 11–22 category, quadrant counts, and the
   // presence and absence runs of every number.
-  NumberMap<int> current_presence{};
-  NumberMap<int> current_absence{};
   for (std::size_t i = 0; i < count; ++i) {
-    const EventRecord& event = events[i];
-    const Phase phase = moon_phase_4(event.event_date);
-    const int p = static_cast<int>(phase);
-    phases[i] = phase;
-    masks[i] = number_mask(event.numbers);
-
-    s.moon_phase_counts[p] += 1;
-    int odd = 0;
-    for (int n : event.numbers) {
-      s.moon_number_counts[p][n] += 1;
-      odd += n & 1;
-    }
-    s.moon_odd_counts[p][odd] += 1;
-    s.global_force_counts[global_force(event.event_number, event.event_date, event.numbers)] += 1;
-    const int category = static_cast<int>(rule_11_22_category(event.numbers));
-    s.rule_11_22_counts[category] += 1;
-    s.moon_rule_counts[p][category] += 1;
-    std::array<int, 5> in_quadrant{};
-    for (int n : event.numbers) in_quadrant[quadrant_of(n)] += 1;
-    for (int q = 0; q < 5; ++q) {
-      s.quadrant_counts[q][in_quadrant[q]] += 1;
-      s.moon_quadrant_counts[p][q][in_quadrant[q]] += 1;
-    }
-    // Branch-free: whether a draw holds a number is a coin toss for the branch predictor.
-    for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
-      const int held = holds(masks[i], n) ? 1 : 0;
-      current_presence[n] = (current_presence[n] + 1) * held;
-      current_absence[n] = (current_absence[n] + 1) * (1 - held);
-      s.maximum_presence[n] = std::max(s.maximum_presence[n], current_presence[n]);
-      s.maximum_absence[n] = std::max(s.maximum_absence[n], current_absence[n]);
-    }
+    phases[i] = moon_phase_4(events[i].event_date);
+    masks[i] = number_mask(events[i].numbers);
+    counts.count_draw(s, events[i], phases[i], masks[i]);
   }
 
   // Each draw after its predecessor: repeats, stays, exits, entries and exit → entry pairs,
   // each filed under the phase of the later draw.
-  NumberMap<int> present_opportunities{}, absent_opportunities{};
-  NumberMap<int> stayed_counts{}, exit_counts{}, entry_counts{};
-  NumberMap<NumberMap<int>> pair_counts{};
-  PhaseMap<NumberMap<int>> moon_present_opportunities{}, moon_absent_opportunities{};
-  PhaseMap<NumberMap<int>> moon_stayed_counts{}, moon_entry_counts{};
-  for (std::size_t i = 1; i < count; ++i) {
-    const std::uint32_t previous = masks[i - 1];
-    const std::uint32_t current = masks[i];
-    const int p = static_cast<int>(phases[i]);
-    const int repeat = std::popcount(previous & current);
-    s.repeat_counts[repeat] += 1;
-    s.moon_repeat_counts[p][repeat] += 1;
-    for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
-      const int before = holds(previous, n) ? 1 : 0;
-      const int after = holds(current, n) ? 1 : 0;
-      present_opportunities[n] += before;
-      moon_present_opportunities[p][n] += before;
-      stayed_counts[n] += before & after;
-      moon_stayed_counts[p][n] += before & after;
-      exit_counts[n] += before & (1 - after);
-      absent_opportunities[n] += 1 - before;
-      moon_absent_opportunities[p][n] += 1 - before;
-      entry_counts[n] += (1 - before) & after;
-      moon_entry_counts[p][n] += (1 - before) & after;
-    }
-    for (std::uint32_t exited = previous & ~current; exited; exited &= exited - 1) {
-      const int x = std::countr_zero(exited) + 1;
-      for (std::uint32_t entered = current & ~previous; entered; entered &= entered - 1) {
-        pair_counts[x][std::countr_zero(entered) + 1] += 1;
-      }
-    }
-  }
+  for (std::size_t i = 1; i < count; ++i)
+    counts.count_transition(s, masks[i - 1], masks[i], phases[i]);
 
-  // The runs still open at the end of the history.
-  for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
-    s.presence_streak[n] = current_presence[n];
-    s.absence_streak[n] = current_absence[n];
-  }
-
-  // Probabilities, true divisions of the counts (0 for a zero divisor).
-  for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
-    s.stay_probability[n] = quotient(stayed_counts[n], present_opportunities[n]);
-    s.exit_probability[n] = quotient(exit_counts[n], present_opportunities[n]);
-    s.entry_probability[n] = quotient(entry_counts[n], absent_opportunities[n]);
-    for (int e = 1; e <= HIGHEST_NUMBER; ++e) {
-      if (e != n) s.substitution_probability[n][e] = quotient(pair_counts[n][e], exit_counts[n]);
-    }
-    for (int p = 0; p < 4; ++p) {
-      s.moon_stay_probability[p][n] =
-          quotient(moon_stayed_counts[p][n], moon_present_opportunities[p][n]);
-      s.moon_entry_probability[p][n] =
-          quotient(moon_entry_counts[p][n], moon_absent_opportunities[p][n]);
-    }
-  }
+  // The runs still open at the end of the history, and the probabilities.
+  counts.finish(s);
 
   // The drawn combinations, for the check that a candidate was never drawn.
   // Signatures are inserted in the set's own order, each at its end. Two ascending lists

@@ -77,6 +77,8 @@ class SignatureSet {
 
   // Takes the signatures already sorted and without repetition.
   void assign_sorted(std::string texts) { texts_ = std::move(texts); }
+  // Adds one signature in its place; nothing when it is there already.
+  void insert(std::string_view text);
 
   bool contains(std::string_view text) const;
   std::size_t count(std::string_view text) const { return contains(text) ? 1 : 0; }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "analysis/base_snapshot.hpp"
+#include "analysis/history_texts.hpp"
 #include "base/error.hpp"
+#include "generation/configuration.hpp"
 
 namespace dezamar::cli {
 
@@ -52,10 +54,21 @@ BaseSnapshot read_base(std::string_view entry_text, bool before_action);
 // Writes the whole text to standard output.
 void print(std::string_view text);
 
+// The filter options that generate and backtest share (a function, so that the other
+// subcommands' tables can be built from it while the program starts).
+const std::vector<OptionSpec>& filter_options();
+// Those options read as the configuration tab's texts (the future draw and the forces aside).
+ConfigurationTexts filter_texts(const Arguments& arguments);
+// The --forces text ("1,2,11"; "" ticks none) as ticks of the base's force list.
+std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list);
+// The --threads text: a whole number from 1 to 1024.
+unsigned threads_of(std::string_view text);
+
 int run_stats(const Arguments& arguments);
 int run_generate(const Arguments& arguments);
 int run_check(const Arguments& arguments);
 int run_add(const Arguments& arguments);
+int run_backtest(const Arguments& arguments);
 int run_import(const Arguments& arguments);
 int run_check_games(const Arguments& arguments);
 
@@ -63,6 +76,7 @@ extern const std::vector<OptionSpec> STATS_OPTIONS;
 extern const std::vector<OptionSpec> GENERATE_OPTIONS;
 extern const std::vector<OptionSpec> CHECK_OPTIONS;
 extern const std::vector<OptionSpec> ADD_OPTIONS;
+extern const std::vector<OptionSpec> BACKTEST_OPTIONS;
 extern const std::vector<OptionSpec> IMPORT_OPTIONS;
 extern const std::vector<OptionSpec> CHECK_GAMES_OPTIONS;
 

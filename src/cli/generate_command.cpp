@@ -18,14 +18,27 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> GENERATE_OPTIONS = {
-    {"number"},      {"date"},       {"quantity"},
-    {"odd"},         {"repeated"},   {"quadrant", true, true},
-    {"lunar"},       {"lunar-mode"}, {"lunar-minimum"},
-    {"rule"},        {"steps"},      {"forces"},
-    {"json", false}, {"save"},       {"details"},
-    {"csv"},         {"threads"},    {"filters"},
-};
+const std::vector<OptionSpec>& filter_options() {
+  static const std::vector<OptionSpec> options = {
+      {"quantity"}, {"odd"},        {"repeated"},      {"quadrant", true, true},
+      {"lunar"},    {"lunar-mode"}, {"lunar-minimum"}, {"rule"},
+      {"steps"},    {"forces"},
+  };
+  return options;
+}
+
+const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
+  std::vector<OptionSpec> options = filter_options();
+  options.insert(options.end(), {{"number"},
+                                 {"date"},
+                                 {"json", false},
+                                 {"save"},
+                                 {"details"},
+                                 {"csv"},
+                                 {"threads"},
+                                 {"filters"}});
+  return options;
+}();
 
 namespace {
 
@@ -111,6 +124,8 @@ ActiveSteps steps_of(std::string_view text) {
   return steps;
 }
 
+}  // namespace
+
 // Only the forces that the force list shows can be ticked.
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list) {
   std::vector<int> forces;
@@ -137,7 +152,6 @@ std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>&
   return forces;
 }
 
-// The number of threads of the run: a whole number from 1 up.
 unsigned threads_of(std::string_view text) {
   const std::int64_t threads = read_integer(text);
   if (threads < 1 || threads > 1024)
@@ -145,8 +159,10 @@ unsigned threads_of(std::string_view text) {
   return static_cast<unsigned>(threads);
 }
 
-// The options that stand for the tab's filters, over what `texts` holds.
-void apply_options(const Arguments& arguments, ConfigurationTexts& texts) {
+namespace {
+
+// The filter options over what `texts` holds.
+void apply_filter_options(const Arguments& arguments, ConfigurationTexts& texts) {
   if (auto v = arguments.value("odd")) texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
   if (auto v = arguments.value("repeated")) {
     texts.exact_repeat = choose(trim(*v), REPEAT_CHOICES, "repetidas");
@@ -172,6 +188,13 @@ void apply_options(const Arguments& arguments, ConfigurationTexts& texts) {
 
 }  // namespace
 
+ConfigurationTexts filter_texts(const Arguments& arguments) {
+  // The choices of the lists first: a value the tab does not offer is refused before any read.
+  ConfigurationTexts texts;
+  apply_filter_options(arguments, texts);
+  return texts;
+}
+
 int run_generate(const Arguments& arguments) {
   if (arguments.positional.size() != 1) {
     throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
@@ -180,9 +203,7 @@ int run_generate(const Arguments& arguments) {
     throw UsageError("As opções --json e --details não podem ser usadas juntas.");
   }
 
-  // The options first: a value the tab does not offer is refused before any read.
-  ConfigurationTexts texts;
-  apply_options(arguments, texts);
+  ConfigurationTexts texts = filter_texts(arguments);
   std::optional<std::int64_t> detail_number;
   if (auto v = arguments.value("details")) detail_number = read_integer(*v);
   RunOptions options;  // every core unless told otherwise
@@ -207,7 +228,7 @@ int run_generate(const Arguments& arguments) {
     std::vector<int> available;
     for (const ForceEntry& entry : list) available.push_back(entry.force);
     const std::vector<int> dropped = apply_filters(*filters, available, texts);
-    apply_options(arguments, texts);
+    apply_filter_options(arguments, texts);
     if (!dropped.empty() && !arguments.has("forces")) {
       std::fflush(stdout);
       std::fprintf(stderr, "%s\n", dropped_forces_text(dropped).c_str());

@@ -6,6 +6,8 @@
 
 #include "base/dates.hpp"
 #include "base/format.hpp"
+#include "validation/chance.hpp"
+#include "validation/walk_texts.hpp"
 
 namespace dezamar::cli {
 
@@ -62,6 +64,23 @@ Json numbers_json(std::span<const int> numbers) {
   for (int n : numbers) out.push_back(n);
   return out;
 }
+
+namespace {
+
+template <typename T>
+Json optional_json(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// {"11": …, "12": …, "13": …, "14": …, "15": …}
+template <typename Tiers>
+Json tiers_json(const Tiers& tiers) {
+  Json out = Json::object();
+  for (int t = 0; t < TIERS; ++t) out[std::to_string(LOWEST_TIER + t)] = tiers[t];
+  return out;
+}
+
+}  // namespace
 
 Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers) {
   return Json{{"event_number", event_number},
@@ -427,6 +446,51 @@ void JsonObjectWriter::end_array() {
 
 void JsonObjectWriter::finish() {
   sink_(first_member_ ? "}\n" : "\n}\n");
+}
+
+Json walk_json(const WalkResult& result) {
+  Json draws = Json::array();
+  for (const DrawOutcome& d : result.draws) {
+    draws.push_back({
+        {"event_number", d.event.event_number},
+        {"event_date", iso_text(d.event.event_date)},
+        {"passed", d.passed},
+        {"eliminated_by", d.eliminated_by
+                              ? Json(ELIMINATION_KEYS[static_cast<int>(*d.eliminated_by)])
+                              : Json(nullptr)},
+        {"rank", optional_json(d.rank)},
+        {"approved", d.approved},
+        {"percentile", optional_json(d.percentile)},
+        {"top_hits", tiers_json(d.top_hits)},
+        {"best_hits", d.kept > 0 ? Json(d.best_hits) : Json(nullptr)},
+        {"kept", d.kept},
+        {"pass_share", d.pass_share},
+    });
+  }
+  const WalkSummary& s = result.summary;
+  Json lines = Json::array();
+  for (std::string& line : summary_lines(s)) lines.push_back(std::move(line));
+  std::array<double, TIERS> probabilities{};
+  for (int t = 0; t < TIERS; ++t) probabilities[t] = hit_probability(LOWEST_TIER + t);
+  return Json{
+      {"draws", std::move(draws)},
+      {"summary",
+       {{"draws", s.draws},
+        {"passed", s.passed},
+        {"median_percentile", optional_json(s.median_percentile)},
+        {"mean_percentile", optional_json(s.mean_percentile)},
+        {"kept", s.kept},
+        {"top_hits", tiers_json(s.top_hits)},
+        {"best_hits", s.best_hits},
+        {"text", std::move(lines)}}},
+      {"chance",
+       {{"games", ALL_GAMES},
+        {"expected_passed", s.expected_passed},
+        {"expected_percentile", CHANCE_PERCENTILE},
+        {"hit_probability", tiers_json(probabilities)},
+        {"expected_top_hits", tiers_json(s.expected_top_hits)},
+        {"reading", READING_GUIDE}}},
+  };
 }
 
 }  // namespace dezamar::cli

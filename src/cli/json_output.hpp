@@ -12,6 +12,7 @@
 #include "generation/configuration.hpp"
 #include "generation/run.hpp"
 #include "generation/score.hpp"
+#include "validation/walk.hpp"
 
 namespace dezamar::cli {
 
@@ -25,6 +26,8 @@ Json metadata_json(const GenerationMetadata& metadata);
 // [1, 2, …] and {"event_number", "event_date", "numbers"}.
 Json numbers_json(std::span<const int> numbers);
 Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers);
+// {"draws": [...], "summary": {...}, "chance": {...}}; a figure without a value is null.
+Json walk_json(const WalkResult& result);
 
 // Pretty JSON text written straight into a string, in json_text's layout: two spaces a level,
 // one member or element a line, "[]" and "{}" when empty, doubles in their shortest form.

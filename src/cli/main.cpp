@@ -58,6 +58,17 @@ Comandos:
   add BASE NÚMERO DATA DEZENAS
       Valida e inclui um evento real no final do arquivo da base, e relê a base.
 
+  backtest BASE [opções de generate] [--last K | --from N --to M] [--threads N] [--json]
+      Validação histórica: para cada concurso escolhido, roda a geração sobre a base cortada
+      antes dele, com os mesmos filtros (o número e a data futuros passam a ser os dele), e
+      mostra se o resultado real passaria nos filtros, sua posição entre os aprovados e os
+      acertos dos jogos mantidos, ao lado do que o acaso daria. Sem --forces, cada concurso
+      usa as forças marcadas por padrão na base cortada. Uma linha por concurso e o resumo.
+      --last K             os últimos K concursos (padrão 100)
+      --from N --to M      os concursos de número N a M (cada um precisa de dois antes dele)
+      --threads N          quantos núcleos usar (padrão: todos)
+      --json               um documento JSON em vez do texto
+
   import BASE ARQUIVO [--dry-run] [--json]
       Importa resultados de uma planilha XLSX (a planilha oficial de resultados), de um
       texto CSV (";", "," ou tabulação; UTF-8 ou Windows-1252) ou de outra base TXT.
@@ -113,7 +124,8 @@ int main(int argc, char** argv) {
                               {"check", &CHECK_OPTIONS, run_check},
                               {"add", &ADD_OPTIONS, run_add},
                               {"import", &IMPORT_OPTIONS, run_import},
-                              {"check-games", &CHECK_GAMES_OPTIONS, run_check_games}};
+                              {"check-games", &CHECK_GAMES_OPTIONS, run_check_games},
+                              {"backtest", &BACKTEST_OPTIONS, run_backtest}};
   try {
     for (const Command& command : commands) {
       if (args[0] != command.name) continue;
@@ -121,7 +133,7 @@ int main(int argc, char** argv) {
       return command.run(parse_arguments(rest, *command.options));
     }
     throw UsageError("Comando desconhecido: \"" + args[0] +
-                     "\". Use stats, generate, check, add, import ou check-games (veja "
+                     "\". Use stats, generate, check, add, import, check-games ou backtest (veja "
                      "dezamar-cli --help).");
   } catch (const std::exception& error) {
     print_error(error.what());

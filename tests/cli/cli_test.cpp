@@ -28,6 +28,8 @@
 #include "generation/run.hpp"
 #include "importing/xlsx_writer.hpp"
 #include "support/files.hpp"
+#include "validation/walk.hpp"
+#include "validation/walk_texts.hpp"
 
 extern char** environ;
 
@@ -117,6 +119,23 @@ class Cli : public ::testing::Test {
     outcome.out = test::read_text(started.out_path);
     outcome.err = test::read_text(started.err_path);
     return outcome;
+  }
+
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;  // how the error output begins
+  };
+  // Each command line fails with status 2, prints nothing and words the error as given.
+  void expect_refused(const std::string& command, std::span<const Refusal> cases) {
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(c.message);
+      std::vector<std::string> args = {command, BASE};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const Outcome o = run(args);
+      EXPECT_EQ(o.status, 2);
+      EXPECT_EQ(o.out, "");
+      EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+    }
   }
 
   fs::path copy_fixture(const std::string& name) {
@@ -677,10 +696,7 @@ TEST_F(Cli, GenerateOptionsReachTheConfiguration) {
 }
 
 TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  } cases[] = {
+  const Refusal cases[] = {
       {{"--date", "2024-13-01"}, "A data futura deve estar no formato AAAA-MM-DD.\n"},
       {{"--quantity", "0"}, "A quantidade final deve ser maior que zero.\n"},
       {{"--quantity", "0", "--forces", ""}, "A quantidade final deve ser maior que zero.\n"},
@@ -707,15 +723,81 @@ TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
       {{"--save", "/"}, "Is a directory: /\n"},
       {{"--threads", "0"}, "O número de threads deve estar entre 1 e 1024.\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::vector<std::string> args = {"generate", BASE};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const Outcome o = run(args);
-    EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
-  }
+  expect_refused("generate", cases);
+}
+
+// The walk of the command line is the core's walk with the same filters: the whole document
+// reads back to what the core gives, and the text form is its lines.
+TEST_F(Cli, BacktestIsTheCoresWalkInTextAndJson) {
+  const std::vector<std::string> filters = {
+      "--from", "20",       "--to",  "27",      "--quantity", "200",       "--odd",
+      "8",      "--forces", "1,3,6", "--lunar", "cheia",      "--threads", "3"};
+  WalkSettings settings;
+  settings.texts.result_quantity = "200";
+  settings.texts.exact_odd = "8";
+  settings.texts.lunar_selection = "Lua Cheia";
+  settings.forces = std::vector<int>{1, 3, 6};
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  const WalkResult walk = *walk_history(snapshot.stats->events, {{}, 20, 27}, settings);
+  ASSERT_EQ(walk.draws.size(), 8u);
+
+  std::vector<std::string> args = {"backtest", BASE, "--json"};
+  args.insert(args.end(), filters.begin(), filters.end());
+  const Outcome json = run(args);
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.err, "");  // no progress when the error output is no terminal
+  const Json document = Json::parse(json.out);
+  EXPECT_EQ(document, cli::walk_json(walk));
+  const Json& first = document["draws"][0];
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : first.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"event_number", "event_date", "passed", "eliminated_by",
+                                            "rank", "approved", "percentile", "top_hits",
+                                            "best_hits", "kept", "pass_share"}));
+  EXPECT_EQ(first["event_number"], 20);
+
+  args.erase(args.begin() + 2);
+  const Outcome text = run(args);
+  ASSERT_EQ(text.status, 0) << text.err;
+  std::string expected;
+  for (const DrawOutcome& d : walk.draws) expected += draw_line(d) + "\n";
+  expected += "\n";
+  for (const std::string& line : summary_lines(walk.summary)) expected += line + "\n";
+  expected += "\n" + std::string(READING_GUIDE) + "\n";
+  EXPECT_EQ(text.out, expected);
+}
+
+TEST_F(Cli, BacktestDefaultsToTheLastHundredWithEachHistorysForces) {
+  const Outcome o = run({"backtest", DEZAMAR_SAMPLE_BASE, "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const Json document = Json::parse(o.out);
+  const Json& draws = document["draws"];
+  ASSERT_EQ(draws.size(), 100u);
+  EXPECT_EQ(draws.back()["event_number"], 3822);
+  EXPECT_EQ(draws.front()["event_number"], 3723);
+  EXPECT_EQ(document["summary"]["draws"], 100);
+  EXPECT_EQ(document["chance"]["games"], 3268760);
+  EXPECT_EQ(document["chance"]["expected_percentile"], 50.0);
+}
+
+TEST_F(Cli, BacktestRefusesBadRangesAndOptions) {
+  const Refusal cases[] = {
+      {{"--last", "0"}, "A quantidade de concursos a validar deve ser maior que zero.\n"},
+      {{"--last", "5", "--from", "10"}, "Use --last K ou --from N --to M, não os dois.\n"},
+      {{"--from", "12", "--to", "11"},
+       "O concurso inicial deve ser menor ou igual ao concurso final.\n"},
+      {{"--from", "1", "--to", "2"},
+       "Nenhum concurso entre 1 e 2 tem dois concursos antes dele na base.\n"},
+      {{"--last", "dez"}, "Não foi possível ler \"dez\""},
+      {{"--threads", "0"}, "O número de threads deve estar entre 1 e 1024.\n"},
+      {{"--date", "2024-01-01"}, "Opção desconhecida: --date.\n"},
+      {{"--forces", ""}, "Selecione pelo menos uma força global.\n"},
+      {{"--quadrant", "q2=exata:6"}, "A quantidade de Quadrante 2 deve estar entre 0 e 5.\n"},
+  };
+  expect_refused("backtest", cases);
+  const Outcome missing = run({"backtest", (dir_ / "nada.txt").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err.rfind("Não foi possível ler o arquivo TXT atualizado:\n", 0), 0u);
 }
 
 TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
