@@ -24,6 +24,7 @@
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
+#include "generation/filter_file.hpp"
 #include "generation/results_text.hpp"
 #include "ui/check_tab.hpp"
 #include "ui/configuration_tab.hpp"
@@ -63,6 +64,8 @@ QFrame* make_page(const char* name) {
   page->setProperty("plain_frame", true);
   return page;
 }
+
+const char* const FILTER_FILE_FILTERS = "Filtros do Dezamar (*.json);;Todos os arquivos (*)";
 
 QVBoxLayout* bare_column(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
@@ -159,6 +162,8 @@ void App::_build_interface() {
   configuration_tab_ = new ConfigurationTab(session_.base_path);
   connect(configuration_tab_, &ConfigurationTab::select_requested, this, &App::select_base_file);
   connect(configuration_tab_, &ConfigurationTab::reload_requested, this, &App::load_base);
+  connect(configuration_tab_, &ConfigurationTab::open_filters_requested, this, &App::open_filters);
+  connect(configuration_tab_, &ConfigurationTab::save_filters_requested, this, &App::save_filters);
 
   results_page_ = make_page("results_tab");
   results_view_ = new ResultsTab(*this);
@@ -450,6 +455,50 @@ void App::_present_generation_failure(const QString& message) {
   _set_generation_running(false);
   set_status("Erro durante a geração.");
   show_error("Erro", message);
+}
+
+// --- Filter files.
+
+void App::open_filters() {
+  // The forces of a file are ticked in the force list of the loaded base.
+  if (!configuration_tab_->history_loaded()) {
+    show_error("Abrir filtros",
+               "Carregue a base real de eventos antes de abrir um arquivo de filtros.");
+    return;
+  }
+  const QString chosen =
+      dialogs_->open_file(this, "Abrir filtros", desktop_folder(), FILTER_FILE_FILTERS);
+  if (chosen.isEmpty()) return;
+  std::vector<int> dropped;
+  try {
+    dropped = configuration_tab_->open_filters(read_filter_file(to_path(chosen)));
+  } catch (const std::exception& error) {
+    show_error("Abrir filtros", qs(error));
+    return;
+  }
+  set_status("Filtros abertos de " + chosen + ".");
+  if (!dropped.empty()) show_information("Abrir filtros", qs(dropped_forces_text(dropped)));
+}
+
+void App::save_filters() {
+  // A value the run would refuse is reported before any file is asked for.
+  Filters filters;
+  try {
+    filters = filters_of(configuration_tab_->texts());
+  } catch (const std::exception& error) {
+    show_error("Salvar filtros", qs(error));
+    return;
+  }
+  const QString chosen =
+      dialogs_->save_file(this, "Salvar filtros", desktop_folder(), FILTER_FILE_FILTERS, "json");
+  if (chosen.isEmpty()) return;
+  try {
+    save_filter_file(to_path(chosen), filters);
+  } catch (const std::exception& error) {
+    show_error("Salvar filtros", qs(error));
+    return;
+  }
+  set_status("Filtros salvos em " + chosen + ".");
 }
 
 // --- The host of the tabs' actions.

@@ -96,6 +96,12 @@ class App : public QMainWindow, public ActionHost {
 
   void set_status(const QString& text) override;
 
+  // --- The filter files of the configuration tab.
+  // Asks for a file and sets the tab's filters from it; a bad file changes nothing.
+  void open_filters();
+  // Reads the tab's filters as a run would, asks for a file name and writes them there.
+  void save_filters();
+
   ConfigurationTab& configuration() const { return *configuration_tab_; }
   ResultsTab& results_view() const { return *results_view_; }
   GenerationRunner& generation_runner() const { return *generation_runner_; }
