@@ -10,6 +10,7 @@
 #include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/input_file.hpp"
+#include "base/platform.hpp"
 #include "base/typed_values.hpp"
 
 namespace dezamar {
@@ -270,7 +271,8 @@ Filters read_filter_file(const std::filesystem::path& path) {
   try {
     return parse_filter_file(bytes);
   } catch (const Error& error) {
-    throw Error("O arquivo de filtros é inválido:\n" + platform::text_of(path) + "\n" + error.what());
+    throw Error("O arquivo de filtros é inválido:\n" + platform::text_of(path) + "\n" +
+                error.what());
   }
 }
 
