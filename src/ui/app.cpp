@@ -23,6 +23,7 @@
 #include "ui/check_tab.hpp"
 #include "ui/configuration_tab.hpp"
 #include "ui/generation_runner.hpp"
+#include "ui/history_charts_tab.hpp"
 #include "ui/holders.hpp"
 #include "ui/manual_tab.hpp"
 #include "ui/results_tab.hpp"
@@ -30,6 +31,7 @@
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
 #include "ui/update_form.hpp"
+#include "ui/validation_tab.hpp"
 
 namespace dezamar::ui {
 
@@ -135,10 +137,18 @@ void App::_build_interface() {
   check_view_ = new CheckTab(*this);
   bare_column(check_page)->addWidget(check_view_);
 
+  // The walk takes the configuration tab's filters as they stand when it starts.
+  validation_view_ = new ValidationTab(*this, [this] { return configuration_tab_->texts(); });
+  validation_view_->setObjectName("validation_tab");
+  charts_view_ = new HistoryChartsTab(*this);
+  charts_view_->setObjectName("charts_tab");
+
   notebook->addTab(configuration_tab_, "Configuração");
   notebook->addTab(results_page_, "Eventos gerados");
   notebook->addTab(manual_page, "Manual e atualizar base");
   notebook->addTab(check_page, "Conferir evento");
+  notebook->addTab(validation_view_, "Validação histórica");
+  notebook->addTab(charts_view_, "Gráficos");
   notebook->setCurrentIndex(0);
 
   QWidget* bottom_bar = _build_bottom_bar();
@@ -239,6 +249,7 @@ void App::load_base() {
   } catch (const std::exception& error) {
     session_.forget_loaded();
     configuration_tab_->show_load_failure(qs(error));
+    charts_view_->show_history(nullptr);
     set_status("A base não foi carregada.");
     show_error("Base real de eventos", qs(error));
   }
@@ -256,6 +267,7 @@ void App::_show_loaded(bool before_action) {
   set_status(qs(reloaded_status_text(stats)) + session_.unsaved_choice_note());
   if (!before_action) update_form_->show_next_event(next_event_suggestion(stats));
   configuration_tab_->show_history(session_.stats, info, before_action);
+  charts_view_->show_history(session_.stats);
 }
 
 bool App::reread_before_action() {

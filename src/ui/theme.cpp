@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QHeaderView>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QWidget>
 
 namespace dezamar::ui {
@@ -79,6 +81,19 @@ void set_accent(QWidget* button) {
 
 void set_table_style(QWidget* table) {
   table->setProperty("table_style", true);
+}
+
+void set_up_table(QTableView* table) {
+  constexpr int ROW_HEIGHT = 28;
+  table->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 10));
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setShowGrid(false);
+  table->setWordWrap(false);
+  table->verticalHeader()->hide();
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->verticalHeader()->setMinimumSectionSize(ROW_HEIGHT);
+  table->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
 }
 
 int heading_width(const QString& heading) {

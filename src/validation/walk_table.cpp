@@ -33,6 +33,11 @@ std::vector<std::string> walk_cells(const DrawOutcome& d) {
   return cells;
 }
 
+std::string progress_text(std::size_t done, std::size_t total) {
+  return "Validando no histórico: " + std::to_string(done) + " de " + std::to_string(total) +
+         " concursos";
+}
+
 WalkRange read_walk_range(const WalkRangeTexts& texts) {
   WalkRange range;
   if (texts.interval) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ inline constexpr std::array<std::string_view, 13> WALK_HEADINGS = {
 // The cells of one draw's row: "—" where a figure does not apply (no position for a draw that
 // did not pass, no best hit without kept games).
 std::vector<std::string> walk_cells(const DrawOutcome& draw);
+
+// "Validando no histórico: 37 de 100 concursos", the walk's progress.
+std::string progress_text(std::size_t done, std::size_t total);
 
 // The range as the user typed it: the last K draws, or an interval of event numbers where an
 // empty end means the first or the last draw of the base.
