@@ -67,6 +67,31 @@ struct Window {
   std::unique_ptr<App> app;
 };
 
+// The real walk, held at its first draw until released; `returned` once the walk is over, and
+// `ended_whole` when it was not cancelled.
+struct HeldWalk {
+  WalkEngine engine() {
+    return [this](const std::vector<EventRecord>& history, const WalkRange& range,
+                  const WalkSettings& settings, const WalkControl& control) {
+      WalkControl held = control;
+      held.progress = [this, report = control.progress](std::size_t done, std::size_t total) {
+        report(done, total);
+        if (first.exchange(false)) released.wait();
+      };
+      std::optional<WalkResult> result = walk_history(history, range, settings, held);
+      ended_whole = result.has_value();
+      returned = true;
+      return result;
+    };
+  }
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> first{true};
+  std::atomic<bool> returned{false};
+  std::atomic<bool> ended_whole{false};
+};
+
 QList<double> bar_values(const ChartPanel& panel, int set) {
   const auto series = panel.chart()->series();
   auto* bars = qobject_cast<QBarSeries*>(series.front());
@@ -148,18 +173,8 @@ class ValidationTabTest : public QObject {
     QCOMPARE(w.table()->rowCount(), 2);
 
     // The whole history, the real walk held at its first draw until Cancelar is pressed.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> first{true};
-    w.runner().set_engine([&](const std::vector<EventRecord>& history, const WalkRange& range,
-                              const WalkSettings& settings, const WalkControl& control) {
-      WalkControl held = control;
-      held.progress = [&, report = control.progress](std::size_t done, std::size_t total) {
-        report(done, total);
-        if (first.exchange(false)) released.wait();
-      };
-      return walk_history(history, range, settings, held);
-    });
+    HeldWalk walk;
+    w.runner().set_engine(walk.engine());
     widget<QLineEdit>(*w.app, "validation_last")->setText("100000");
     QSignalSpy progressed(&w.runner(), &ValidationRunner::progressed);
     QSignalSpy cancelled(&w.runner(), &ValidationRunner::cancelled);
@@ -172,7 +187,7 @@ class ValidationTabTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 30000);
     QTest::mouseClick(w.button("validation_cancel"), Qt::LeftButton);
     QCOMPARE(w.status(), QString("Cancelando..."));
-    release.set_value();
+    walk.release.set_value();
     QTRY_COMPARE_WITH_TIMEOUT(cancelled.size(), 1, 30000);
     QCOMPARE(finished.size(), 0);
     QVERIFY(progressed.back().at(0).value<qsizetype>() < total);
@@ -180,6 +195,23 @@ class ValidationTabTest : public QObject {
     QCOMPARE(w.table()->rowCount(), 2);
     QVERIFY(w.button("validation_button")->isEnabled());
     QVERIFY(!w.button("validation_cancel")->isEnabled());
+  }
+
+  void closing_the_window_during_a_walk_drops_it() {
+    HeldWalk walk;
+    {
+      Window w;
+      w.runner().set_engine(walk.engine());
+      QSignalSpy progressed(&w.runner(), &ValidationRunner::progressed);
+      widget<QLineEdit>(*w.app, "validation_last")->setText("100000");
+      QTest::mouseClick(w.button("validation_button"), Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 30000);
+    }
+    // The window is gone: the walk stops at its next draw and posts nothing.
+    walk.release.set_value();
+    QTRY_VERIFY_WITH_TIMEOUT(walk.returned.load(), 30000);
+    QVERIFY(!walk.ended_whole);
+    QTest::qWait(50);
   }
 
   void errors_are_reported_and_start_nothing() {
