@@ -17,6 +17,8 @@
 
 class QLabel;
 class QProgressBar;
+class QSettings;
+class QTimer;
 class QPushButton;
 class QTabWidget;
 
@@ -24,6 +26,7 @@ namespace dezamar::ui {
 
 class CheckTab;
 class ConfigurationTab;
+class ElidedLabel;
 class GenerationRunner;
 class HistoryChartsTab;
 class ResultsTab;
@@ -34,12 +37,16 @@ struct GenerationOutcome;
 
 inline constexpr const char* WINDOW_TITLE = "Dezamar — Gerador de Eventos Final V6";
 inline constexpr const char* WAITING_STATUS = "Aguardando o carregamento da base.";
+// The window's size, position and last tab, in the user's configuration folder; config.json
+// keeps only the path of the base.
+inline constexpr const char* WINDOW_SETTINGS_FILE = "window.ini";
 
 struct AppOptions {
   // The program's folder, where config.json lives; empty: the executable's folder.
   QString app_dir;
-  // The user's configuration folder, for a program folder that cannot be written; empty: the
-  // platform's application configuration folder.
+  // The user's configuration folder, for a program folder that cannot be written and for the
+  // window's size, position and last tab; empty: the platform's application configuration
+  // folder.
   QString user_config_dir;
   // The built-in default base; empty: a file on the user's Desktop.
   QString default_base;
@@ -108,6 +115,8 @@ class App : public QMainWindow, public ActionHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void _build_interface();
@@ -118,6 +127,9 @@ class App : public QMainWindow, public ActionHost {
   void _set_generation_running(bool running);
   void _present_generation(const GenerationOutcome& outcome);
   void _present_generation_failure(const QString& message);
+  void _add_shortcuts();
+  void _restore_window();
+  void _remember_window();
 
   std::shared_ptr<Dialogs> dialogs_;
   BaseSession session_;
@@ -134,8 +146,15 @@ class App : public QMainWindow, public ActionHost {
   HistoryChartsTab* charts_view_ = nullptr;
   GenerationRunner* generation_runner_ = nullptr;
 
+  QSettings* window_settings_;
+  QTimer* remember_timer_;
+
   TextVar* status_var_ = nullptr;
-  QLabel* status_label_ = nullptr;
+  ElidedLabel* status_label_ = nullptr;
+  // The status line shows a failed look of the change watch; the text it replaced comes back
+  // with the next look that goes well.
+  bool watch_error_shown_ = false;
+  QString status_before_watch_error_;
   QPushButton* save_button_ = nullptr;
   QPushButton* generate_button_ = nullptr;
   QProgressBar* progress_ = nullptr;
@@ -145,5 +164,7 @@ class App : public QMainWindow, public ActionHost {
 QString desktop_folder();
 // The built-in default base path.
 QString default_base_path();
+// Where the window's size, position and last tab are kept.
+QString window_settings_path(const QString& user_config_dir);
 
 }  // namespace dezamar::ui

@@ -14,6 +14,7 @@
 #include "checking/check.hpp"
 #include "ui/action_host.hpp"
 #include "ui/holders.hpp"
+#include "ui/keyboard.hpp"
 #include "ui/labelled_frame.hpp"
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
@@ -51,7 +52,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   auto* row = new QGridLayout(box->body());
   row->setContentsMargins(0, 0, 0, 0);
   row->setHorizontalSpacing(0);
-  auto* label = new QLabel(QStringLiteral("Informe 15 dezenas"));
+  QLabel* label = field_label(QStringLiteral("Informe 15 dezenas"), numbers_, 'I');
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   row->addWidget(label, 0, 0);
   numbers_->setObjectName("check_numbers");
@@ -88,7 +89,8 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   table_->verticalHeader()->setMinimumSectionSize(ROW_HEIGHT);
   table_->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
   QHeaderView* header = table_->horizontalHeader();
-  header->setStretchLastSection(false);
+  // The last column, the draw's numbers, runs to the table's edge, and its heading with it.
+  header->setStretchLastSection(true);
   header->setHighlightSections(false);
   // As in the results table, a heading wider than its column in a fallback family widens it.
   for (std::size_t i = 0; i < CHECK_WIDTHS.size(); ++i) {
@@ -101,6 +103,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   layout->setColumnStretch(0, 1);
 
   connect(button_, &QPushButton::clicked, this, &CheckTab::check_event);
+  press_on_enter(numbers_, button_);
 }
 
 void CheckTab::check_event() {

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <map>
 #include <memory>
@@ -50,6 +51,9 @@ class ConfigurationTab : public QFrame {
   void _populate_rule_11_22();
   void _update_lunar_summary();
 
+  // The button "RELer TXT AGORA", which the window's reload key presses.
+  QPushButton* reload_button() const { return reload_button_; }
+
   // The holders that the window's tests set and read.
   const std::map<int, BoolVar*>& force_vars() const { return force_vars_; }
   TextVar* future_date_var() const { return future_date_var_; }
@@ -64,21 +68,22 @@ class ConfigurationTab : public QFrame {
 
  private:
   void _create_holders(const QString& base_path);
-  QWidget* _build_base_box();
-  QWidget* _build_future_box();
-  QWidget* _build_choice_box(const QString& title, const QString& note, IntVar* var,
-                             const std::array<int, 4>& values, const QString& text_form,
-                             const QString& name);
-  QWidget* _build_quadrants_box();
-  QWidget* _build_lunar_box();
-  QWidget* _build_rule_box();
-  QWidget* _build_steps_box();
-  QWidget* _build_forces_box();
+  LabelledFrame* _build_base_box();
+  LabelledFrame* _build_future_box();
+  LabelledFrame* _build_choice_box(const QString& title, const QString& note, IntVar* var,
+                                   const std::array<int, 4>& values, const QString& text_form,
+                                   const QString& name, const QStringList& tooltip);
+  LabelledFrame* _build_quadrants_box();
+  LabelledFrame* _build_lunar_box();
+  LabelledFrame* _build_rule_box();
+  LabelledFrame* _build_steps_box();
+  LabelledFrame* _build_forces_box();
 
   // The statistics of the history last shown; null when none is loaded.
   std::shared_ptr<const Stats> stats_;
 
   ScrollableArea* configuration_area_ = nullptr;
+  QPushButton* reload_button_ = nullptr;
   std::array<FreeSpinBox*, 5> quadrant_spinboxes_{};
   QFrame* rule_percentage_container_ = nullptr;
   QFrame* force_container_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
@@ -26,6 +27,8 @@ class ResultsModel : public QAbstractTableModel {
  public:
   // Qt::UserRole on any cell gives the row's identifier, its index in the results.
   static constexpr int IdentifierRole = Qt::UserRole;
+  // What a click on a heading sorts by: numbers as numbers, texts as texts.
+  static constexpr int SortRole = Qt::UserRole + 1;
 
   explicit ResultsModel(QObject* parent = nullptr);
 
@@ -44,7 +47,22 @@ class ResultsModel : public QAbstractTableModel {
   mutable std::vector<QStringList> cells_;
 };
 
-// The table reports a double-click of the left button only.
+// The rows as the table shows them: in ranking order until a heading is clicked, then sorted by
+// that column, the heading marked "▲" (ascending) or "▼" (descending). The model underneath, and
+// so the saved file, keeps the ranking order.
+class SortedResults : public QSortFilterProxyModel {
+  Q_OBJECT
+ public:
+  explicit SortedResults(QObject* parent = nullptr);
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ protected:
+  // Equal values keep the ranking order between them.
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+// The table reports a double-click of the left button, and Enter on a row.
 class ResultsTable : public QTableView {
   Q_OBJECT
  public:
@@ -52,9 +70,11 @@ class ResultsTable : public QTableView {
 
  signals:
   void left_double_clicked();
+  void enter_pressed();
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The tab "Eventos gerados": the summary of the last run over the table of its games.
@@ -75,6 +95,8 @@ class ResultsTab : public QWidget {
 
   QLabel* summary_label() const { return summary_; }
   ResultsTable* table() const { return table_; }
+  // The games in ranking order, whatever order the table shows them in.
+  ResultsModel* model() const { return model_; }
 
  private:
   ActionHost& host_;
@@ -83,6 +105,7 @@ class ResultsTab : public QWidget {
   // `results_tree` (its object name): a table view, one row per game, not a tree.
   ResultsTable* table_;
   ResultsModel* model_;
+  SortedResults* sorted_;
 };
 
 }  // namespace dezamar::ui

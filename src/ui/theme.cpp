@@ -3,8 +3,10 @@
 #include <QFontMetrics>
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTableView>
@@ -41,6 +43,7 @@ QPushButton[accent="true"] {
   padding: 10px; border: 1px solid %7; border-radius: 0px;
 }
 QPushButton[accent="true"]:hover { background: %8; border-color: %8; }
+QPushButton[accent="true"]:focus { border: 3px solid %6; padding: 8px; }
 QPushButton[accent="true"]:disabled { color: #999999; }
 QMessageBox QLabel, QFileDialog QLabel { background: transparent; }
 QAbstractItemView[table_style="true"] { font-family: "Consolas"; font-size: 10pt; }
@@ -68,6 +71,12 @@ void configure_styles(QApplication& application) {
   }
   QFont font(UI_FAMILY, 9);
   application.setFont(font);
+  // The theme draws the focus ring of entries, lists, spinboxes, checks and buttons, and the
+  // selected rows of the tables, in the highlight colour: the window's purple, clear on white.
+  QPalette palette = application.palette();
+  palette.setColor(QPalette::Highlight, QColor(PURPLE));
+  palette.setColor(QPalette::HighlightedText, QColor(WHITE));
+  application.setPalette(palette);
   application.setStyleSheet(style_sheet());
 }
 

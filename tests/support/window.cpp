@@ -1,6 +1,9 @@
 #include "support/window.hpp"
 
+#include <QApplication>
 #include <QFile>
+
+#include "ui/details_window.hpp"
 
 namespace dezamar::ui::test {
 
@@ -28,6 +31,16 @@ QVector<RecordingDialogs::Call> RecordingDialogs::of_kind(const QString& kind) c
   QVector<Call> found;
   for (const Call& call : calls) {
     if (call.kind == kind) found.append(call);
+  }
+  return found;
+}
+
+QList<DetailsWindow*> open_details_windows() {
+  QList<DetailsWindow*> found;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<DetailsWindow*>(top); window && window->isVisible()) {
+      found.append(window);
+    }
   }
   return found;
 }

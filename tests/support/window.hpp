@@ -3,12 +3,17 @@
 // What the window tests share: answered dialogs, Qt file helpers and finding widgets by name.
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include "ui/dialogs.hpp"
+
+namespace dezamar::ui {
+class DetailsWindow;
+}
 
 namespace dezamar::ui::test {
 
@@ -38,6 +43,9 @@ class RecordingDialogs : public Dialogs {
   QVector<Call> calls;
   QStringList answers;
 };
+
+// The details windows open now, in the order the toolkit lists its windows.
+QList<DetailsWindow*> open_details_windows();
 
 QByteArray read_all(const QString& path);
 void write_all(const QString& path, const QByteArray& bytes);

@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "actions_support.hpp"
@@ -12,6 +14,7 @@
 using namespace dezamar;
 using namespace dezamar::ui;
 using namespace dezamar::ui::testing;
+using dezamar::ui::test::open_details_windows;
 
 namespace {
 
@@ -46,14 +49,32 @@ Results make_results(int count) {
   return records;
 }
 
-QList<DetailsWindow*> details_windows() {
-  QList<DetailsWindow*> found;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* window = qobject_cast<DetailsWindow*>(widget)) {
-      if (window->isVisible()) found.append(window);
-    }
+void click_heading(QTableView* table, int section) {
+  QHeaderView* header = table->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(section) + 10, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList column_texts(QTableView* table, int column) {
+  QStringList texts;
+  for (int row = 0; row < table->model()->rowCount(); ++row) {
+    texts << table->model()->index(row, column).data().toString();
   }
-  return found;
+  return texts;
+}
+
+// Scores and sums whose texts sort otherwise than their numbers ("9.50" after "10.25").
+Results unevenly_scored() {
+  auto records = std::make_shared<std::vector<ScoreRecord>>();
+  const double indexes[] = {100.0, 10.25, 9.5, 9.5};
+  const int sums[] = {95, 195, 99, 200};
+  for (int i = 0; i < 4; ++i) {
+    ScoreRecord record = make_record(i);
+    record.final_index = indexes[i];
+    record.group_sum = sums[i];
+    records->push_back(record);
+  }
+  return records;
 }
 
 void double_click_row(ResultsTab& tab, int row) {
@@ -70,7 +91,7 @@ class ResultsTabTest : public QObject {
 
  private slots:
   void cleanup() {
-    for (DetailsWindow* window : details_windows()) delete window;
+    for (DetailsWindow* window : open_details_windows()) delete window;
   }
 
   void starts_empty_with_the_columns_of_the_results() {
@@ -126,8 +147,8 @@ class ResultsTabTest : public QObject {
     tab.show_results(first, "resumo");
 
     double_click_row(tab, 0);
-    QTRY_COMPARE(details_windows().size(), 1);
-    DetailsWindow* best = details_windows().front();
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    DetailsWindow* best = open_details_windows().front();
     QCOMPARE(best->windowTitle(), QString("Detalhes do evento gerado"));
     QCOMPARE(best->size(), QSize(780, 650));
     QVERIFY(best->text_view()->isReadOnly());
@@ -135,10 +156,84 @@ class ResultsTabTest : public QObject {
     QCOMPARE(best->text_view()->toPlainText(), best_text);
 
     double_click_row(tab, 2);
-    QTRY_COMPARE(details_windows().size(), 2);
+    QTRY_COMPARE(open_details_windows().size(), 2);
 
     tab.show_results(make_results(5), "outro");
     QCOMPARE(best->text_view()->toPlainText(), best_text);
+  }
+
+  void a_heading_sorts_numbers_as_numbers_and_the_saved_file_keeps_the_ranking() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.resize(1400, 600);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    const Results records = unevenly_scored();
+    tab.show_results(records, "resumo");
+    QTableView* table = tab.table();
+    QAbstractItemModel* shown = table->model();
+
+    click_heading(table, 13);  // "Soma"
+    QCOMPARE(column_texts(table, 13), QStringList({"95", "99", "195", "200"}));
+    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma ▲"));
+    click_heading(table, 13);
+    QCOMPARE(column_texts(table, 13), QStringList({"200", "195", "99", "95"}));
+    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma ▼"));
+    // Equal scores keep their ranking order, whatever order the rows were shown in before.
+    click_heading(table, 1);  // "Índice final"
+    QCOMPARE(column_texts(table, 1), QStringList({"9.50", "9.50", "10.25", "100.00"}));
+    QCOMPARE(column_texts(table, 0), QStringList({"3", "4", "2", "1"}));
+    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma"));
+    QVERIFY(table->columnWidth(1) >= heading_width("Índice final ▲"));
+
+    // The details follow the row shown; the file keeps the ranking order.
+    double_click_row(tab, 3);
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+             QString::fromStdString(details_text((*records)[0])));
+    QTemporaryDir dir;
+    host.save_answers << dir.path() + "/jogos.txt";
+    tab.save_generated_games();
+    QCOMPARE(read_text((dir.path() + "/jogos.txt").toStdString()), saved_games_text(*records));
+
+    // A new run shows its ranking from the top left corner.
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    table->scrollToBottom();
+    QVERIFY(table->horizontalScrollBar()->value() > 0);
+    tab.show_results(make_results(60), "outro");
+    QCOMPARE(column_texts(table, 0).mid(0, 3), QStringList({"1", "2", "3"}));
+    QCOMPARE(shown->headerData(1, Qt::Horizontal).toString(), QString("Índice final"));
+    QCOMPARE(table->horizontalScrollBar()->value(), 0);
+    QCOMPARE(table->verticalScrollBar()->value(), 0);
+  }
+
+  void enter_on_a_row_opens_its_details() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    const Results records = make_results(3);
+    tab.show_results(records, "resumo");
+    tab.table()->selectRow(2);
+    QTest::keyClick(tab.table(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+             QString::fromStdString(details_text((*records)[2])));
+  }
+
+  void the_heading_strip_reaches_the_edge_of_a_wide_table() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.resize(2600, 400);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QHeaderView* header = tab.table()->horizontalHeader();
+    QCOMPARE(header->length(), tab.table()->viewport()->width());
+    // Narrower than its columns, the table scrolls and the last column keeps its width.
+    tab.resize(900, 400);
+    QApplication::processEvents();
+    QVERIFY(header->length() > tab.table()->viewport()->width());
+    QVERIFY(header->sectionSize(14) >= 110);
   }
 
   void double_click_without_a_selection_does_nothing() {
@@ -146,7 +241,7 @@ class ResultsTabTest : public QObject {
     ResultsTab tab(host);
     tab.show_results(make_results(2), "resumo");
     tab.show_result_details();
-    QCOMPARE(details_windows().size(), 0);
+    QCOMPARE(open_details_windows().size(), 0);
   }
 
   void save_writes_every_game_and_a_cancel_writes_nothing() {
