@@ -193,8 +193,8 @@ void App::_build_interface() {
   QWidget* bottom_bar = _build_bottom_bar();
   column->addWidget(bottom_bar);
   // Tab walks the window as the eye reads it: the tabs, the page shown, the bottom bar.
-  chain_focus(
-      {notebook->tabBar(), configuration_tab_, results_page_, manual_page, check_page, bottom_bar});
+  chain_focus({notebook->tabBar(), configuration_tab_, results_page_, manual_page, check_page,
+               validation_view_, charts_view_, bottom_bar});
   // Every multi-column table of the tabs takes the table style (file dialogs keep their own).
   for (QAbstractItemView* table : notebook->findChildren<QAbstractItemView*>()) {
     if (qobject_cast<QTreeView*>(table) || qobject_cast<QTableView*>(table)) {

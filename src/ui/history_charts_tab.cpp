@@ -18,6 +18,7 @@
 #include "base/format.hpp"
 #include "base/typed_values.hpp"
 #include "ui/chart_panel.hpp"
+#include "ui/keyboard.hpp"
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
 
@@ -99,7 +100,7 @@ QWidget* HistoryChartsTab::_build_frequency_page() {
   row->setSpacing(8);
   whole_choice_ = new QRadioButton(QStringLiteral("Histórico inteiro"));
   whole_choice_->setObjectName("frequency_whole");
-  last_choice_ = new QRadioButton(QStringLiteral("Últimos"));
+  last_choice_ = new QRadioButton(QStringLiteral("Últimos concursos"));
   last_choice_->setObjectName("frequency_last_choice");
   last_entry_ = new QLineEdit(QString::number(DEFAULT_FREQUENCY_DRAWS));
   last_entry_->setObjectName("frequency_last");
@@ -108,8 +109,8 @@ QWidget* HistoryChartsTab::_build_frequency_page() {
   row->addWidget(whole_choice_);
   row->addSpacing(16);
   row->addWidget(last_choice_);
+  row->addWidget(field_label(QStringLiteral("Quantidade"), last_entry_, 'u'));
   row->addWidget(last_entry_);
-  row->addWidget(new QLabel(QStringLiteral("concursos")));
   row->addStretch(1);
   column->addWidget(bar);
   frequency_ = new ChartPanel(host_, QStringLiteral("frequency"));

@@ -23,6 +23,7 @@
 #include "base/format.hpp"
 #include "ui/action_host.hpp"
 #include "ui/chart_panel.hpp"
+#include "ui/keyboard.hpp"
 #include "ui/labelled_frame.hpp"
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
@@ -96,21 +97,22 @@ QWidget* ValidationTab::_build_range_box() {
 
   auto* choices = new QHBoxLayout;
   choices->setSpacing(8);
-  last_choice_ = new QRadioButton(QStringLiteral("Últimos"));
+  last_choice_ = new QRadioButton(QStringLiteral("Últimos concursos"));
   last_choice_->setObjectName("validation_last_choice");
   last_choice_->setChecked(true);
   last_entry_ = small_entry("validation_last", QString::number(DEFAULT_WALK_LENGTH));
-  interval_choice_ = new QRadioButton(QStringLiteral("Do concurso"));
+  interval_choice_ = new QRadioButton(QStringLiteral("Intervalo"));
   interval_choice_->setObjectName("validation_interval_choice");
   from_entry_ = small_entry("validation_from", {});
   to_entry_ = small_entry("validation_to", {});
   choices->addWidget(last_choice_);
+  choices->addWidget(field_label(QStringLiteral("Quantidade"), last_entry_, 't'));
   choices->addWidget(last_entry_);
-  choices->addWidget(new QLabel(QStringLiteral("concursos")));
   choices->addSpacing(24);
   choices->addWidget(interval_choice_);
+  choices->addWidget(field_label(QStringLiteral("Do concurso"), from_entry_, 'o'));
   choices->addWidget(from_entry_);
-  choices->addWidget(new QLabel(QStringLiteral("ao concurso")));
+  choices->addWidget(field_label(QStringLiteral("ao concurso"), to_entry_, 'c'));
   choices->addWidget(to_entry_);
   choices->addStretch(1);
   grid->addLayout(choices, 0, 0);
@@ -143,6 +145,9 @@ QWidget* ValidationTab::_build_range_box() {
   };
   connect(last_choice_, &QRadioButton::toggled, this, show_choice);
   show_choice();
+  for (QLineEdit* entry : {last_entry_, from_entry_, to_entry_}) {
+    press_on_enter(entry, validate_button_);
+  }
   connect(validate_button_, &QPushButton::clicked, this, &ValidationTab::start_validation);
   connect(cancel_button_, &QPushButton::clicked, this, &ValidationTab::cancel_validation);
   return box;
