@@ -31,8 +31,7 @@ bool ValidationRunner::start(std::shared_ptr<const Stats> snapshot, WalkRange ra
   mailbox_ = std::make_shared<Mailbox>();
   mailbox_->runner = this;
   try {
-    std::thread(_walk_worker, std::move(snapshot), std::move(range), std::move(settings), engine_,
-                mailbox_)
+    std::thread(_walk_worker, std::move(snapshot), range, std::move(settings), engine_, mailbox_)
         .detach();
   } catch (const std::exception& error) {
     mailbox_->error = qs(error);

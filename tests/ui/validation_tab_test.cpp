@@ -22,6 +22,7 @@
 #include "app_test_support.hpp"
 #include "ui/chart_panel.hpp"
 #include "ui/history_charts_tab.hpp"
+#include "ui/theme.hpp"
 #include "ui/validation_runner.hpp"
 #include "ui/validation_tab.hpp"
 #include "validation/walk_table.hpp"
@@ -273,6 +274,14 @@ class ValidationTabTest : public QObject {
     QImage image;
     QVERIFY(image.loadFromData(read_all(name + ".png"), "PNG"));
     QCOMPARE(image.size(), chart->view()->grab().size());
+    // The chart itself, not a blank picture: the history's bars are drawn in PURPLE.
+    bool bars_drawn = false;
+    for (int y = 0; y < image.height() && !bars_drawn; ++y) {
+      for (int x = 0; x < image.width() && !bars_drawn; ++x) {
+        bars_drawn = image.pixelColor(x, y) == QColor(PURPLE);
+      }
+    }
+    QVERIFY(bars_drawn);
     QCOMPARE(w.fixture.dialogs->of_kind("information").front().title, QString("Gráfico salvo"));
 
     // A cancelled dialog writes nothing; a folder that is not there is an error.
