@@ -24,6 +24,7 @@
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
+#include "generation/filter_file.hpp"
 #include "generation/results_text.hpp"
 #include "ui/check_tab.hpp"
 #include "ui/configuration_tab.hpp"
@@ -65,6 +66,8 @@ QFrame* make_page(const char* name) {
   page->setProperty("plain_frame", true);
   return page;
 }
+
+const char* const FILTER_FILE_FILTERS = "Filtros do Dezamar (*.json);;Todos os arquivos (*)";
 
 QVBoxLayout* bare_column(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
@@ -161,6 +164,8 @@ void App::_build_interface() {
   configuration_tab_ = new ConfigurationTab(session_.base_path);
   connect(configuration_tab_, &ConfigurationTab::select_requested, this, &App::select_base_file);
   connect(configuration_tab_, &ConfigurationTab::reload_requested, this, &App::load_base);
+  connect(configuration_tab_, &ConfigurationTab::open_filters_requested, this, &App::open_filters);
+  connect(configuration_tab_, &ConfigurationTab::save_filters_requested, this, &App::save_filters);
 
   results_page_ = make_page("results_tab");
   results_view_ = new ResultsTab(*this);
@@ -241,12 +246,19 @@ QWidget* App::_build_bottom_bar() {
   row->addWidget(status_label_, 1);
   row->addSpacing(14 + 8);
 
-  save_button_ = new QPushButton("SALVAR JOGOS");
-  save_button_->setObjectName("save_button");
-  save_button_->setEnabled(false);
-  connect(save_button_, &QPushButton::clicked, results_view_, &ResultsTab::save_generated_games);
-  row->addWidget(save_button_);
-  row->addSpacing(8 + 8);
+  // The ways out for the generated games, enabled together once a run has produced some.
+  const auto games_button = [&](const char* text, const char* name, void (ResultsTab::*action)()) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setEnabled(false);
+    connect(button, &QPushButton::clicked, results_view_, action);
+    row->addWidget(button);
+    row->addSpacing(8 + 8);
+    return button;
+  };
+  export_button_ = games_button("Exportar…", "export_button", &ResultsTab::export_results);
+  print_button_ = games_button("Imprimir…", "print_button", &ResultsTab::print_results);
+  save_button_ = games_button("SALVAR JOGOS", "save_button", &ResultsTab::save_generated_games);
 
   generate_button_ = new QPushButton("GERAR TODOS OS EVENTOS COMPATÍVEIS");
   generate_button_->setObjectName("generate_button");
@@ -275,6 +287,8 @@ void App::_add_shortcuts() {
                  QKeySequence(Qt::CTRL | Qt::Key_Enter)},
                 "Ctrl+G ou Ctrl+Enter");
   press_on_keys(this, save_button_, {QKeySequence(Qt::CTRL | Qt::Key_S)}, "Ctrl+S");
+  press_on_keys(this, export_button_, {QKeySequence(Qt::CTRL | Qt::Key_E)}, "Ctrl+E");
+  press_on_keys(this, print_button_, {QKeySequence(Qt::CTRL | Qt::Key_P)}, "Ctrl+P");
   press_on_keys(this, configuration_tab_->reload_button(), {QKeySequence(Qt::Key_F5)}, "F5");
   // Ctrl+1 to Ctrl+9 show the tab of that place, where there is one.
   for (int place = 1; place <= 9; ++place) {
@@ -438,9 +452,11 @@ void App::_set_generation_running(bool running) {
 
 void App::_present_generation(const GenerationOutcome& outcome) {
   _set_generation_running(false);
-  save_button_->setEnabled(!outcome.records->empty());
+  for (QPushButton* button : {save_button_, export_button_, print_button_}) {
+    button->setEnabled(!outcome.records->empty());
+  }
   const QString summary = qs(summary_text(outcome.metadata, outcome.records->size()));
-  results_view_->show_results(outcome.records, summary);
+  results_view_->show_results(outcome.records, summary, outcome.event_number, outcome.event_date);
   set_status("Geração concluída e ordenada do maior índice para o menor.");
   notebook->setCurrentWidget(results_page_);
   show_information("Geração concluída", summary);
@@ -451,6 +467,50 @@ void App::_present_generation_failure(const QString& message) {
   _set_generation_running(false);
   set_status("Erro durante a geração.");
   show_error("Erro", message);
+}
+
+// --- Filter files.
+
+void App::open_filters() {
+  // The forces of a file are ticked in the force list of the loaded base.
+  if (!configuration_tab_->history_loaded()) {
+    show_error("Abrir filtros",
+               "Carregue a base real de eventos antes de abrir um arquivo de filtros.");
+    return;
+  }
+  const QString chosen =
+      dialogs_->open_file(this, "Abrir filtros", desktop_folder(), FILTER_FILE_FILTERS);
+  if (chosen.isEmpty()) return;
+  std::vector<int> dropped;
+  try {
+    dropped = configuration_tab_->open_filters(read_filter_file(to_path(chosen)));
+  } catch (const std::exception& error) {
+    show_error("Abrir filtros", qs(error));
+    return;
+  }
+  set_status("Filtros abertos de " + chosen + ".");
+  if (!dropped.empty()) show_information("Abrir filtros", qs(dropped_forces_text(dropped)));
+}
+
+void App::save_filters() {
+  // A value the run would refuse is reported before any file is asked for.
+  Filters filters;
+  try {
+    filters = filters_of(configuration_tab_->texts());
+  } catch (const std::exception& error) {
+    show_error("Salvar filtros", qs(error));
+    return;
+  }
+  const QString chosen =
+      dialogs_->save_file(this, "Salvar filtros", desktop_folder(), FILTER_FILE_FILTERS, "json");
+  if (chosen.isEmpty()) return;
+  try {
+    save_filter_file(to_path(chosen), filters);
+  } catch (const std::exception& error) {
+    show_error("Salvar filtros", qs(error));
+    return;
+  }
+  set_status("Filtros salvos em " + chosen + ".");
 }
 
 // --- The host of the tabs' actions.
@@ -474,6 +534,18 @@ void App::show_information(const QString& title, const QString& text) {
 QString App::ask_save_file_name(const QString& title, const QString& filters,
                                 const QString& default_suffix) {
   return dialogs_->save_file(this, title, QString(), filters, default_suffix);
+}
+
+QString App::ask_open_file_name(const QString& title, const QString& filters) {
+  return dialogs_->open_file(this, title, desktop_folder(), filters);
+}
+
+int App::run_dialog(QDialog& dialog) {
+  return dialogs_->run_dialog(dialog);
+}
+
+bool App::choose_printer(QPrinter& printer) {
+  return dialogs_->choose_printer(this, printer);
 }
 
 }  // namespace dezamar::ui

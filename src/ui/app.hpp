@@ -96,7 +96,13 @@ class App : public QMainWindow, public ActionHost {
   // first unusable value.
   Configuration read_configuration() const;
 
-  void set_status(const QString& text);
+  void set_status(const QString& text) override;
+
+  // --- The filter files of the configuration tab.
+  // Asks for a file and sets the tab's filters from it; a bad file changes nothing.
+  void open_filters();
+  // Reads the tab's filters as a run would, asks for a file name and writes them there.
+  void save_filters();
 
   ConfigurationTab& configuration() const { return *configuration_tab_; }
   ResultsTab& results_view() const { return *results_view_; }
@@ -112,6 +118,9 @@ class App : public QMainWindow, public ActionHost {
   void show_information(const QString& title, const QString& text) override;
   QString ask_save_file_name(const QString& title, const QString& filters,
                              const QString& default_suffix) override;
+  QString ask_open_file_name(const QString& title, const QString& filters) override;
+  int run_dialog(QDialog& dialog) override;
+  bool choose_printer(QPrinter& printer) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -155,6 +164,8 @@ class App : public QMainWindow, public ActionHost {
   // with the next look that goes well.
   bool watch_error_shown_ = false;
   QString status_before_watch_error_;
+  QPushButton* export_button_ = nullptr;
+  QPushButton* print_button_ = nullptr;
   QPushButton* save_button_ = nullptr;
   QPushButton* generate_button_ = nullptr;
   QProgressBar* progress_ = nullptr;

@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 #include <set>
 
 #include "analysis/history_defaults.hpp"
@@ -17,6 +20,7 @@
 #include "ui/free_spin_box.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/labelled_frame.hpp"
+#include "ui/live_counter.hpp"
 #include "ui/manual_tab.hpp"
 #include "ui/scrollable.hpp"
 #include "ui/text.hpp"
@@ -151,6 +155,13 @@ ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : 
   align_titles(lists);
   // Rows keep their natural height when the page is taller than the boxes.
   grid->setRowStretch(5, 1);
+  // Under the page, outside its scrolling, so that the count stays in sight of every filter; in
+  // line with the boxes above (their margin, and the scroll bar's width on the right).
+  auto* strip = new QHBoxLayout;
+  strip->setContentsMargins(
+      8 + 5, 2, 8 + 5 + configuration_area_->verticalScrollBar()->sizeHint().width(), 8);
+  strip->addWidget(_build_live_count_row());
+  static_cast<QBoxLayout*>(layout())->addLayout(strip);
   // The wheel scrolls the page, so it hands no focus to a list or spinbox under the pointer.
   for (QWidget* control : findChildren<QWidget*>()) {
     if (control->focusPolicy() == Qt::WheelFocus) control->setFocusPolicy(Qt::StrongFocus);
@@ -178,6 +189,26 @@ void ConfigurationTab::_create_holders(const QString& base_path) {
   rule_11_22_var_ = new TextVar("Livre", this);
   for (BoolVar*& step : step_vars_) {
     step = new BoolVar(true, this);
+  }
+
+  live_count_var_ = new TextVar({}, this);
+  live_count_timer_ = new QTimer(this);
+  live_count_timer_->setSingleShot(true);
+  live_count_timer_->setInterval(LIVE_COUNT_PAUSE_MS);
+  connect(live_count_timer_, &QTimer::timeout, this, &ConfigurationTab::_update_live_count);
+  live_counter_ = new LiveCounter(this);
+  connect(live_counter_, &LiveCounter::counted, live_count_var_, &TextVar::set);
+  // Every holder that a run reads, but the base's own (the forces follow each rebuild).
+  std::vector<TextVar*> filters = {future_number_var_, future_date_var_,   result_quantity_var_,
+                                   exact_odd_var_,     exact_repeat_var_,  lunar_selection_var_,
+                                   lunar_mode_var_,    lunar_minimum_var_, rule_11_22_var_};
+  filters.insert(filters.end(), quadrant_mode_vars_.begin(), quadrant_mode_vars_.end());
+  filters.insert(filters.end(), quadrant_value_vars_.begin(), quadrant_value_vars_.end());
+  for (TextVar* var : filters) {
+    connect(var, &TextVar::changed, this, &ConfigurationTab::_schedule_live_count);
+  }
+  for (BoolVar* step : step_vars_) {
+    connect(step, &BoolVar::changed, this, &ConfigurationTab::_schedule_live_count);
   }
 }
 
@@ -426,6 +457,55 @@ LabelledFrame* ConfigurationTab::_build_forces_box() {
   return box;
 }
 
+QWidget* ConfigurationTab::_build_live_count_row() {
+  auto* row = new QFrame;
+  row->setObjectName("live_count_row");
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(10, 6, 10, 6);
+  layout->setSpacing(8);
+
+  QLabel* line = make_label({});
+  line->setObjectName("live_count_label");
+  let_wrap(line);
+  QFont bold = line->font();
+  bold.setBold(true);
+  line->setFont(bold);
+  bind(line, live_count_var_);
+  layout->addWidget(line, 1);
+
+  auto* open_button = new QPushButton("Abrir filtros…");
+  open_button->setObjectName("open_filters_button");
+  connect(open_button, &QPushButton::clicked, this, &ConfigurationTab::open_filters_requested);
+  auto* save_button = new QPushButton("Salvar filtros…");
+  save_button->setObjectName("save_filters_button");
+  connect(save_button, &QPushButton::clicked, this, &ConfigurationTab::save_filters_requested);
+  layout->addWidget(open_button);
+  layout->addWidget(save_button);
+  return row;
+}
+
+void ConfigurationTab::_schedule_live_count() {
+  live_counter_->cancel();
+  live_count_timer_->start();
+}
+
+void ConfigurationTab::_update_live_count() {
+  if (!stats_) {
+    live_count_var_->set({});
+    return;
+  }
+  Configuration configuration;
+  try {
+    configuration = read_configuration(texts());
+  } catch (const std::exception& error) {
+    // The run would stop at this field: the line says why instead of counting.
+    live_counter_->cancel();
+    live_count_var_->set(qs(error));
+    return;
+  }
+  live_counter_->start(std::move(configuration), stats_);
+}
+
 void ConfigurationTab::show_history(std::shared_ptr<const Stats> stats, const QString& base_info,
                                     bool keep_next_event) {
   std::set<int> noted;
@@ -450,11 +530,17 @@ void ConfigurationTab::show_history(std::shared_ptr<const Stats> stats, const QS
       var->set(noted.contains(force));
     }
   }
+  // The count follows the new history, whatever changed in the fields.
+  _schedule_live_count();
 }
 
 void ConfigurationTab::show_load_failure(const QString& message) {
   stats_.reset();
   base_info_var_->set(message);
+  // No history, nothing to count.
+  live_count_timer_->stop();
+  live_counter_->cancel();
+  live_count_var_->set({});
 }
 
 void ConfigurationTab::_populate_global_forces() {
@@ -469,6 +555,7 @@ void ConfigurationTab::_populate_global_forces() {
     check->setObjectName(QString("force_%1_check").arg(entry.force));
     auto* var = new BoolVar(entry.ticked, check);
     bind(check, var);
+    connect(var, &BoolVar::changed, this, &ConfigurationTab::_schedule_live_count);
     check->setToolTip(lines({manual_sentence(FORCE_HEADING, "Força global:"),
                              manual_sentence(FORCE_HEADING, "O resultado")}));
     force_vars_[entry.force] = var;
@@ -527,6 +614,37 @@ ConfigurationTexts ConfigurationTab::texts() const {
     }
   }
   return texts;
+}
+
+std::vector<int> ConfigurationTab::open_filters(const Filters& filters) {
+  std::vector<int> available;
+  for (const auto& [force, var] : force_vars_) available.push_back(force);
+  ConfigurationTexts wanted = texts();
+  const std::vector<int> dropped = apply_filters(filters, available, wanted);
+
+  result_quantity_var_->set(qs(wanted.result_quantity));
+  exact_odd_var_->set(qs(wanted.exact_odd));
+  exact_repeat_var_->set(qs(wanted.exact_repeat));
+  for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
+    quadrant_value_vars_[i]->set(qs(wanted.quadrant_values[i]));
+    quadrant_mode_vars_[i]->set(qs(wanted.quadrant_modes[i]));
+    // As if the mode had been picked in the list: the spinbox and the hint follow it.
+    change_mode(static_cast<int>(i));
+  }
+  lunar_selection_var_->set(qs(wanted.lunar_selection));
+  lunar_mode_var_->set(qs(wanted.lunar_mode));
+  lunar_minimum_var_->set(qs(wanted.lunar_minimum));
+  rule_11_22_var_->set(qs(wanted.rule_11_22));
+  step_vars_[0]->set(wanted.step_1);
+  step_vars_[1]->set(wanted.step_2);
+  step_vars_[2]->set(wanted.step_3);
+  const std::set<int> ticked(wanted.ticked_forces.begin(), wanted.ticked_forces.end());
+  for (const auto& [force, var] : force_vars_) {
+    var->set(ticked.contains(force));
+  }
+  // A new phase choice, as when it is picked in the list.
+  _update_lunar_summary();
+  return dropped;
 }
 
 }  // namespace dezamar::ui

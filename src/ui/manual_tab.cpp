@@ -166,7 +166,10 @@ QSize ManualView::minimumSizeHint() const {
 }
 
 ManualTab::ManualTab(ActionHost& host, UpdateVars vars, QWidget* parent)
-    : QWidget(parent), view_(new ManualView), form_(new UpdateForm(host, vars)) {
+    : QWidget(parent),
+      view_(new ManualView),
+      form_(new UpdateForm(host, vars)),
+      import_box_(new ImportBox(host)) {
   setObjectName("manual_content");
   setProperty("plain_frame", true);
   auto* grid = new QGridLayout(this);
@@ -180,8 +183,11 @@ ManualTab::ManualTab(ActionHost& host, UpdateVars vars, QWidget* parent)
   inner->setContentsMargins(0, 0, 0, 0);
   inner->addWidget(view_);
 
-  grid->addWidget(box, 0, 0);
+  grid->addWidget(box, 0, 0, 2, 1);
   grid->addWidget(form_, 0, 1);
+  // The import under the form; the form keeps its natural height.
+  grid->addWidget(import_box_, 1, 1);
+  grid->setRowStretch(1, 1);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);
 }

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "ui/import_box.hpp"
 #include "ui/update_form.hpp"
 
 namespace dezamar::ui {
@@ -39,8 +40,8 @@ class ManualView : public QPlainTextEdit {
   int lines_height() const;
 };
 
-// The content of "Manual e atualizar base": the manual box and the update form beside it, their
-// columns sharing extra width 3 : 2.
+// The content of "Manual e atualizar base": the manual box and, beside it, the update form over
+// the import of results files, the two columns sharing extra width 3 : 2.
 class ManualTab : public QWidget {
   Q_OBJECT
  public:
@@ -48,10 +49,12 @@ class ManualTab : public QWidget {
 
   ManualView* manual_view() const { return view_; }
   UpdateForm* update_form() const { return form_; }
+  ImportBox* import_box() const { return import_box_; }
 
  private:
   ManualView* view_;
   UpdateForm* form_;
+  ImportBox* import_box_;
 };
 
 }  // namespace dezamar::ui

@@ -57,6 +57,7 @@ QFrame#header_bar { background: %6; }
 QLabel#header_title { background: %6; color: %2; font-family: "Segoe UI"; font-size: 20pt; font-weight: bold; }
 QLabel#header_subtitle { background: %6; color: %9; font-family: "Segoe UI"; font-size: 10pt; }
 QFrame#bottom_bar { background: %2; border: 1px solid %5; }
+QFrame#live_count_row { background: %2; border: 1px solid %5; }
 QLabel#status_label { background: %2; color: %4; font-family: "Segoe UI"; font-size: 9pt; }
 )")
       .arg(PURPLE_LIGHT, WHITE, TEXT, MUTED, BORDER, PURPLE_DARK, MAGENTA, PURPLE, SUBTITLE);

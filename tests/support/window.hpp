@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 #include "ui/dialogs.hpp"
 
@@ -22,7 +23,7 @@ namespace dezamar::ui::test {
 class RecordingDialogs : public Dialogs {
  public:
   struct Call {
-    QString kind;  // "error", "information", "open_file", "save_file"
+    QString kind;  // "error", "information", "open_file", "save_file", "dialog", "printer"
     QString title;
     QString text;  // the message, or the filters of a file dialog
     QString folder;
@@ -35,6 +36,10 @@ class RecordingDialogs : public Dialogs {
                     const QString& filters) override;
   QString save_file(QWidget* parent, const QString& title, const QString& folder,
                     const QString& filters, const QString& default_suffix) override;
+  // Recorded with the dialog's title; answered by `dialog_answer` (none: rejected).
+  int run_dialog(QDialog& dialog) override;
+  // Answered by `printer_answer` (none: cancelled).
+  bool choose_printer(QWidget* parent, QPrinter& printer) override;
 
   void set_next_file_name(const QString& path) { answers.append(path); }
   // The calls of one kind, in order.
@@ -42,8 +47,14 @@ class RecordingDialogs : public Dialogs {
 
   QVector<Call> calls;
   QStringList answers;
+  std::function<int(QDialog&)> dialog_answer;
+  std::function<bool(QPrinter&)> printer_answer;
 };
 
+// A printer answer that prints to the PDF file `path`.
+std::function<bool(QPrinter&)> print_to_pdf(const QString& path);
+// The pages of a PDF that Qt wrote.
+int pdf_page_count(const QByteArray& pdf);
 // The details windows open now, in the order the toolkit lists its windows.
 QList<DetailsWindow*> open_details_windows();
 

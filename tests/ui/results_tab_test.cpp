@@ -1,11 +1,17 @@
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
 
 #include "actions_support.hpp"
+#include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
 #include "ui/details_window.hpp"
 #include "ui/results_tab.hpp"
@@ -82,6 +88,15 @@ void double_click_row(ResultsTab& tab, int row) {
   const QRect rect = table->visualRect(table->model()->index(row, 8));
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void select_rows(ResultsTab& tab, std::initializer_list<int> rows) {
+  QItemSelection selection;
+  for (int row : rows) {
+    const QModelIndex first = tab.table()->model()->index(row, 0);
+    selection.select(first, first.siblingAtColumn(14));
+  }
+  tab.table()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 }  // namespace
@@ -284,6 +299,113 @@ class ResultsTabTest : public QObject {
     QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
     QVERIFY(!host.boxes[0].text.isEmpty());
     QCOMPARE(tab.table()->model()->rowCount(), 2);
+  }
+
+  void export_writes_the_table_as_csv() {
+    FakeHost host;
+    ResultsTab tab(host);
+    const Results records = make_results(3);
+    tab.show_results(records, "resumo");
+    QTemporaryDir dir;
+
+    tab.export_results();  // cancelled
+    QCOMPARE(host.save_dialogs,
+             QStringList{"Exportar jogos gerados|Planilha CSV (*.csv);;Todos os arquivos (*)|csv"});
+    QVERIFY(host.boxes.isEmpty());
+
+    host.save_answers << dir.path() + "/jogos";
+    tab.export_results();
+    const std::string csv = read_text((dir.path() + "/jogos.csv").toStdString());
+    QCOMPARE(csv, results_csv_text(*records));
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes[0].title, QString("Jogos exportados"));
+    QCOMPARE(host.boxes[0].text, QString("3 jogos exportados para jogos.csv."));
+
+    host.save_answers << dir.path() + "/sem/pasta.csv";
+    tab.export_results();
+    QCOMPARE(host.boxes.size(), 2);
+    QCOMPARE(host.boxes[1].title, QString("Erro ao exportar"));
+  }
+
+  void print_lays_the_games_on_a4_pages_through_the_print_dialog() {
+    FakeHost host;
+    ResultsTab tab(host);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("jogos.pdf");
+
+    // Cancelled: nothing printed.
+    tab.show_results(make_results(50), "resumo", 3823, dezamar::test::ymd(2026, 11, 6));
+    tab.print_results();
+    QCOMPARE(host.dialogs.of_kind("printer").size(), 1);
+    QVERIFY(!QFile::exists(pdf));
+
+    // The first page holds the title block and fewer games than the others.
+    const struct {
+      int games;
+      int pages;
+    } cases[] = {{1, 1}, {34, 1}, {35, 2}, {50, 2}, {5000, 136}};
+    for (const auto& c : cases) {
+      tab.show_results(make_results(c.games), "resumo", 3823, dezamar::test::ymd(2026, 11, 6));
+      QPageLayout offered;
+      host.dialogs.printer_answer = [&](QPrinter& printer) {
+        offered = printer.pageLayout();
+        return ui::test::print_to_pdf(pdf)(printer);
+      };
+      tab.print_results();
+      QCOMPARE(offered.pageSize().id(), QPageSize::A4);
+      QCOMPARE(offered.orientation(), QPageLayout::Portrait);
+      const QByteArray bytes = ui::test::read_all(pdf);
+      QVERIFY(bytes.startsWith("%PDF"));
+      QCOMPARE(ui::test::pdf_page_count(bytes), c.pages);
+      QCOMPARE(host.statuses.last(), QString("%1 %2 enviados para impressão em %3 %4.")
+                                         .arg(c.games)
+                                         .arg(c.games == 1 ? "jogo" : "jogos")
+                                         .arg(c.pages)
+                                         .arg(c.pages == 1 ? "página" : "páginas"));
+    }
+    QVERIFY(host.dialogs.of_kind("error").isEmpty());
+  }
+
+  void ctrl_c_and_the_row_menu_copy_games_as_saved_games_lines() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.resize(1400, 600);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    const Results records = make_results(4);
+    tab.show_results(records, "resumo");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // Ctrl+C: the selected rows, in table order, whatever order they were picked in.
+    select_rows(tab, {2, 0});
+    clipboard->clear();
+    QTest::keyClick(tab.table(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[0], (*records)[2]}));
+    // Sorted the other way, the first row shown is the last game, and copies as such.
+    tab.table()->sortByColumn(0, Qt::DescendingOrder);
+    select_rows(tab, {0, 1});
+    QTest::keyClick(tab.table(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[3], (*records)[2]}));
+    tab.table()->sortByColumn(-1, Qt::AscendingOrder);
+    select_rows(tab, {0});
+
+    // A right-click outside the selection picks its row and offers the row's actions.
+    QTableView* table = tab.table();
+    const QPoint at = table->visualRect(table->model()->index(3, 8)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &event);
+    QTRY_VERIFY(tab.row_menu()->isVisible());
+    QStringList texts;
+    for (QAction* action : tab.row_menu()->actions()) texts << action->text();
+    QCOMPARE(texts, (QStringList{"Copiar jogo", "Abrir detalhes"}));
+    tab.row_menu()->hide();
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    tab.copy_action()->trigger();
+    QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[3]}));
+    tab.details_action()->trigger();
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+             QString::fromStdString(details_text((*records)[3])));
   }
 };
 

@@ -220,12 +220,13 @@ class WindowAccessTest : public QObject {
       if (places.isEmpty() || places.last() != place_of(focused)) places << place_of(focused);
       QTest::keyClick(focused, Qt::Key_Tab);
     }
-    // Box after box as the eye reads them; then the bottom bar (the save button is disabled
-    // without games) and round again to the tabs.
+    // Box after box as the eye reads them, the filter files' buttons under the page; then the
+    // bottom bar (the save button is disabled without games) and round again to the tabs.
     QCOMPARE(places, QStringList({"base_box", "future_box", "odd_box", "repeat_box",
                                   "quadrants_box", "lunar_box", "rule_box", "steps_box",
-                                  "forces_box", "generate_button", "qt_tabwidget_tabbar"}));
-    QVERIFY(last_on_the_tab.startsWith("force_"));
+                                  "forces_box", "open_filters_button", "save_filters_button",
+                                  "generate_button", "qt_tabwidget_tabbar"}));
+    QCOMPARE(last_on_the_tab, QString("save_filters_button"));
   }
 
   void keys_reach_the_actions_from_any_tab() {
