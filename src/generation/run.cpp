@@ -55,15 +55,11 @@ struct RunSetup {
 // One thread's share of a run: its counters and its kept set, merged at the end.
 struct ThreadShare {
   explicit ThreadShare(const RunSetup& run)
-      : kept(
-            static_cast<std::size_t>(std::max<std::int64_t>(0, run.configuration.result_quantity))),
-        drawn(static_cast<std::size_t>(run.choices.count()), 0) {}
+      : kept(static_cast<std::size_t>(
+            std::max<std::int64_t>(0, run.configuration.result_quantity))) {}
   GenerationMetadata counters;
   KeptSet kept;
   std::int64_t probe_above = 0;
-  // By absent choice: the number of the last kept part (counted from 1) with which it is a past
-  // draw.
-  std::vector<std::uint32_t> drawn;
   std::exception_ptr failure;
 };
 
@@ -203,17 +199,12 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, S
   const int end = run.choices.group_begin(static_cast<int>(wanted_odd) + 1);
   m.eliminated_odd += choice_count - (end - begin);
 
-  // The past draws that keep exactly this part: the choices that would repeat one of them.
-  const DrawnIndex& drawn = run.stats.drawn_index;
-  const auto stamp = static_cast<std::uint32_t>(part + 1);
-  // On a long history the index lies far in memory: the entries of the next kept parts are
-  // fetched ahead, while this one is scanned.
-  if (part + 2 < run.kept_parts.size()) __builtin_prefetch(&drawn.begin[run.kept_parts[part + 2]]);
+  // The past draws that keep exactly this part, by the rank of what they take of the absent
+  // numbers. On a long history the index lies far in memory: the next part's bits are fetched
+  // ahead, while this one is scanned.
+  const std::uint64_t* drawn = run.stats.drawn_index.kept(positions);
   if (part + 1 < run.kept_parts.size())
-    __builtin_prefetch(drawn.taken.data() + drawn.begin[run.kept_parts[part + 1]]);
-  for (std::uint32_t d = drawn.begin[positions]; d < drawn.begin[positions + 1]; ++d)
-    if (const int choice = run.choices.index_of(drawn.taken[d]); choice >= 0)
-      share.drawn[choice] = stamp;
+    __builtin_prefetch(run.stats.drawn_index.kept(run.kept_parts[part + 1]));
 
   const double floor_index = std::max(
       shared.floor_index.load(std::memory_order_relaxed),
@@ -222,25 +213,21 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, S
     const AbsentChoice& e = run.choices[choice];
     const std::uint32_t mask = s.mask | e.mask;
     const int code = s.code + e.code;
-    if (!t.quadrant_ok[code]) {
-      ++m.eliminated_quadrants;
-      continue;
-    }
     const int category = category_index(mask);
-    if (!t.rule_ok[category]) {
-      ++m.eliminated_rule;
-      continue;
-    }
-    if (share.drawn[choice] == stamp) {
-      ++m.eliminated_history;
-      continue;
-    }
     // The sum alone decides the force, so its test comes before the rest of the score.
     const SumScores& sum = t.by_sum[s.sum + e.sum];
-    if (!sum.force_accepted) {
-      ++m.eliminated_force;
-      continue;
-    }
+    // The four cheap tests worked out together and the loop branching once on their outcome:
+    // on a long history the already-drawn test fails often and at random, and a branch of its
+    // own would be mispredicted. Each eliminated game counts for the first test it fails.
+    const bool quadrants_fail = !t.quadrant_ok[code];
+    const bool rule_fails = !t.rule_ok[category];
+    const bool drawn_before = DrawnIndex::taken(drawn, e.drawn_rank);
+    const bool force_fails = !sum.force_accepted;
+    m.eliminated_quadrants += quadrants_fail;
+    m.eliminated_rule += !quadrants_fail & rule_fails;
+    m.eliminated_history += !(quadrants_fail | rule_fails) & drawn_before;
+    m.eliminated_force += !(quadrants_fail | rule_fails | drawn_before) & force_fails;
+    if (quadrants_fail | rule_fails | drawn_before | force_fails) continue;
 
     // The scores: the fast path's estimates first, the exact ones only where a decision is
     // within the margin (or where the numbers alone rank, none at all).
