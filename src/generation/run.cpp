@@ -213,21 +213,25 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, S
     const AbsentChoice& e = run.choices[choice];
     const std::uint32_t mask = s.mask | e.mask;
     const int code = s.code + e.code;
+    if (!t.quadrant_ok[code]) {
+      ++m.eliminated_quadrants;
+      continue;
+    }
     const int category = category_index(mask);
+    if (!t.rule_ok[category]) {
+      ++m.eliminated_rule;
+      continue;
+    }
+    if (DrawnIndex::taken(drawn, e.drawn_rank)) {
+      ++m.eliminated_history;
+      continue;
+    }
     // The sum alone decides the force, so its test comes before the rest of the score.
     const SumScores& sum = t.by_sum[s.sum + e.sum];
-    // The four cheap tests worked out together and the loop branching once on their outcome:
-    // on a long history the already-drawn test fails often and at random, and a branch of its
-    // own would be mispredicted. Each eliminated game counts for the first test it fails.
-    const bool quadrants_fail = !t.quadrant_ok[code];
-    const bool rule_fails = !t.rule_ok[category];
-    const bool drawn_before = DrawnIndex::taken(drawn, e.drawn_rank);
-    const bool force_fails = !sum.force_accepted;
-    m.eliminated_quadrants += quadrants_fail;
-    m.eliminated_rule += !quadrants_fail & rule_fails;
-    m.eliminated_history += !(quadrants_fail | rule_fails) & drawn_before;
-    m.eliminated_force += !(quadrants_fail | rule_fails | drawn_before) & force_fails;
-    if (quadrants_fail | rule_fails | drawn_before | force_fails) continue;
+    if (!sum.force_accepted) {
+      ++m.eliminated_force;
+      continue;
+    }
 
     // The scores: the fast path's estimates first, the exact ones only where a decision is
     // within the margin (or where the numbers alone rank, none at all).
