@@ -24,6 +24,7 @@
 #include "base/dates.hpp"
 #include "base/event.hpp"
 #include "generation/configuration.hpp"
+#include "generation/live_count.hpp"
 #include "generation/run.hpp"
 
 namespace {
@@ -156,6 +157,26 @@ BENCHMARK(BM_generation_million_draws)
     ->ArgNames({"repeated", "top", "threads"})
     ->Args({9, 50, 1})
     ->Args({9, 50, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The live count of the configuration tab: the whole run for its counters alone, at the
+// sample base's defaults, on one thread and on every core.
+void BM_live_count(benchmark::State& state) {
+  const Configuration configuration = default_configuration(9, 50, sample_stats());
+  std::optional<GenerationMetadata> counted;
+  for (auto _ : state) {
+    counted = count_approved(configuration, sample_stats(), nullptr,
+                             static_cast<unsigned>(state.range(0)));
+    benchmark::DoNotOptimize(counted);
+  }
+  state.counters["examined"] = static_cast<double>(counted->examined);
+  state.counters["approved"] = static_cast<double>(counted->approved);
+}
+BENCHMARK(BM_live_count)
+    ->ArgNames({"threads"})
+    ->Arg(1)
+    ->Arg(0)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -176,4 +176,9 @@ std::string added_message_text(std::int64_t event_number) {
          " foi incluído no arquivo real e na estrutura temporária.";
 }
 
+std::string reloaded_after_adding_text(std::int64_t event_number, bool reloaded) {
+  return "Evento " + std::to_string(event_number) + " incluído. " +
+         (reloaded ? "Base recarregada." : "A base não foi recarregada.");
+}
+
 }  // namespace dezamar

@@ -57,4 +57,9 @@ std::string added_status_text(std::int64_t event_number);
 // "O concurso {number} foi incluído no arquivo real e na estrutura temporária."
 std::string added_message_text(std::int64_t event_number);
 
+// The status once the reload after the append has ended: "Evento {number} incluído. Base
+// recarregada." or, when the reload failed, "Evento {number} incluído. A base não foi
+// recarregada."
+std::string reloaded_after_adding_text(std::int64_t event_number, bool reloaded);
+
 }  // namespace dezamar

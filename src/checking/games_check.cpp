@@ -6,8 +6,8 @@
 
 #include "base/error.hpp"
 #include "base/input_file.hpp"
-#include "base/unicode.hpp"
 #include "base/typed_values.hpp"
+#include "base/unicode.hpp"
 
 namespace dezamar {
 

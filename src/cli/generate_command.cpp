@@ -2,6 +2,7 @@
 // that the configuration tab would hold.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
@@ -10,6 +11,7 @@
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
+#include "generation/filter_file.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
@@ -27,9 +29,14 @@ const std::vector<OptionSpec>& filter_options() {
 
 const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
   std::vector<OptionSpec> options = filter_options();
-  options.insert(
-      options.end(),
-      {{"number"}, {"date"}, {"json", false}, {"save"}, {"details"}, {"csv"}, {"threads"}});
+  options.insert(options.end(), {{"number"},
+                                 {"date"},
+                                 {"json", false},
+                                 {"save"},
+                                 {"details"},
+                                 {"csv"},
+                                 {"threads"},
+                                 {"filters"}});
   return options;
 }();
 
@@ -152,9 +159,10 @@ unsigned threads_of(std::string_view text) {
   return static_cast<unsigned>(threads);
 }
 
-ConfigurationTexts filter_texts(const Arguments& arguments) {
-  // The choices of the lists first: a value the tab does not offer is refused before any read.
-  ConfigurationTexts texts;
+namespace {
+
+// The filter options over what `texts` holds.
+void apply_filter_options(const Arguments& arguments, ConfigurationTexts& texts) {
   if (auto v = arguments.value("odd")) texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
   if (auto v = arguments.value("repeated")) {
     texts.exact_repeat = choose(trim(*v), REPEAT_CHOICES, "repetidas");
@@ -176,6 +184,14 @@ ConfigurationTexts filter_texts(const Arguments& arguments) {
   }
   if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
   if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
+}
+
+}  // namespace
+
+ConfigurationTexts filter_texts(const Arguments& arguments) {
+  // The choices of the lists first: a value the tab does not offer is refused before any read.
+  ConfigurationTexts texts;
+  apply_filter_options(arguments, texts);
   return texts;
 }
 
@@ -192,6 +208,8 @@ int run_generate(const Arguments& arguments) {
   if (auto v = arguments.value("details")) detail_number = read_integer(*v);
   RunOptions options;  // every core unless told otherwise
   if (auto v = arguments.value("threads")) options.threads = threads_of(*v);
+  std::optional<Filters> filters;
+  if (auto v = arguments.value("filters")) filters = read_filter_file(*v);
 
   const BaseSnapshot snapshot = read_base(arguments.positional[0], true);
   const Stats& stats = *snapshot.stats;
@@ -204,11 +222,19 @@ int run_generate(const Arguments& arguments) {
   if (auto v = arguments.value("date")) texts.future_date = *v;
 
   const std::vector<ForceEntry> list = force_list(stats);
-  if (auto v = arguments.value("forces")) {
-    texts.ticked_forces = forces_of(*v, list);
-  } else {
-    texts.ticked_forces = default_ticked_forces(stats);
+  texts.ticked_forces = default_ticked_forces(stats);
+  if (filters) {
+    // The file's filters as the tab's "Abrir filtros…" sets them, and the options over them.
+    std::vector<int> available;
+    for (const ForceEntry& entry : list) available.push_back(entry.force);
+    const std::vector<int> dropped = apply_filters(*filters, available, texts);
+    apply_filter_options(arguments, texts);
+    if (!dropped.empty() && !arguments.has("forces")) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s\n", dropped_forces_text(dropped).c_str());
+    }
   }
+  if (auto v = arguments.value("forces")) texts.ticked_forces = forces_of(*v, list);
 
   const Configuration configuration = read_configuration(texts);
   const GenerationResult result = run_generation(configuration, stats, options);

@@ -48,6 +48,9 @@ Comandos:
       --details K          mostra os detalhes do jogo K (1 = o melhor) em vez da tabela
       --json               um documento JSON em vez do texto
       --threads N          quantas threads a geração usa (padrão: todos os núcleos)
+      --filters ARQUIVO    lê os filtros de um arquivo salvo por "Salvar filtros…" na janela;
+                           as demais opções têm precedência sobre o arquivo; uma força do
+                           arquivo que a base não tem é avisada na saída de erro e desmarcada
 
   check BASE DEZENAS [--json]
       Confere 15 dezenas contra todos os concursos da base.

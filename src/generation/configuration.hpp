@@ -42,6 +42,7 @@ struct Configuration {
   std::string lunar_phase;
   std::string lunar_mode = std::string(LUNAR_SCORE_ONLY);
   double lunar_minimum = 50.0;
+  friend bool operator==(const Configuration&, const Configuration&) = default;
 };
 
 // The raw texts and choices that the configuration tab holds, as typed.

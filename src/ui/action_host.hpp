@@ -7,6 +7,9 @@
 
 #include "analysis/stats.hpp"
 
+class QDialog;
+class QPrinter;
+
 namespace dezamar::ui {
 
 // What the actions of the results, check and update tabs need from the main window. The window
@@ -30,6 +33,14 @@ class ActionHost {
   // An empty answer means the dialog was cancelled. `default_suffix` without the dot.
   virtual QString ask_save_file_name(const QString& title, const QString& filters,
                                      const QString& default_suffix) = 0;
+  // An empty answer means the dialog was cancelled; the dialog opens in the user's Desktop.
+  virtual QString ask_open_file_name(const QString& title, const QString& filters) = 0;
+  // Runs one of the window's own dialogs modally; gives its result code.
+  virtual int run_dialog(QDialog& dialog) = 0;
+  // The print dialog; false when cancelled.
+  virtual bool choose_printer(QPrinter& printer) = 0;
+  // The status line of the bottom bar.
+  virtual void set_status(const QString& text) = 0;
 };
 
 // The box "Base TXT" of every failed re-read before an action.

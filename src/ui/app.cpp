@@ -4,26 +4,34 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
+#include "generation/filter_file.hpp"
 #include "generation/results_text.hpp"
 #include "ui/check_tab.hpp"
 #include "ui/configuration_tab.hpp"
 #include "ui/generation_runner.hpp"
 #include "ui/holders.hpp"
+#include "ui/keyboard.hpp"
+#include "ui/labelled_frame.hpp"
 #include "ui/manual_tab.hpp"
 #include "ui/results_tab.hpp"
 #include "ui/scrollable.hpp"
@@ -57,11 +65,29 @@ QFrame* make_page(const char* name) {
   return page;
 }
 
+const char* const FILTER_FILE_FILTERS = "Filtros do Dezamar (*.json);;Todos os arquivos (*)";
+
 QVBoxLayout* bare_column(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   return layout;
 }
+
+// The folder the open-file dialog starts in: that of the first path whose folder exists, else
+// the user's home (a folder that is not there would be offered as a file name).
+QString existing_folder_of(const QStringList& paths) {
+  for (const QString& path : paths) {
+    if (path.trimmed().isEmpty()) continue;
+    const QDir folder = QFileInfo(path.trimmed()).absoluteDir();
+    if (folder.exists()) return folder.absolutePath();
+  }
+  return QDir::homePath();
+}
+
+// Geometry and tab are saved a moment after they last changed, never on closing.
+constexpr int REMEMBER_DELAY_MS = 400;
+const char* const GEOMETRY_KEY = "window/geometry";
+const char* const TAB_KEY = "window/tab";
 
 }  // namespace
 
@@ -73,11 +99,18 @@ QString default_base_path() {
   return QDir(desktop_folder()).filePath("history_15of25.txt");
 }
 
+QString window_settings_path(const QString& user_config_dir) {
+  return QDir(user_config_dir).filePath(WINDOW_SETTINGS_FILE);
+}
+
 App::App(AppOptions options, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(options.dialogs ? options.dialogs : std::make_shared<QtDialogs>()),
       session_(SettingsStore(app_dir_of(options), user_dir_of(options)), default_base_of(options)),
-      watcher_(new BaseWatcher(options.intervals, this)) {
+      watcher_(new BaseWatcher(options.intervals, this)),
+      window_settings_(
+          new QSettings(window_settings_path(user_dir_of(options)), QSettings::IniFormat, this)),
+      remember_timer_(new QTimer(this)) {
   setObjectName("app");
   setWindowTitle(WINDOW_TITLE);
   resize(1480, 920);
@@ -95,6 +128,15 @@ App::App(AppOptions options, QWidget* parent)
   connect(watcher_, &BaseWatcher::load_due, this, &App::load_base);
   connect(watcher_, &BaseWatcher::watch_due, this, &App::monitor_base_file);
   if (options.start_timers) watcher_->start();
+
+  _add_shortcuts();
+  _restore_window();
+  remember_timer_->setSingleShot(true);
+  remember_timer_->setInterval(REMEMBER_DELAY_MS);
+  connect(remember_timer_, &QTimer::timeout, this, &App::_remember_window);
+  connect(notebook, &QTabWidget::currentChanged, remember_timer_, qOverload<>(&QTimer::start));
+  // The first key press goes to the main action.
+  generate_button_->setFocus(Qt::OtherFocusReason);
 }
 
 App::~App() = default;
@@ -120,6 +162,8 @@ void App::_build_interface() {
   configuration_tab_ = new ConfigurationTab(session_.base_path);
   connect(configuration_tab_, &ConfigurationTab::select_requested, this, &App::select_base_file);
   connect(configuration_tab_, &ConfigurationTab::reload_requested, this, &App::load_base);
+  connect(configuration_tab_, &ConfigurationTab::open_filters_requested, this, &App::open_filters);
+  connect(configuration_tab_, &ConfigurationTab::save_filters_requested, this, &App::save_filters);
 
   results_page_ = make_page("results_tab");
   results_view_ = new ResultsTab(*this);
@@ -143,6 +187,9 @@ void App::_build_interface() {
 
   QWidget* bottom_bar = _build_bottom_bar();
   column->addWidget(bottom_bar);
+  // Tab walks the window as the eye reads it: the tabs, the page shown, the bottom bar.
+  chain_focus(
+      {notebook->tabBar(), configuration_tab_, results_page_, manual_page, check_page, bottom_bar});
   // Every multi-column table of the tabs takes the table style (file dialogs keep their own).
   for (QAbstractItemView* table : notebook->findChildren<QAbstractItemView*>()) {
     if (qobject_cast<QTreeView*>(table) || qobject_cast<QTableView*>(table)) {
@@ -180,21 +227,28 @@ QWidget* App::_build_bottom_bar() {
   row->setContentsMargins(14, 8, 12, 8);
   row->setSpacing(0);
 
-  status_label_ = new QLabel;
+  // A long message never widens the window: it ends in "…", and its tooltip holds the whole.
+  status_label_ = new ElidedLabel;
   status_label_->setObjectName("status_label");
-  status_label_->setTextFormat(Qt::PlainText);
-  // A long message never widens the window.
-  status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bind(status_label_, status_var_);
+  status_label_->setToolTip(status_var_->get());
+  connect(status_var_, &TextVar::changed, status_label_, &QLabel::setToolTip);
   row->addWidget(status_label_, 1);
   row->addSpacing(14 + 8);
 
-  save_button_ = new QPushButton("SALVAR JOGOS");
-  save_button_->setObjectName("save_button");
-  save_button_->setEnabled(false);
-  connect(save_button_, &QPushButton::clicked, results_view_, &ResultsTab::save_generated_games);
-  row->addWidget(save_button_);
-  row->addSpacing(8 + 8);
+  // The ways out for the generated games, enabled together once a run has produced some.
+  const auto games_button = [&](const char* text, const char* name, void (ResultsTab::*action)()) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setEnabled(false);
+    connect(button, &QPushButton::clicked, results_view_, action);
+    row->addWidget(button);
+    row->addSpacing(8 + 8);
+    return button;
+  };
+  export_button_ = games_button("Exportar…", "export_button", &ResultsTab::export_results);
+  print_button_ = games_button("Imprimir…", "print_button", &ResultsTab::print_results);
+  save_button_ = games_button("SALVAR JOGOS", "save_button", &ResultsTab::save_generated_games);
 
   generate_button_ = new QPushButton("GERAR TODOS OS EVENTOS COMPATÍVEIS");
   generate_button_->setObjectName("generate_button");
@@ -213,7 +267,53 @@ QWidget* App::_build_bottom_bar() {
 }
 
 void App::set_status(const QString& text) {
+  watch_error_shown_ = false;
   status_var_->set(text);
+}
+
+void App::_add_shortcuts() {
+  press_on_keys(this, generate_button_,
+                {QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                 QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+                "Ctrl+G ou Ctrl+Enter");
+  press_on_keys(this, save_button_, {QKeySequence(Qt::CTRL | Qt::Key_S)}, "Ctrl+S");
+  press_on_keys(this, export_button_, {QKeySequence(Qt::CTRL | Qt::Key_E)}, "Ctrl+E");
+  press_on_keys(this, print_button_, {QKeySequence(Qt::CTRL | Qt::Key_P)}, "Ctrl+P");
+  press_on_keys(this, configuration_tab_->reload_button(), {QKeySequence(Qt::Key_F5)}, "F5");
+  // Ctrl+1 to Ctrl+9 show the tab of that place, where there is one.
+  for (int place = 1; place <= 9; ++place) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_0 + place)), this);
+    connect(shortcut, &QShortcut::activated, this, [this, place] {
+      if (place <= notebook->count()) notebook->setCurrentIndex(place - 1);
+    });
+    if (place <= notebook->count()) {
+      notebook->setTabToolTip(place - 1, shortcut_tooltip(QString("Ctrl+%1").arg(place)));
+    }
+  }
+}
+
+void App::_restore_window() {
+  const QByteArray geometry = window_settings_->value(GEOMETRY_KEY).toByteArray();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+  bool known = false;
+  const int tab = window_settings_->value(TAB_KEY).toInt(&known);
+  if (known && tab >= 0 && tab < notebook->count()) notebook->setCurrentIndex(tab);
+}
+
+void App::_remember_window() {
+  window_settings_->setValue(GEOMETRY_KEY, saveGeometry());
+  window_settings_->setValue(TAB_KEY, notebook->currentIndex());
+  window_settings_->sync();
+}
+
+void App::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (isVisible()) remember_timer_->start();
+}
+
+void App::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (isVisible()) remember_timer_->start();
 }
 
 void App::closeEvent(QCloseEvent* event) {
@@ -269,7 +369,9 @@ bool App::reread_before_action() {
 }
 
 void App::select_base_file() {
-  const QString chosen = dialogs_->open_file(this, "Selecione a base real em TXT", desktop_folder(),
+  const QString folder =
+      existing_folder_of({configuration_tab_->base_path_text(), session_.base_path});
+  const QString chosen = dialogs_->open_file(this, "Selecione a base real em TXT", folder,
                                              "Arquivo de texto (*.txt);;Todos os arquivos (*)");
   if (chosen.isEmpty()) {
     return;
@@ -289,9 +391,14 @@ void App::monitor_base_file() {
   try {
     if (session_.content_changed(configuration_tab_->base_path_text())) {
       reload_base_from_disk(false);
+    } else if (watch_error_shown_) {
+      // A look that went well ends the report of the one that failed.
+      set_status(status_before_watch_error_);
     }
   } catch (const std::exception& error) {
+    if (!watch_error_shown_) status_before_watch_error_ = status_var_->get();
     set_status("Erro ao acompanhar o TXT: " + qs(error));
+    watch_error_shown_ = true;
   }
 }
 
@@ -333,9 +440,11 @@ void App::_set_generation_running(bool running) {
 
 void App::_present_generation(const GenerationOutcome& outcome) {
   _set_generation_running(false);
-  save_button_->setEnabled(!outcome.records->empty());
+  for (QPushButton* button : {save_button_, export_button_, print_button_}) {
+    button->setEnabled(!outcome.records->empty());
+  }
   const QString summary = qs(summary_text(outcome.metadata, outcome.records->size()));
-  results_view_->show_results(outcome.records, summary);
+  results_view_->show_results(outcome.records, summary, outcome.event_number, outcome.event_date);
   set_status("Geração concluída e ordenada do maior índice para o menor.");
   notebook->setCurrentWidget(results_page_);
   show_information("Geração concluída", summary);
@@ -346,6 +455,50 @@ void App::_present_generation_failure(const QString& message) {
   _set_generation_running(false);
   set_status("Erro durante a geração.");
   show_error("Erro", message);
+}
+
+// --- Filter files.
+
+void App::open_filters() {
+  // The forces of a file are ticked in the force list of the loaded base.
+  if (!configuration_tab_->history_loaded()) {
+    show_error("Abrir filtros",
+               "Carregue a base real de eventos antes de abrir um arquivo de filtros.");
+    return;
+  }
+  const QString chosen =
+      dialogs_->open_file(this, "Abrir filtros", desktop_folder(), FILTER_FILE_FILTERS);
+  if (chosen.isEmpty()) return;
+  std::vector<int> dropped;
+  try {
+    dropped = configuration_tab_->open_filters(read_filter_file(to_path(chosen)));
+  } catch (const std::exception& error) {
+    show_error("Abrir filtros", qs(error));
+    return;
+  }
+  set_status("Filtros abertos de " + chosen + ".");
+  if (!dropped.empty()) show_information("Abrir filtros", qs(dropped_forces_text(dropped)));
+}
+
+void App::save_filters() {
+  // A value the run would refuse is reported before any file is asked for.
+  Filters filters;
+  try {
+    filters = filters_of(configuration_tab_->texts());
+  } catch (const std::exception& error) {
+    show_error("Salvar filtros", qs(error));
+    return;
+  }
+  const QString chosen =
+      dialogs_->save_file(this, "Salvar filtros", desktop_folder(), FILTER_FILE_FILTERS, "json");
+  if (chosen.isEmpty()) return;
+  try {
+    save_filter_file(to_path(chosen), filters);
+  } catch (const std::exception& error) {
+    show_error("Salvar filtros", qs(error));
+    return;
+  }
+  set_status("Filtros salvos em " + chosen + ".");
 }
 
 // --- The host of the tabs' actions.
@@ -369,6 +522,18 @@ void App::show_information(const QString& title, const QString& text) {
 QString App::ask_save_file_name(const QString& title, const QString& filters,
                                 const QString& default_suffix) {
   return dialogs_->save_file(this, title, QString(), filters, default_suffix);
+}
+
+QString App::ask_open_file_name(const QString& title, const QString& filters) {
+  return dialogs_->open_file(this, title, desktop_folder(), filters);
+}
+
+int App::run_dialog(QDialog& dialog) {
+  return dialogs_->run_dialog(dialog);
+}
+
+bool App::choose_printer(QPrinter& printer) {
+  return dialogs_->choose_printer(this, printer);
 }
 
 }  // namespace dezamar::ui

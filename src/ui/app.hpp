@@ -17,6 +17,8 @@
 
 class QLabel;
 class QProgressBar;
+class QSettings;
+class QTimer;
 class QPushButton;
 class QTabWidget;
 
@@ -24,6 +26,7 @@ namespace dezamar::ui {
 
 class CheckTab;
 class ConfigurationTab;
+class ElidedLabel;
 class GenerationRunner;
 class ResultsTab;
 class TextVar;
@@ -32,12 +35,16 @@ struct GenerationOutcome;
 
 inline constexpr const char* WINDOW_TITLE = "Dezamar — Gerador de Eventos Final V6";
 inline constexpr const char* WAITING_STATUS = "Aguardando o carregamento da base.";
+// The window's size, position and last tab, in the user's configuration folder; config.json
+// keeps only the path of the base.
+inline constexpr const char* WINDOW_SETTINGS_FILE = "window.ini";
 
 struct AppOptions {
   // The program's folder, where config.json lives; empty: the executable's folder.
   QString app_dir;
-  // The user's configuration folder, for a program folder that cannot be written; empty: the
-  // platform's application configuration folder.
+  // The user's configuration folder, for a program folder that cannot be written and for the
+  // window's size, position and last tab; empty: the platform's application configuration
+  // folder.
   QString user_config_dir;
   // The built-in default base; empty: a file on the user's Desktop.
   QString default_base;
@@ -87,7 +94,13 @@ class App : public QMainWindow, public ActionHost {
   // first unusable value.
   Configuration read_configuration() const;
 
-  void set_status(const QString& text);
+  void set_status(const QString& text) override;
+
+  // --- The filter files of the configuration tab.
+  // Asks for a file and sets the tab's filters from it; a bad file changes nothing.
+  void open_filters();
+  // Reads the tab's filters as a run would, asks for a file name and writes them there.
+  void save_filters();
 
   ConfigurationTab& configuration() const { return *configuration_tab_; }
   ResultsTab& results_view() const { return *results_view_; }
@@ -101,9 +114,14 @@ class App : public QMainWindow, public ActionHost {
   void show_information(const QString& title, const QString& text) override;
   QString ask_save_file_name(const QString& title, const QString& filters,
                              const QString& default_suffix) override;
+  QString ask_open_file_name(const QString& title, const QString& filters) override;
+  int run_dialog(QDialog& dialog) override;
+  bool choose_printer(QPrinter& printer) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void _build_interface();
@@ -114,6 +132,9 @@ class App : public QMainWindow, public ActionHost {
   void _set_generation_running(bool running);
   void _present_generation(const GenerationOutcome& outcome);
   void _present_generation_failure(const QString& message);
+  void _add_shortcuts();
+  void _restore_window();
+  void _remember_window();
 
   std::shared_ptr<Dialogs> dialogs_;
   BaseSession session_;
@@ -128,8 +149,17 @@ class App : public QMainWindow, public ActionHost {
   CheckTab* check_view_ = nullptr;
   GenerationRunner* generation_runner_ = nullptr;
 
+  QSettings* window_settings_;
+  QTimer* remember_timer_;
+
   TextVar* status_var_ = nullptr;
-  QLabel* status_label_ = nullptr;
+  ElidedLabel* status_label_ = nullptr;
+  // The status line shows a failed look of the change watch; the text it replaced comes back
+  // with the next look that goes well.
+  bool watch_error_shown_ = false;
+  QString status_before_watch_error_;
+  QPushButton* export_button_ = nullptr;
+  QPushButton* print_button_ = nullptr;
   QPushButton* save_button_ = nullptr;
   QPushButton* generate_button_ = nullptr;
   QProgressBar* progress_ = nullptr;
@@ -139,5 +169,7 @@ class App : public QMainWindow, public ActionHost {
 QString desktop_folder();
 // The built-in default base path.
 QString default_base_path();
+// Where the window's size, position and last tab are kept.
+QString window_settings_path(const QString& user_config_dir);
 
 }  // namespace dezamar::ui

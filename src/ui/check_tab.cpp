@@ -14,7 +14,9 @@
 #include "checking/check.hpp"
 #include "ui/action_host.hpp"
 #include "ui/holders.hpp"
+#include "ui/keyboard.hpp"
 #include "ui/labelled_frame.hpp"
+#include "ui/saved_games_check.hpp"
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
 
@@ -22,7 +24,6 @@ namespace dezamar::ui {
 
 namespace {
 
-constexpr int ROW_HEIGHT = 28;
 constexpr int LEFT_ALIGNED_COLUMN = 4;  // the draw's numbers
 
 }  // namespace
@@ -38,7 +39,8 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
       numbers_(new QLineEdit),
       button_(new QPushButton(QStringLiteral("CONFERIR NA BASE"))),
       summary_(new QLabel),
-      table_(new QTableWidget(0, static_cast<int>(CHECK_HEADINGS.size()))) {
+      table_(new QTableWidget(0, static_cast<int>(CHECK_HEADINGS.size()))),
+      saved_games_(new SavedGamesCheck(host)) {
   setObjectName("check_frame");
   setProperty("plain_frame", true);
   auto* layout = new QGridLayout(this);
@@ -51,7 +53,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   auto* row = new QGridLayout(box->body());
   row->setContentsMargins(0, 0, 0, 0);
   row->setHorizontalSpacing(0);
-  auto* label = new QLabel(QStringLiteral("Informe 15 dezenas"));
+  QLabel* label = field_label(QStringLiteral("Informe 15 dezenas"), numbers_, 'I');
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   row->addWidget(label, 0, 0);
   numbers_->setObjectName("check_numbers");
@@ -76,19 +78,12 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   QStringList headings;
   for (std::string_view heading : CHECK_HEADINGS) headings.append(qs(heading));
   table_->setHorizontalHeaderLabels(headings);
-  table_->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 10));
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setShowGrid(false);
-  table_->setWordWrap(false);
+  set_up_table(table_);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table_->verticalHeader()->hide();
-  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_->verticalHeader()->setMinimumSectionSize(ROW_HEIGHT);
-  table_->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
   QHeaderView* header = table_->horizontalHeader();
-  header->setStretchLastSection(false);
+  // The last column, the draw's numbers, runs to the table's edge, and its heading with it.
+  header->setStretchLastSection(true);
   header->setHighlightSections(false);
   // As in the results table, a heading wider than its column in a fallback family widens it.
   for (std::size_t i = 0; i < CHECK_WIDTHS.size(); ++i) {
@@ -96,11 +91,20 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
     const QString heading = qs(CHECK_HEADINGS[i]);
     header->resizeSection(section, std::max(CHECK_WIDTHS[i], heading_width(heading)));
   }
+  // However small the window, the rows of 11, 12 and 13 hits stay in sight.
+  table_->setMinimumHeight(header->sizeHint().height() +
+                           3 * table_->verticalHeader()->defaultSectionSize() +
+                           2 * table_->frameWidth() + 4);
   layout->addWidget(table_, 4, 0);
-  layout->setRowStretch(4, 1);
+  layout->addItem(new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed), 5, 0);
+  saved_games_->setObjectName("games_check_box");
+  layout->addWidget(saved_games_, 6, 0);
+  layout->setRowStretch(4, 2);
+  layout->setRowStretch(6, 3);
   layout->setColumnStretch(0, 1);
 
   connect(button_, &QPushButton::clicked, this, &CheckTab::check_event);
+  press_on_enter(numbers_, button_);
 }
 
 void CheckTab::check_event() {

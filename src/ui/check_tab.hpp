@@ -10,9 +10,11 @@ class QTableWidget;
 namespace dezamar::ui {
 
 class ActionHost;
+class SavedGamesCheck;
 class TextVar;
 
-// The tab "Conferir evento": a typed game against every draw of the base as it is on disk.
+// The tab "Conferir evento": a typed game against every draw of the base as it is on disk, and
+// under it the games of a saved-games file against the draws chosen.
 class CheckTab : public QWidget {
   Q_OBJECT
  public:
@@ -28,6 +30,7 @@ class CheckTab : public QWidget {
   QPushButton* check_button() const { return button_; }
   QLabel* summary_label() const { return summary_; }
   QTableWidget* table() const { return table_; }
+  SavedGamesCheck* saved_games() const { return saved_games_; }
 
  private:
   ActionHost& host_;
@@ -38,6 +41,7 @@ class CheckTab : public QWidget {
   QLabel* summary_;
   // `check_tree` (its object name): a table of the check's rows, not a tree.
   QTableWidget* table_;
+  SavedGamesCheck* saved_games_;
 };
 
 }  // namespace dezamar::ui

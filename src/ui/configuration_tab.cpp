@@ -9,13 +9,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 #include <set>
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "ui/free_spin_box.hpp"
+#include "ui/keyboard.hpp"
 #include "ui/labelled_frame.hpp"
+#include "ui/live_counter.hpp"
+#include "ui/manual_tab.hpp"
 #include "ui/scrollable.hpp"
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
@@ -82,6 +88,27 @@ QString two_digits(int n) {
   return QString("%1").arg(n, 2, 10, QChar('0'));
 }
 
+// The tooltips of the filters: what the manual says of each.
+const QString LUNAR_HEADING = QStringLiteral("ANÁLISE LUNAR");
+const QString QUADRANTS_HEADING = QStringLiteral("QUADRANTES");
+const QString RULE_HEADING = QStringLiteral("REGRA 11–22");
+const QString FORCE_HEADING = QStringLiteral("2ª ETAPA — NUMEROLOGIA DO EVENTO COMPLETO");
+const char* const STEP_HEADINGS[] = {
+    "1ª ETAPA — FORÇA DE ENTRADA, PERMANÊNCIAS E SUBSTITUIÇÕES",
+    "2ª ETAPA — NUMEROLOGIA DO EVENTO COMPLETO",
+    "3ª ETAPA — REFINAMENTO MATEMÁTICO",
+};
+
+QString lines(const QStringList& sentences) {
+  return sentences.join(QLatin1Char('\n'));
+}
+
+QString quadrant_tooltip(const Quadrant& quadrant, const QStringList& modes) {
+  QStringList said{manual_sentence(QUADRANTS_HEADING, qs(quadrant.name) + ":")};
+  for (const QString& mode : modes) said << manual_sentence(QUADRANTS_HEADING, mode + ":");
+  return lines(said);
+}
+
 }  // namespace
 
 ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : QFrame(parent) {
@@ -97,28 +124,49 @@ ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : 
   grid->setContentsMargins(8 + 5, 8 + 5, 8 + 5, 8 + 5);
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(10);
-  for (int column = 0; column < 3; ++column) {
-    grid->setColumnStretch(column, 1);
-  }
+  // The three columns share the width by their content (no stretch factors: a factor would let
+  // the layout squeeze a column below what its box needs to keep its title on one line), and
+  // what is left over equally: every box of the two rows of three grows alike.
 
   grid->addWidget(_build_base_box(), 0, 0, 1, 3);
-  grid->addWidget(_build_future_box(), 1, 0);
-  grid->addWidget(_build_choice_box("Quantidade exata de dezenas ímpares",
-                                    "Somente uma opção pode ser escolhida.", exact_odd_var_,
-                                    {6, 7, 8, 9}, "Exatamente %1 dezenas ímpares", "odd_box"),
-                  1, 1);
-  grid->addWidget(
+  const QList<LabelledFrame*> choices = {
+      _build_future_box(),
+      _build_choice_box("Quantidade exata de dezenas ímpares",
+                        "Somente uma opção pode ser escolhida.", exact_odd_var_, {6, 7, 8, 9},
+                        "Exatamente %1 dezenas ímpares", "odd_box",
+                        manual_section("QUANTIDADE EXATA DE DEZENAS ÍMPARES")),
       _build_choice_box("Quantidade exata de dezenas repetidas do último concurso",
                         "O seletor é único e não aceita duas quantidades.", exact_repeat_var_,
-                        {7, 8, 9, 10}, "Exatamente %1 dezenas repetidas", "repeat_box"),
-      1, 2);
+                        {7, 8, 9, 10}, "Exatamente %1 dezenas repetidas", "repeat_box",
+                        manual_section("QUANTIDADE EXATA DE DEZENAS REPETIDAS")),
+  };
+  // Added in reading order, which is the order Tab follows.
+  for (int column = 0; column < 3; ++column) grid->addWidget(choices[column], 1, column);
   grid->addWidget(_build_quadrants_box(), 2, 0, 1, 3);
   grid->addWidget(_build_lunar_box(), 3, 0, 1, 3);
-  grid->addWidget(_build_rule_box(), 4, 0);
-  grid->addWidget(_build_steps_box(), 4, 1);
-  grid->addWidget(_build_forces_box(), 4, 2);
+  const QList<LabelledFrame*> lists = {_build_rule_box(), _build_steps_box(), _build_forces_box()};
+  for (int column = 0; column < 3; ++column) grid->addWidget(lists[column], 4, column);
+  for (LabelledFrame* box : choices + lists) {
+    box->setSizePolicy(QSizePolicy::Expanding, box->sizePolicy().verticalPolicy());
+  }
+  // Where a narrow window wraps one title of a row, the boxes beside it keep their contents on
+  // the same line.
+  align_titles(choices);
+  align_titles(lists);
   // Rows keep their natural height when the page is taller than the boxes.
   grid->setRowStretch(5, 1);
+  // Under the page, outside its scrolling, so that the count stays in sight of every filter; in
+  // line with the boxes above (their margin, and the scroll bar's width on the right).
+  auto* strip = new QHBoxLayout;
+  strip->setContentsMargins(
+      8 + 5, 2, 8 + 5 + configuration_area_->verticalScrollBar()->sizeHint().width(), 8);
+  strip->addWidget(_build_live_count_row());
+  static_cast<QBoxLayout*>(layout())->addLayout(strip);
+  // The wheel scrolls the page, so it hands no focus to a list or spinbox under the pointer.
+  for (QWidget* control : findChildren<QWidget*>()) {
+    if (control->focusPolicy() == Qt::WheelFocus) control->setFocusPolicy(Qt::StrongFocus);
+  }
+  chain_focus({this});
 }
 
 void ConfigurationTab::_create_holders(const QString& base_path) {
@@ -142,15 +190,36 @@ void ConfigurationTab::_create_holders(const QString& base_path) {
   for (BoolVar*& step : step_vars_) {
     step = new BoolVar(true, this);
   }
+
+  live_count_var_ = new TextVar({}, this);
+  live_count_timer_ = new QTimer(this);
+  live_count_timer_->setSingleShot(true);
+  live_count_timer_->setInterval(LIVE_COUNT_PAUSE_MS);
+  connect(live_count_timer_, &QTimer::timeout, this, &ConfigurationTab::_update_live_count);
+  live_counter_ = new LiveCounter(this);
+  connect(live_counter_, &LiveCounter::counted, live_count_var_, &TextVar::set);
+  // Every holder that a run reads, but the base's own (the forces follow each rebuild).
+  std::vector<TextVar*> filters = {future_number_var_, future_date_var_,   result_quantity_var_,
+                                   exact_odd_var_,     exact_repeat_var_,  lunar_selection_var_,
+                                   lunar_mode_var_,    lunar_minimum_var_, rule_11_22_var_};
+  filters.insert(filters.end(), quadrant_mode_vars_.begin(), quadrant_mode_vars_.end());
+  filters.insert(filters.end(), quadrant_value_vars_.begin(), quadrant_value_vars_.end());
+  for (TextVar* var : filters) {
+    connect(var, &TextVar::changed, this, &ConfigurationTab::_schedule_live_count);
+  }
+  for (BoolVar* step : step_vars_) {
+    connect(step, &BoolVar::changed, this, &ConfigurationTab::_schedule_live_count);
+  }
 }
 
-QWidget* ConfigurationTab::_build_base_box() {
+LabelledFrame* ConfigurationTab::_build_base_box() {
   auto [box, grid] = make_box<QGridLayout>("Base real de eventos", "base_box", {}, 6);
   grid->setHorizontalSpacing(0);
   grid->setColumnStretch(1, 1);
 
-  grid->addWidget(make_label("Arquivo TXT"), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
   auto* base_path_entry = new QLineEdit;
+  grid->addWidget(field_label("Arquivo TXT", base_path_entry, 'A'), 0, 0,
+                  Qt::AlignLeft | Qt::AlignVCenter);
   base_path_entry->setObjectName("base_path_entry");
   bind(base_path_entry, base_path_var_);
   auto* entry_cell = new QHBoxLayout;
@@ -161,14 +230,14 @@ QWidget* ConfigurationTab::_build_base_box() {
   auto* select_button = new QPushButton("Selecionar TXT");
   select_button->setObjectName("select_button");
   connect(select_button, &QPushButton::clicked, this, &ConfigurationTab::select_requested);
-  auto* reload_button = new QPushButton("RELer TXT AGORA");
-  reload_button->setObjectName("reload_button");
-  connect(reload_button, &QPushButton::clicked, this, &ConfigurationTab::reload_requested);
+  reload_button_ = new QPushButton("RELer TXT AGORA");
+  reload_button_->setObjectName("reload_button");
+  connect(reload_button_, &QPushButton::clicked, this, &ConfigurationTab::reload_requested);
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(4, 0, 4, 0);
   buttons->setSpacing(8);
   buttons->addWidget(select_button);
-  buttons->addWidget(reload_button);
+  buttons->addWidget(reload_button_);
   grid->addLayout(buttons, 0, 2, 1, 2);
 
   QLabel* base_info_label = make_muted();
@@ -179,25 +248,28 @@ QWidget* ConfigurationTab::_build_base_box() {
   return box;
 }
 
-QWidget* ConfigurationTab::_build_future_box() {
+LabelledFrame* ConfigurationTab::_build_future_box() {
   auto [box, grid] = make_box<QGridLayout>("Evento futuro", "future_box", {0, 4, 0, 4}, 8);
   grid->setColumnStretch(1, 1);
   const struct {
     const char* label;
+    char mnemonic;
     const char* name;
     TextVar* var;
   } rows[] = {
-      {"Número do concurso futuro", "future_number_entry", future_number_var_},
-      {"Data futura (AAAA-MM-DD)", "future_date_entry", future_date_var_},
-      {"Quantidade final apresentada", "result_quantity_entry", result_quantity_var_},
+      {"Número do concurso futuro", 'N', "future_number_entry", future_number_var_},
+      {"Data futura (AAAA-MM-DD)", 'D', "future_date_entry", future_date_var_},
+      {"Quantidade final apresentada", 'Q', "result_quantity_entry", result_quantity_var_},
   };
   int row = 0;
   for (const auto& entry_row : rows) {
-    grid->addWidget(make_label(entry_row.label), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
     auto* entry = new QLineEdit;
+    grid->addWidget(field_label(entry_row.label, entry, QChar(entry_row.mnemonic)), row, 0,
+                    Qt::AlignLeft | Qt::AlignVCenter);
     entry->setObjectName(entry_row.name);
-    // About 24 characters when there is room; narrower windows shrink it.
-    entry->setMinimumWidth(entry->fontMetrics().averageCharWidth() * 12);
+    // About 24 characters when there is room; narrower windows shrink it, never below what a
+    // whole date needs.
+    entry->setMinimumWidth(entry->fontMetrics().horizontalAdvance(QString(11, QChar('0'))));
     bind(entry, entry_row.var);
     grid->addWidget(entry, row, 1);
     ++row;
@@ -206,23 +278,26 @@ QWidget* ConfigurationTab::_build_future_box() {
   return box;
 }
 
-QWidget* ConfigurationTab::_build_choice_box(const QString& title, const QString& note, IntVar* var,
-                                             const std::array<int, 4>& values,
-                                             const QString& text_form, const QString& name) {
+LabelledFrame* ConfigurationTab::_build_choice_box(const QString& title, const QString& note,
+                                                   IntVar* var, const std::array<int, 4>& values,
+                                                   const QString& text_form, const QString& name,
+                                                   const QStringList& tooltip) {
   auto [box, column] = make_box<QVBoxLayout>(title, name, {}, 6);
   column->addWidget(make_muted(note), 0, Qt::AlignLeft);
   for (const int value : values) {
     auto* radio = new QRadioButton(text_form.arg(value));
     radio->setObjectName(QString("%1_%2").arg(name).arg(value));
     bind(radio, var, QString::number(value));
+    radio->setToolTip(lines(tooltip));
     column->addWidget(radio, 0, Qt::AlignLeft);
   }
   column->addStretch(1);
   return box;
 }
 
-QWidget* ConfigurationTab::_build_quadrants_box() {
+LabelledFrame* ConfigurationTab::_build_quadrants_box() {
   auto [box, row] = make_box<QGridLayout>("Quadrantes", "quadrants_box", {}, 8);
+  QList<LabelledFrame*> quadrant_boxes;
   for (int i = 0; i < static_cast<int>(QUADRANTS.size()); ++i) {
     const Quadrant& quadrant = QUADRANTS[i];
     const QString title =
@@ -237,11 +312,18 @@ QWidget* ConfigurationTab::_build_quadrants_box() {
       modes->addItem(qs(mode));
     }
     bind(modes, quadrant_mode_vars_[i]);
+    // Both controls are announced by the box's title.
+    name_field(modes, title);
+    QStringList mode_names;
+    for (const std::string_view mode : QUADRANT_MODES) mode_names << qs(mode);
+    modes->setToolTip(quadrant_tooltip(quadrant, mode_names));
     stack->addWidget(modes);
 
     auto* spinbox = new FreeSpinBox(0, 5, 1, 0);
     spinbox->setObjectName(prefix + "_value");
     bind(spinbox, quadrant_value_vars_[i]);
+    name_field(spinbox, title);
+    spinbox->setToolTip(quadrant_tooltip(quadrant, {qs(MODE_EXACT)}));
     stack->addWidget(spinbox);
 
     QLabel* hint = make_muted();
@@ -255,7 +337,9 @@ QWidget* ConfigurationTab::_build_quadrants_box() {
     change_mode(i);
     row->addWidget(quadrant_box, 0, i);
     row->setColumnStretch(i, 1);
+    quadrant_boxes.append(quadrant_box);
   }
+  align_titles(quadrant_boxes);
   return box;
 }
 
@@ -276,7 +360,7 @@ void ConfigurationTab::change_mode(int quadrant) {
   }
 }
 
-QWidget* ConfigurationTab::_build_lunar_box() {
+LabelledFrame* ConfigurationTab::_build_lunar_box() {
   auto [box, grid] = make_box<QGridLayout>("Análise pela fase da Lua", "lunar_box", {}, 6);
   grid->setColumnStretch(1, 1);
 
@@ -286,6 +370,8 @@ QWidget* ConfigurationTab::_build_lunar_box() {
     lunar_selection_list->addItem(qs(selection));
   }
   bind(lunar_selection_list, lunar_selection_var_);
+  lunar_selection_list->setToolTip(lines(
+      {manual_sentence(LUNAR_HEADING, "Calcula"), manual_sentence(LUNAR_HEADING, "Pode ser")}));
   connect(lunar_selection_list, &QComboBox::activated, this,
           &ConfigurationTab::_update_lunar_summary);
 
@@ -295,19 +381,27 @@ QWidget* ConfigurationTab::_build_lunar_box() {
     lunar_mode_list->addItem(qs(mode));
   }
   bind(lunar_mode_list, lunar_mode_var_);
+  lunar_mode_list->setToolTip(lines({manual_sentence(LUNAR_HEADING, "No modo Apenas"),
+                                     manual_sentence(LUNAR_HEADING, "No modo Filtrar")}));
 
   auto* lunar_minimum_spinbox = new FreeSpinBox(0, 100, 1, 1);
   lunar_minimum_spinbox->setObjectName("lunar_minimum_spinbox");
   bind(lunar_minimum_spinbox, lunar_minimum_var_);
+  lunar_minimum_spinbox->setToolTip(manual_sentence(LUNAR_HEADING, "No modo Filtrar"));
 
-  const std::pair<const char*, QWidget*> rows[] = {
-      {"Fase utilizada", lunar_selection_list},
-      {"Modo", lunar_mode_list},
-      {"Nota lunar mínima (0 a 100)", lunar_minimum_spinbox},
+  const struct {
+    const char* label;
+    char mnemonic;
+    QWidget* control;
+  } rows[] = {
+      {"Fase utilizada", 'F', lunar_selection_list},
+      {"Modo", 'M', lunar_mode_list},
+      {"Nota lunar mínima (0 a 100)", 'l', lunar_minimum_spinbox},
   };
   int row = 0;
-  for (const auto& [label, control] : rows) {
-    grid->addWidget(make_label(label), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  for (const auto& [label, mnemonic, control] : rows) {
+    grid->addWidget(field_label(label, control, QChar(mnemonic)), row, 0,
+                    Qt::AlignLeft | Qt::AlignVCenter);
     auto* cell = new QHBoxLayout;
     cell->setContentsMargins(6, 0, 6, 0);
     cell->addWidget(control);
@@ -323,7 +417,7 @@ QWidget* ConfigurationTab::_build_lunar_box() {
   return box;
 }
 
-QWidget* ConfigurationTab::_build_rule_box() {
+LabelledFrame* ConfigurationTab::_build_rule_box() {
   auto [box, column] = make_box<QVBoxLayout>("Regra das dezenas 11 e 22", "rule_box", {}, -1);
   rule_percentage_container_ = make_list_frame("rule_percentage_container");
   rule_percentage_container_->layout()->setSpacing(4);
@@ -331,7 +425,7 @@ QWidget* ConfigurationTab::_build_rule_box() {
   return box;
 }
 
-QWidget* ConfigurationTab::_build_steps_box() {
+LabelledFrame* ConfigurationTab::_build_steps_box() {
   auto [box, column] = make_box<QVBoxLayout>("Ordem das análises", "steps_box", {0, 4, 0, 4}, 8);
   const char* const steps[] = {
       "1ª etapa — força de entrada, permanências e substituições",
@@ -342,13 +436,14 @@ QWidget* ConfigurationTab::_build_steps_box() {
     auto* check = new QCheckBox(steps[i]);
     check->setObjectName(QString("step_%1_check").arg(i + 1));
     bind(check, step_vars_[i]);
+    check->setToolTip(lines(manual_section(STEP_HEADINGS[i])));
     column->addWidget(check, 0, Qt::AlignLeft);
   }
   column->addStretch(1);
   return box;
 }
 
-QWidget* ConfigurationTab::_build_forces_box() {
+LabelledFrame* ConfigurationTab::_build_forces_box() {
   auto [box, column] = make_box<QVBoxLayout>("Forças globais do evento", "forces_box", {}, 5);
   auto* formula = new WrapLabel(390);
   formula->setText(
@@ -360,6 +455,55 @@ QWidget* ConfigurationTab::_build_forces_box() {
   force_container_->layout()->setSpacing(2);
   column->addWidget(force_container_, 1);
   return box;
+}
+
+QWidget* ConfigurationTab::_build_live_count_row() {
+  auto* row = new QFrame;
+  row->setObjectName("live_count_row");
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(10, 6, 10, 6);
+  layout->setSpacing(8);
+
+  QLabel* line = make_label({});
+  line->setObjectName("live_count_label");
+  let_wrap(line);
+  QFont bold = line->font();
+  bold.setBold(true);
+  line->setFont(bold);
+  bind(line, live_count_var_);
+  layout->addWidget(line, 1);
+
+  auto* open_button = new QPushButton("Abrir filtros…");
+  open_button->setObjectName("open_filters_button");
+  connect(open_button, &QPushButton::clicked, this, &ConfigurationTab::open_filters_requested);
+  auto* save_button = new QPushButton("Salvar filtros…");
+  save_button->setObjectName("save_filters_button");
+  connect(save_button, &QPushButton::clicked, this, &ConfigurationTab::save_filters_requested);
+  layout->addWidget(open_button);
+  layout->addWidget(save_button);
+  return row;
+}
+
+void ConfigurationTab::_schedule_live_count() {
+  live_counter_->cancel();
+  live_count_timer_->start();
+}
+
+void ConfigurationTab::_update_live_count() {
+  if (!stats_) {
+    live_count_var_->set({});
+    return;
+  }
+  Configuration configuration;
+  try {
+    configuration = read_configuration(texts());
+  } catch (const std::exception& error) {
+    // The run would stop at this field: the line says why instead of counting.
+    live_counter_->cancel();
+    live_count_var_->set(qs(error));
+    return;
+  }
+  live_counter_->start(std::move(configuration), stats_);
 }
 
 void ConfigurationTab::show_history(std::shared_ptr<const Stats> stats, const QString& base_info,
@@ -378,17 +522,25 @@ void ConfigurationTab::show_history(std::shared_ptr<const Stats> stats, const QS
   _populate_global_forces();
   _populate_rule_11_22();
   _update_lunar_summary();
+  // The rebuilt lists take their places in the focus chain again.
+  chain_focus({this});
   // The user's earlier ticks win over the defaults, where their forces still occur.
   if (!noted.empty()) {
     for (const auto& [force, var] : force_vars_) {
       var->set(noted.contains(force));
     }
   }
+  // The count follows the new history, whatever changed in the fields.
+  _schedule_live_count();
 }
 
 void ConfigurationTab::show_load_failure(const QString& message) {
   stats_.reset();
   base_info_var_->set(message);
+  // No history, nothing to count.
+  live_count_timer_->stop();
+  live_counter_->cancel();
+  live_count_var_->set({});
 }
 
 void ConfigurationTab::_populate_global_forces() {
@@ -403,6 +555,9 @@ void ConfigurationTab::_populate_global_forces() {
     check->setObjectName(QString("force_%1_check").arg(entry.force));
     auto* var = new BoolVar(entry.ticked, check);
     bind(check, var);
+    connect(var, &BoolVar::changed, this, &ConfigurationTab::_schedule_live_count);
+    check->setToolTip(lines({manual_sentence(FORCE_HEADING, "Força global:"),
+                             manual_sentence(FORCE_HEADING, "O resultado")}));
     force_vars_[entry.force] = var;
     force_container_->layout()->addWidget(check);
   }
@@ -418,6 +573,8 @@ void ConfigurationTab::_populate_rule_11_22() {
     auto* radio = new QRadioButton(qs(entry.text));
     radio->setObjectName(QString("rule_%1_radio").arg(index++));
     bind(radio, rule_11_22_var_, qs(entry.option));
+    radio->setToolTip(lines({manual_sentence(RULE_HEADING, qs(entry.option) + ":"),
+                             manual_sentence(RULE_HEADING, "As porcentagens")}));
     rule_percentage_container_->layout()->addWidget(radio);
   }
 }
@@ -457,6 +614,37 @@ ConfigurationTexts ConfigurationTab::texts() const {
     }
   }
   return texts;
+}
+
+std::vector<int> ConfigurationTab::open_filters(const Filters& filters) {
+  std::vector<int> available;
+  for (const auto& [force, var] : force_vars_) available.push_back(force);
+  ConfigurationTexts wanted = texts();
+  const std::vector<int> dropped = apply_filters(filters, available, wanted);
+
+  result_quantity_var_->set(qs(wanted.result_quantity));
+  exact_odd_var_->set(qs(wanted.exact_odd));
+  exact_repeat_var_->set(qs(wanted.exact_repeat));
+  for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
+    quadrant_value_vars_[i]->set(qs(wanted.quadrant_values[i]));
+    quadrant_mode_vars_[i]->set(qs(wanted.quadrant_modes[i]));
+    // As if the mode had been picked in the list: the spinbox and the hint follow it.
+    change_mode(static_cast<int>(i));
+  }
+  lunar_selection_var_->set(qs(wanted.lunar_selection));
+  lunar_mode_var_->set(qs(wanted.lunar_mode));
+  lunar_minimum_var_->set(qs(wanted.lunar_minimum));
+  rule_11_22_var_->set(qs(wanted.rule_11_22));
+  step_vars_[0]->set(wanted.step_1);
+  step_vars_[1]->set(wanted.step_2);
+  step_vars_[2]->set(wanted.step_3);
+  const std::set<int> ticked(wanted.ticked_forces.begin(), wanted.ticked_forces.end());
+  for (const auto& [force, var] : force_vars_) {
+    var->set(ticked.contains(force));
+  }
+  // A new phase choice, as when it is picked in the list.
+  _update_lunar_summary();
+  return dropped;
 }
 
 }  // namespace dezamar::ui

@@ -1,6 +1,7 @@
 #include "ui/details_window.hpp"
 
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "ui/theme.hpp"
@@ -28,6 +29,10 @@ DetailsWindow::DetailsWindow(const QString& text, QWidget* owner)
   view_->setPlainText(text);
   view_->setReadOnly(true);
   layout->addWidget(view_);
+  // Esc closes this window and no other.
+  auto* close_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  close_key->setContext(Qt::WindowShortcut);
+  connect(close_key, &QShortcut::activated, this, &QWidget::close);
 }
 
 }  // namespace dezamar::ui

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace dezamar::ui {
 
@@ -32,6 +34,18 @@ QString QtDialogs::save_file(QWidget* parent, const QString& title, const QStrin
     return {};
   }
   return dialog.selectedFiles().constFirst();
+}
+
+int QtDialogs::run_dialog(QDialog& dialog) {
+  return dialog.exec();
+}
+
+bool QtDialogs::choose_printer(QWidget* parent, QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent);
+  dialog.setWindowTitle(QStringLiteral("Imprimir jogos gerados"));
+  // Page ranges are not offered: the sheet is laid out for the whole list.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace dezamar::ui

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace dezamar::ui {
@@ -20,6 +22,11 @@ class Dialogs {
   // `default_suffix` without the dot ("txt"), added when the typed name has none.
   virtual QString save_file(QWidget* parent, const QString& title, const QString& folder,
                             const QString& filters, const QString& default_suffix) = 0;
+  // A dialog of the window's own (the import preview), run modally; gives its result code
+  // (QDialog::Accepted or Rejected).
+  virtual int run_dialog(QDialog& dialog) = 0;
+  // The system print dialog for `printer` (printers and a PDF file); false when cancelled.
+  virtual bool choose_printer(QWidget* parent, QPrinter& printer) = 0;
 };
 
 // The toolkit's own boxes and dialogs.
@@ -31,6 +38,8 @@ class QtDialogs : public Dialogs {
                     const QString& filters) override;
   QString save_file(QWidget* parent, const QString& title, const QString& folder,
                     const QString& filters, const QString& default_suffix) override;
+  int run_dialog(QDialog& dialog) override;
+  bool choose_printer(QWidget* parent, QPrinter& printer) override;
 };
 
 }  // namespace dezamar::ui

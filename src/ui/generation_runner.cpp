@@ -46,6 +46,8 @@ void GenerationRunner::_generation_worker(Configuration configuration,
     GenerationResult result = engine(configuration, *stats);
     outcome.records = std::make_shared<const std::vector<ScoreRecord>>(std::move(result.records));
     outcome.metadata = result.metadata;
+    outcome.event_number = configuration.event_number;
+    outcome.event_date = configuration.event_date;
   } catch (const std::exception& failure) {
     outcome = {};
     error = qs(failure);

@@ -16,10 +16,13 @@ namespace dezamar::ui {
 // The engine that a run calls on its thread; tests put their own in its place.
 using GenerationEngine = std::function<GenerationResult(const Configuration&, const Stats&)>;
 
-// What a successful run gives: the ranked games, best first, and its counters.
+// What a successful run gives: the ranked games, best first, its counters, and the future event
+// they were generated for.
 struct GenerationOutcome {
   std::shared_ptr<const std::vector<ScoreRecord>> records;
   GenerationMetadata metadata;
+  std::int64_t event_number = 0;
+  Date event_date{};
 };
 
 // One generation run off the UI thread. The body runs on a detached thread that owns its

@@ -91,10 +91,35 @@ constexpr int MARGIN = 10;
 
 }  // namespace
 
+QStringList manual_section(const QString& heading) {
+  const QStringList lines = QString::fromUtf8(MANUAL_TEXT).split(QLatin1Char('\n'));
+  QStringList section;
+  const qsizetype at = lines.indexOf(heading);
+  if (at < 0) return section;
+  for (qsizetype i = at + 1; i < lines.size() && !lines[i].isEmpty(); ++i) section.append(lines[i]);
+  return section;
+}
+
+QString manual_sentence(const QString& heading, const QString& start) {
+  for (const QString& line : manual_section(heading)) {
+    qsizetype at = line.startsWith(start) ? 0 : line.indexOf(QStringLiteral(". ") + start);
+    if (at < 0) continue;
+    if (at > 0) at += 2;
+    // To the full stop that ends it, or the end of the line.
+    const qsizetype end = line.indexOf(QStringLiteral(". "), at + start.size());
+    return line.mid(at, end < 0 ? -1 : end + 1 - at);
+  }
+  return {};
+}
+
 ManualView::ManualView(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName("manual_text");
   setFont(QFont(QString::fromUtf8(UI_FAMILY), 10));
-  setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; }").arg(WHITE, TEXT));
+  // A white border that turns purple while the manual has the keyboard focus (the arrows and
+  // Page Up/Down then scroll it).
+  setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 2px solid %1; }"
+                               "QPlainTextEdit:focus { border-color: %3; }")
+                    .arg(WHITE, TEXT, PURPLE));
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WordWrap);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -141,7 +166,10 @@ QSize ManualView::minimumSizeHint() const {
 }
 
 ManualTab::ManualTab(ActionHost& host, UpdateVars vars, QWidget* parent)
-    : QWidget(parent), view_(new ManualView), form_(new UpdateForm(host, vars)) {
+    : QWidget(parent),
+      view_(new ManualView),
+      form_(new UpdateForm(host, vars)),
+      import_box_(new ImportBox(host)) {
   setObjectName("manual_content");
   setProperty("plain_frame", true);
   auto* grid = new QGridLayout(this);
@@ -155,8 +183,11 @@ ManualTab::ManualTab(ActionHost& host, UpdateVars vars, QWidget* parent)
   inner->setContentsMargins(0, 0, 0, 0);
   inner->addWidget(view_);
 
-  grid->addWidget(box, 0, 0);
+  grid->addWidget(box, 0, 0, 2, 1);
   grid->addWidget(form_, 0, 1);
+  // The import under the form; the form keeps its natural height.
+  grid->addWidget(import_box_, 1, 1);
+  grid->setRowStretch(1, 1);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);
 }

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "base/dates.hpp"
 #include "generation/score.hpp"
 
+class QAction;
 class QLabel;
+class QMenu;
 
 namespace dezamar::ui {
 
@@ -26,6 +31,8 @@ class ResultsModel : public QAbstractTableModel {
  public:
   // Qt::UserRole on any cell gives the row's identifier, its index in the results.
   static constexpr int IdentifierRole = Qt::UserRole;
+  // What a click on a heading sorts by: numbers as numbers, texts as texts.
+  static constexpr int SortRole = Qt::UserRole + 1;
 
   explicit ResultsModel(QObject* parent = nullptr);
 
@@ -44,7 +51,23 @@ class ResultsModel : public QAbstractTableModel {
   mutable std::vector<QStringList> cells_;
 };
 
-// The table reports a double-click of the left button only.
+// The rows as the table shows them: in ranking order until a heading is clicked, then sorted by
+// that column, the heading marked "▲" (ascending) or "▼" (descending). The model underneath, and
+// so the saved file, keeps the ranking order.
+class SortedResults : public QSortFilterProxyModel {
+  Q_OBJECT
+ public:
+  explicit SortedResults(QObject* parent = nullptr);
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ protected:
+  // Equal values keep the ranking order between them.
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+// The table reports a double-click of the left button, Enter on a row, the copy keys, and a
+// right-click on a row.
 class ResultsTable : public QTableView {
   Q_OBJECT
  public:
@@ -52,9 +75,14 @@ class ResultsTable : public QTableView {
 
  signals:
   void left_double_clicked();
+  void enter_pressed();
+  void copy_requested();
+  void row_menu_requested(const QPoint& global_position);
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 // The tab "Eventos gerados": the summary of the last run over the table of its games.
@@ -64,17 +92,30 @@ class ResultsTab : public QWidget {
   // The summary lives in the window's holder; without one the tab keeps its own.
   ResultsTab(ActionHost& host, TextVar* summary_var = nullptr, QWidget* parent = nullptr);
 
-  // The games of a successful run and its summary text.
-  void show_results(Results records, const QString& summary);
+  // The games of a successful run, its summary text and the future event it was run for.
+  void show_results(Results records, const QString& summary, std::int64_t event_number = 0,
+                    Date event_date = {});
   const std::vector<ScoreRecord>& results() const { return *model_->results(); }
 
   // The double-click handler: a details window for the first selected row.
   void show_result_details();
   // The save button's command.
   void save_generated_games();
+  // "Exportar…": the table as a CSV file for a spreadsheet.
+  void export_results();
+  // "Imprimir…": the games on A4 sheets, through the print dialog (a printer or a PDF file).
+  void print_results();
+  // Ctrl+C and "Copiar jogo": the selected games as lines of a saved-games file.
+  void copy_selected_games();
 
   QLabel* summary_label() const { return summary_; }
   ResultsTable* table() const { return table_; }
+  // The right-click menu of a row and its two actions.
+  QMenu* row_menu() const { return row_menu_; }
+  QAction* copy_action() const { return copy_action_; }
+  QAction* details_action() const { return details_action_; }
+  // The games in ranking order, whatever order the table shows them in.
+  ResultsModel* model() const { return model_; }
 
  private:
   ActionHost& host_;
@@ -83,6 +124,12 @@ class ResultsTab : public QWidget {
   // `results_tree` (its object name): a table view, one row per game, not a tree.
   ResultsTable* table_;
   ResultsModel* model_;
+  SortedResults* sorted_;
+  QMenu* row_menu_;
+  QAction* copy_action_;
+  QAction* details_action_;
+  std::int64_t event_number_ = 0;
+  Date event_date_{};
 };
 
 }  // namespace dezamar::ui

@@ -9,7 +9,8 @@ namespace dezamar::ui {
 
 void prepare_application(QApplication& application) {
   QApplication::setApplicationName("dezamar");
-  QApplication::setApplicationDisplayName("Dezamar");
+  // No display name: the toolkit would append it to every window's title, and the titles are
+  // the system's texts as they stand.
   QApplication::setDesktopFileName("dezamar");
   // The buttons of Qt's boxes and dialogs ("Cancelar", "Abrir") in the interface's language.
   auto* translator = new QTranslator(&application);

@@ -3,9 +3,13 @@
 #include <QFontMetrics>
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
+#include <QHeaderView>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QWidget>
 
 namespace dezamar::ui {
@@ -39,6 +43,7 @@ QPushButton[accent="true"] {
   padding: 10px; border: 1px solid %7; border-radius: 0px;
 }
 QPushButton[accent="true"]:hover { background: %8; border-color: %8; }
+QPushButton[accent="true"]:focus { border: 3px solid %6; padding: 8px; }
 QPushButton[accent="true"]:disabled { color: #999999; }
 QMessageBox QLabel, QFileDialog QLabel { background: transparent; }
 QAbstractItemView[table_style="true"] { font-family: "Consolas"; font-size: 10pt; }
@@ -52,6 +57,7 @@ QFrame#header_bar { background: %6; }
 QLabel#header_title { background: %6; color: %2; font-family: "Segoe UI"; font-size: 20pt; font-weight: bold; }
 QLabel#header_subtitle { background: %6; color: %9; font-family: "Segoe UI"; font-size: 10pt; }
 QFrame#bottom_bar { background: %2; border: 1px solid %5; }
+QFrame#live_count_row { background: %2; border: 1px solid %5; }
 QLabel#status_label { background: %2; color: %4; font-family: "Segoe UI"; font-size: 9pt; }
 )")
       .arg(PURPLE_LIGHT, WHITE, TEXT, MUTED, BORDER, PURPLE_DARK, MAGENTA, PURPLE, SUBTITLE);
@@ -66,6 +72,12 @@ void configure_styles(QApplication& application) {
   }
   QFont font(UI_FAMILY, 9);
   application.setFont(font);
+  // The theme draws the focus ring of entries, lists, spinboxes, checks and buttons, and the
+  // selected rows of the tables, in the highlight colour: the window's purple, clear on white.
+  QPalette palette = application.palette();
+  palette.setColor(QPalette::Highlight, QColor(PURPLE));
+  palette.setColor(QPalette::HighlightedText, QColor(WHITE));
+  application.setPalette(palette);
   application.setStyleSheet(style_sheet());
 }
 
@@ -79,6 +91,19 @@ void set_accent(QWidget* button) {
 
 void set_table_style(QWidget* table) {
   table->setProperty("table_style", true);
+}
+
+void set_up_table(QTableView* table) {
+  constexpr int ROW_HEIGHT = 28;
+  table->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 10));
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setShowGrid(false);
+  table->setWordWrap(false);
+  table->verticalHeader()->hide();
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->verticalHeader()->setMinimumSectionSize(ROW_HEIGHT);
+  table->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
 }
 
 int heading_width(const QString& heading) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QApplication;
+class QTableView;
 class QWidget;
 
 namespace dezamar::ui {
@@ -34,6 +35,10 @@ void set_accent(QWidget* button);  // the main action buttons
 // Multi-column tables (a QTreeView or QTableView and its headings): "Consolas" 10, rows of
 // 28 px, headings in PURPLE and WHITE "Segoe UI" 9 bold.
 void set_table_style(QWidget* table);
+
+// A table of whole rows to read: "Consolas" 10, rows of 28 px with no row headings, no grid, no
+// wrapping, no editing, a click selects the whole row.
+void set_up_table(QTableView* table);
 
 // The width a column needs so that its heading, in the table heading style, is not cut off.
 int heading_width(const QString& heading);

@@ -12,6 +12,7 @@
 #include "base/error.hpp"
 #include "ui/action_host.hpp"
 #include "ui/holders.hpp"
+#include "ui/keyboard.hpp"
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
 
@@ -47,17 +48,20 @@ UpdateForm::UpdateForm(ActionHost& host, UpdateVars vars, QWidget* parent)
 
   // Spacer rows between the form's rows give each row its own space above and below.
   add_space(grid, 0, 4);
-  grid->addWidget(new QLabel(QStringLiteral("Número do concurso")), 1, 0, Qt::AlignLeft);
+  grid->addWidget(field_label(QStringLiteral("Número do concurso"), number_, 'N'), 1, 0,
+                  Qt::AlignLeft);
   number_->setObjectName("update_number");
   bind(number_, vars_.number);
   grid->addWidget(number_, 1, 1);
   add_space(grid, 2, 4 + 4);
-  grid->addWidget(new QLabel(QStringLiteral("Data (AAAA-MM-DD)")), 3, 0, Qt::AlignLeft);
+  grid->addWidget(field_label(QStringLiteral("Data (AAAA-MM-DD)"), date_, 'D'), 3, 0,
+                  Qt::AlignLeft);
   date_->setObjectName("update_date");
   bind(date_, vars_.date);
   grid->addWidget(date_, 3, 1);
   add_space(grid, 4, 4 + 4);
-  grid->addWidget(new QLabel(QStringLiteral("15 dezenas")), 5, 0, Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(field_label(QStringLiteral("15 dezenas"), numbers_, 'e'), 5, 0,
+                  Qt::AlignLeft | Qt::AlignTop);
   numbers_->setObjectName("update_numbers");
   bind(numbers_, vars_.numbers);
   grid->addWidget(numbers_, 5, 1);
@@ -87,6 +91,7 @@ UpdateForm::UpdateForm(ActionHost& host, UpdateVars vars, QWidget* parent)
   grid->setRowStretch(12, 1);
 
   connect(button_, &QPushButton::clicked, this, &UpdateForm::add_real_event);
+  for (QLineEdit* entry : {number_, date_, numbers_}) press_on_enter(entry, button_);
 }
 
 void UpdateForm::add_real_event() {
@@ -116,8 +121,11 @@ void UpdateForm::add_real_event() {
   }
 
   vars_.status->set(qs(added_status_text(event.event_number)));
+  status_->repaint();
   // The reload reports its own failure; the line is written either way.
   host_.load_base();
+  vars_.status->set(
+      qs(reloaded_after_adding_text(event.event_number, host_.current_stats() != nullptr)));
   vars_.numbers->set({});
   host_.show_information(QStringLiteral("Base atualizada"),
                          qs(added_message_text(event.event_number)));

@@ -23,6 +23,7 @@
 #include "checking/games_check.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
+#include "generation/filter_file.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
 #include "importing/xlsx_writer.hpp"
@@ -797,6 +798,57 @@ TEST_F(Cli, BacktestRefusesBadRangesAndOptions) {
   const Outcome missing = run({"backtest", (dir_ / "nada.txt").string()});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err.rfind("Não foi possível ler o arquivo TXT atualizado:\n", 0), 0u);
+}
+
+TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
+  const BaseSnapshot snapshot = read_base_snapshot(BASE);
+  const std::vector<int> forces = default_ticked_forces(*snapshot.stats);
+  ASSERT_GE(forces.size(), 2u);
+  // The filters as the window saves them, with a force the base does not have.
+  ConfigurationTexts texts;
+  texts.result_quantity = "7";
+  texts.exact_odd = "8";
+  texts.exact_repeat = "10";
+  texts.quadrant_modes[2] = "Quantidade exata";
+  texts.quadrant_values[2] = "2";
+  texts.lunar_selection = "Lua Minguante";
+  texts.lunar_mode = "Filtrar obrigatoriamente";
+  texts.lunar_minimum = "20.5";
+  texts.rule_11_22 = "Nenhum dos dois";
+  texts.step_2 = false;
+  texts.ticked_forces = {forces[0], forces[1], 10};
+  const fs::path file = dir_ / "filtros.json";
+  save_filter_file(file, filters_of(texts));
+
+  // What the tab would run after opening the file: the forces of the base only.
+  const NextEvent next = next_event_suggestion(*snapshot.stats);
+  texts.future_number = std::to_string(next.number);
+  texts.future_date = next.date;
+  texts.ticked_forces = {forces[0], forces[1]};
+  const Outcome o = run({"generate", BASE, "--json", "--filters", file.string()});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(Json::parse(o.out)["configuration"],
+            cli::configuration_json(read_configuration(texts)));
+  EXPECT_EQ(o.err,
+            "A força global 10 do arquivo de filtros não existe na base carregada e foi "
+            "desmarcada.\n");
+
+  const Outcome over = run({"generate", BASE, "--json", "--filters", file.string(), "--odd", "7",
+                            "--quadrant", "q3=livre", "--forces", std::to_string(forces[0])});
+  ASSERT_EQ(over.status, 0) << over.err;
+  EXPECT_EQ(over.err, "");  // the file's forces are not used, so none is dropped
+  texts.exact_odd = "7";
+  texts.quadrant_modes[2] = "Livre";
+  texts.ticked_forces = {forces[0]};
+  EXPECT_EQ(Json::parse(over.out)["configuration"],
+            cli::configuration_json(read_configuration(texts)));
+
+  test::write_text(file, "{\"format_version\": 3}");
+  const Outcome bad = run({"generate", BASE, "--filters", file.string()});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "O arquivo de filtros é inválido:\n" + file.string() +
+                         "\nVersão de formato não suportada: 3 (este programa lê a versão 1).\n");
 }
 
 // The official layout: draw 30 as the base has it, two new draws, draw 29 with another date, a

@@ -1,6 +1,12 @@
 #include "support/window.hpp"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "ui/details_window.hpp"
 
 namespace dezamar::ui::test {
 
@@ -24,10 +30,44 @@ QString RecordingDialogs::save_file(QWidget*, const QString& title, const QStrin
   return answers.isEmpty() ? QString() : answers.takeFirst();
 }
 
+int RecordingDialogs::run_dialog(QDialog& dialog) {
+  calls.append({"dialog", dialog.windowTitle(), {}, {}, {}});
+  return dialog_answer ? dialog_answer(dialog) : int(QDialog::Rejected);
+}
+
+bool RecordingDialogs::choose_printer(QWidget*, QPrinter& printer) {
+  calls.append({"printer", {}, {}, {}, {}});
+  return printer_answer && printer_answer(printer);
+}
+
+std::function<bool(QPrinter&)> print_to_pdf(const QString& path) {
+  return [path](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return true;
+  };
+}
+
+int pdf_page_count(const QByteArray& pdf) {
+  // Each page object is "/Type /Page"; the page tree is "/Type /Pages".
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
+  return static_cast<int>(QString::fromLatin1(pdf).count(page));
+}
+
 QVector<RecordingDialogs::Call> RecordingDialogs::of_kind(const QString& kind) const {
   QVector<Call> found;
   for (const Call& call : calls) {
     if (call.kind == kind) found.append(call);
+  }
+  return found;
+}
+
+QList<DetailsWindow*> open_details_windows() {
+  QList<DetailsWindow*> found;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<DetailsWindow*>(top); window && window->isVisible()) {
+      found.append(window);
+    }
   }
   return found;
 }

@@ -3,12 +3,18 @@
 // What the window tests share: answered dialogs, Qt file helpers and finding widgets by name.
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 #include "ui/dialogs.hpp"
+
+namespace dezamar::ui {
+class DetailsWindow;
+}
 
 namespace dezamar::ui::test {
 
@@ -17,7 +23,7 @@ namespace dezamar::ui::test {
 class RecordingDialogs : public Dialogs {
  public:
   struct Call {
-    QString kind;  // "error", "information", "open_file", "save_file"
+    QString kind;  // "error", "information", "open_file", "save_file", "dialog", "printer"
     QString title;
     QString text;  // the message, or the filters of a file dialog
     QString folder;
@@ -30,6 +36,10 @@ class RecordingDialogs : public Dialogs {
                     const QString& filters) override;
   QString save_file(QWidget* parent, const QString& title, const QString& folder,
                     const QString& filters, const QString& default_suffix) override;
+  // Recorded with the dialog's title; answered by `dialog_answer` (none: rejected).
+  int run_dialog(QDialog& dialog) override;
+  // Answered by `printer_answer` (none: cancelled).
+  bool choose_printer(QWidget* parent, QPrinter& printer) override;
 
   void set_next_file_name(const QString& path) { answers.append(path); }
   // The calls of one kind, in order.
@@ -37,7 +47,16 @@ class RecordingDialogs : public Dialogs {
 
   QVector<Call> calls;
   QStringList answers;
+  std::function<int(QDialog&)> dialog_answer;
+  std::function<bool(QPrinter&)> printer_answer;
 };
+
+// A printer answer that prints to the PDF file `path`.
+std::function<bool(QPrinter&)> print_to_pdf(const QString& path);
+// The pages of a PDF that Qt wrote.
+int pdf_page_count(const QByteArray& pdf);
+// The details windows open now, in the order the toolkit lists its windows.
+QList<DetailsWindow*> open_details_windows();
 
 QByteArray read_all(const QString& path);
 void write_all(const QString& path, const QByteArray& bytes);

@@ -57,16 +57,6 @@ struct Window {
   std::unique_ptr<App> app;
 };
 
-QList<DetailsWindow*> details_windows() {
-  QList<DetailsWindow*> found;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* window = qobject_cast<DetailsWindow*>(widget); window && window->isVisible()) {
-      found.append(window);
-    }
-  }
-  return found;
-}
-
 }  // namespace
 
 class ActionsAppTest : public QObject {
@@ -112,8 +102,8 @@ class ActionsAppTest : public QObject {
     const QPoint cell = table->visualRect(table->model()->index(0, 8)).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
-    QTRY_COMPARE(details_windows().size(), 1);
-    DetailsWindow* details = details_windows().front();
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    DetailsWindow* details = open_details_windows().front();
     const QString text = QString::fromStdString(details_text(results[0]));
     QCOMPARE(details->text_view()->toPlainText(), text);
 
@@ -233,7 +223,7 @@ class ActionsAppTest : public QObject {
         text.endsWith("(1,2,6,7,9,10,12,13,15,17,18,20,21,24,25),\n"
                       "3823: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,16),\n"));
     QCOMPARE(widget<QLabel>(*w.app, "update_status")->text(),
-             QString("Evento 3823 incluído. Recarregando a base..."));
+             QString("Evento 3823 incluído. Base recarregada."));
     QCOMPARE(w.app->stats()->events.back().event_number, 3823);
     QCOMPARE(form->number_entry()->text(), QString("3824"));
     QCOMPARE(form->date_entry()->text(), QString("2024-01-06"));

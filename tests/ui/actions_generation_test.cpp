@@ -15,6 +15,7 @@
 #include "app_test_support.hpp"
 #include "base/base_file.hpp"
 #include "base/error.hpp"
+#include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
 #include "ui/generation_runner.hpp"
 
@@ -69,6 +70,8 @@ std::shared_ptr<const Stats> sample_stats() {
 Configuration configuration_of(int quantity) {
   Configuration configuration;
   configuration.result_quantity = quantity;
+  configuration.event_number = 3823;
+  configuration.event_date = dezamar::test::ymd(2026, 11, 6);
   return configuration;
 }
 
@@ -104,7 +107,17 @@ struct Window {
   QString status() const { return widget<QLabel>(*app, "status_label")->text(); }
   QString summary() const { return widget<QLabel>(*app, "results_summary")->text(); }
   int rows() const { return widget<QTableView>(*app, "results_tree")->model()->rowCount(); }
-  bool save_enabled() const { return widget<QPushButton>(*app, "save_button")->isEnabled(); }
+  // The save, export and print buttons go together; false also when they disagree.
+  bool save_enabled() const {
+    const bool save = widget<QPushButton>(*app, "save_button")->isEnabled();
+    return save && widget<QPushButton>(*app, "export_button")->isEnabled() &&
+           widget<QPushButton>(*app, "print_button")->isEnabled();
+  }
+  bool save_disabled() const {
+    return !widget<QPushButton>(*app, "save_button")->isEnabled() &&
+           !widget<QPushButton>(*app, "export_button")->isEnabled() &&
+           !widget<QPushButton>(*app, "print_button")->isEnabled();
+  }
   bool generate_enabled() const {
     return widget<QPushButton>(*app, "generate_button")->isEnabled();
   }
@@ -136,6 +149,9 @@ class GenerationTest : public QObject {
     QCOMPARE(outcome.records->front().final_index, 80.0);
     QCOMPARE(outcome.metadata.examined, std::int64_t{1051050});
     QCOMPARE(outcome.metadata.approved, std::int64_t{3});
+    // The event the games were made for, for the printed sheet.
+    QCOMPARE(outcome.event_number, std::int64_t{3823});
+    QCOMPARE(outcome.event_date, dezamar::test::ymd(2026, 11, 6));
   }
 
   void a_run_keeps_its_snapshot_and_refuses_a_second_start() {
@@ -272,10 +288,28 @@ class GenerationTest : public QObject {
     QVERIFY(w.save_enabled());
     w.engine.games = 0;
     w.run_to_end();
-    QVERIFY(!w.save_enabled());
+    QVERIFY(w.save_disabled());
     QCOMPARE(w.rows(), 0);
     QVERIFY(w.summary().endsWith(" • 0 aprovadas • 0 apresentadas"));
     QCOMPARE(w.fixture.dialogs->calls.back().title, QString("Geração concluída"));
+  }
+
+  void the_bottom_bar_exports_and_prints_the_games_of_the_run() {
+    Window w;
+    QVERIFY(w.save_disabled());
+    w.run_to_end();
+    QVERIFY(w.save_enabled());
+
+    const QString csv = w.fixture.path("jogos.csv");
+    w.fixture.dialogs->set_next_file_name(csv);
+    widget<QPushButton>(*w.app, "export_button")->click();
+    QCOMPARE(read_all(csv).toStdString(), results_csv_text(w.app->results_view().results()));
+
+    const QString pdf = w.fixture.path("jogos.pdf");
+    w.fixture.dialogs->printer_answer = print_to_pdf(pdf);
+    widget<QPushButton>(*w.app, "print_button")->click();
+    QCOMPARE(pdf_page_count(read_all(pdf)), 1);
+    QCOMPARE(w.status(), QString("3 jogos enviados para impressão em 1 página."));
   }
 };
 

@@ -67,6 +67,14 @@ class FakeHost : public ActionHost {
     save_dialogs.append(title + "|" + filters + "|" + default_suffix);
     return save_answers.isEmpty() ? QString() : save_answers.takeFirst();
   }
+  QString ask_open_file_name(const QString& title, const QString& filters) override {
+    return dialogs.open_file(nullptr, title, {}, filters);
+  }
+  int run_dialog(QDialog& dialog) override { return dialogs.run_dialog(dialog); }
+  bool choose_printer(QPrinter& printer) override {
+    return dialogs.choose_printer(nullptr, printer);
+  }
+  void set_status(const QString& text) override { statuses.append(text); }
 
   QString base_path_text;
   std::string loaded_path;
@@ -79,9 +87,17 @@ class FakeHost : public ActionHost {
   QVector<ui::test::RecordingDialogs::Call>& boxes = dialogs.calls;
   QStringList save_dialogs;
   QStringList save_answers;
+  // Every text of the status line, in order.
+  QStringList statuses;
   QLineEdit* number_entry = nullptr;
   QLineEdit* date_entry = nullptr;
 };
+
+// A small base of three draws, 2, 4 and 6.
+inline const std::string THREE_DRAWS =
+    "2: \"2003-10-06\" (1,4,5,6,7,9,11,12,13,15,16,19,20,23,24),\n"
+    "4: \"2003-10-20\" (1,2,4,5,8,10,12,13,16,17,18,19,23,24,25),\n"
+    "6: \"2003-11-03\" (1,2,4,5,6,7,10,12,15,16,17,19,21,23,25),\n";
 
 // A private copy of the sample base in a temporary folder.
 struct BaseCopy {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -93,5 +94,22 @@ struct Fixture {
     return std::make_unique<App>(options);
   }
 };
+
+// A window over a private copy of the sample base, loaded.
+inline std::unique_ptr<App> sample_app(const Fixture& fixture) {
+  const QString base = fixture.path("history_15of25.txt");
+  write_all(base, read_all(DEZAMAR_SAMPLE_BASE));
+  fixture.write_settings(base);
+  auto app = fixture.make_app();
+  app->load_base();
+  return app;
+}
+
+// Picks an entry of a read-only list as the user does: the list shows it and reports the pick.
+inline void pick(const QObject& root, const QString& list_name, int index) {
+  auto* list = widget<QComboBox>(root, list_name);
+  list->setCurrentIndex(index);
+  emit list->activated(index);
+}
 
 }  // namespace dezamar::ui::test

@@ -16,6 +16,7 @@
 #include "app_test_support.hpp"
 #include "base/error.hpp"
 #include "ui/free_spin_box.hpp"
+#include "ui/keyboard.hpp"
 #include "ui/scrollable.hpp"
 #include "ui/startup.hpp"
 #include "ui/theme.hpp"
@@ -157,7 +158,7 @@ void AppWindowTest::named_styles() {
   QCOMPARE(font_of(widget<QLabel>(*app, "base_info_label")), QString("Segoe UI 9"));
   QLabel* plain_label = nullptr;
   for (QLabel* label : widget<QWidget>(*app, "configuration_tab")->findChildren<QLabel*>()) {
-    if (label->text() == "Arquivo TXT") {
+    if (shown_text(*label) == "Arquivo TXT") {
       plain_label = label;
     }
   }
@@ -466,6 +467,8 @@ void AppWindowTest::file_dialog() {
   QCOMPARE(call.kind, QString("open_file"));
   QCOMPARE(call.title, QString("Selecione a base real em TXT"));
   QCOMPARE(call.text, QString("Arquivo de texto (*.txt);;Todos os arquivos (*)"));
+  // The default base's folder does not exist: the dialog starts at home, and offers no name.
+  QCOMPARE(call.folder, QDir::homePath());
   QVERIFY(!QFile::exists(fixture.settings_file()));
   QCOMPARE(status(*app), QString("Aguardando o carregamento da base."));
 
@@ -484,6 +487,8 @@ void AppWindowTest::file_dialog() {
   const QString good = fixture.write_base("boa.txt", small_history(9));
   fixture.dialogs->set_next_file_name(good);
   widget<QPushButton>(*app, "select_button")->click();
+  // It starts in the folder of the current base.
+  QCOMPARE(fixture.dialogs->of_kind("open_file").last().folder, QFileInfo(bad).absolutePath());
   QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 9."));
 }
 

@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,12 @@ class CheckTabTest : public QObject {
              QString("Evento histórico com 14 ou 15 acertos"));
     QCOMPARE(table->columnWidth(0), 90);
     QCOMPARE(table->columnWidth(4), 480);
+    // On a wide page the last column, and the heading strip with it, runs to the edge.
+    tab.resize(1800, 500);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QCOMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+    QVERIFY(table->columnWidth(4) > 480);
   }
 
   void a_game_equal_to_a_past_draw_in_any_order_and_form() {

@@ -67,9 +67,14 @@ class ManualTabTest : public QObject {
     QCOMPARE(manual_box->title_label()->text(), QString("Manual dos filtros"));
     UpdateForm* form = tab.update_form();
     QCOMPARE(form->title_label()->text(), QString("Incluir o evento real e atualizar a base"));
-    // Side by side, equally high, the manual wider (3 : 2).
+    // Side by side, the manual wider (3 : 2); the form over the import box, the two as high as
+    // the manual.
+    ImportBox* import = tab.import_box();
+    QCOMPARE(import->title_label()->text(), QString("Importar resultados"));
     QCOMPARE(manual_box->y(), form->y());
-    QCOMPARE(manual_box->height(), form->height());
+    QVERIFY(form->geometry().bottom() < import->y());
+    QCOMPARE(import->geometry().bottom(), manual_box->geometry().bottom());
+    QCOMPARE(import->x(), form->x());
     QVERIFY(manual_box->x() < form->x());
     QVERIFY(manual_box->width() > form->width());
   }

@@ -1,9 +1,17 @@
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QScrollBar>
 #include <QTest>
 
 #include "actions_support.hpp"
+#include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
 #include "ui/details_window.hpp"
 #include "ui/results_tab.hpp"
@@ -12,6 +20,7 @@
 using namespace dezamar;
 using namespace dezamar::ui;
 using namespace dezamar::ui::testing;
+using dezamar::ui::test::open_details_windows;
 
 namespace {
 
@@ -46,14 +55,32 @@ Results make_results(int count) {
   return records;
 }
 
-QList<DetailsWindow*> details_windows() {
-  QList<DetailsWindow*> found;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* window = qobject_cast<DetailsWindow*>(widget)) {
-      if (window->isVisible()) found.append(window);
-    }
+void click_heading(QTableView* table, int section) {
+  QHeaderView* header = table->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(section) + 10, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList column_texts(QTableView* table, int column) {
+  QStringList texts;
+  for (int row = 0; row < table->model()->rowCount(); ++row) {
+    texts << table->model()->index(row, column).data().toString();
   }
-  return found;
+  return texts;
+}
+
+// Scores and sums whose texts sort otherwise than their numbers ("9.50" after "10.25").
+Results unevenly_scored() {
+  auto records = std::make_shared<std::vector<ScoreRecord>>();
+  const double indexes[] = {100.0, 10.25, 9.5, 9.5};
+  const int sums[] = {95, 195, 99, 200};
+  for (int i = 0; i < 4; ++i) {
+    ScoreRecord record = make_record(i);
+    record.final_index = indexes[i];
+    record.group_sum = sums[i];
+    records->push_back(record);
+  }
+  return records;
 }
 
 void double_click_row(ResultsTab& tab, int row) {
@@ -63,6 +90,15 @@ void double_click_row(ResultsTab& tab, int row) {
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+void select_rows(ResultsTab& tab, std::initializer_list<int> rows) {
+  QItemSelection selection;
+  for (int row : rows) {
+    const QModelIndex first = tab.table()->model()->index(row, 0);
+    selection.select(first, first.siblingAtColumn(14));
+  }
+  tab.table()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 }  // namespace
 
 class ResultsTabTest : public QObject {
@@ -70,7 +106,7 @@ class ResultsTabTest : public QObject {
 
  private slots:
   void cleanup() {
-    for (DetailsWindow* window : details_windows()) delete window;
+    for (DetailsWindow* window : open_details_windows()) delete window;
   }
 
   void starts_empty_with_the_columns_of_the_results() {
@@ -126,8 +162,8 @@ class ResultsTabTest : public QObject {
     tab.show_results(first, "resumo");
 
     double_click_row(tab, 0);
-    QTRY_COMPARE(details_windows().size(), 1);
-    DetailsWindow* best = details_windows().front();
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    DetailsWindow* best = open_details_windows().front();
     QCOMPARE(best->windowTitle(), QString("Detalhes do evento gerado"));
     QCOMPARE(best->size(), QSize(780, 650));
     QVERIFY(best->text_view()->isReadOnly());
@@ -135,10 +171,84 @@ class ResultsTabTest : public QObject {
     QCOMPARE(best->text_view()->toPlainText(), best_text);
 
     double_click_row(tab, 2);
-    QTRY_COMPARE(details_windows().size(), 2);
+    QTRY_COMPARE(open_details_windows().size(), 2);
 
     tab.show_results(make_results(5), "outro");
     QCOMPARE(best->text_view()->toPlainText(), best_text);
+  }
+
+  void a_heading_sorts_numbers_as_numbers_and_the_saved_file_keeps_the_ranking() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.resize(1400, 600);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    const Results records = unevenly_scored();
+    tab.show_results(records, "resumo");
+    QTableView* table = tab.table();
+    QAbstractItemModel* shown = table->model();
+
+    click_heading(table, 13);  // "Soma"
+    QCOMPARE(column_texts(table, 13), QStringList({"95", "99", "195", "200"}));
+    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma ▲"));
+    click_heading(table, 13);
+    QCOMPARE(column_texts(table, 13), QStringList({"200", "195", "99", "95"}));
+    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma ▼"));
+    // Equal scores keep their ranking order, whatever order the rows were shown in before.
+    click_heading(table, 1);  // "Índice final"
+    QCOMPARE(column_texts(table, 1), QStringList({"9.50", "9.50", "10.25", "100.00"}));
+    QCOMPARE(column_texts(table, 0), QStringList({"3", "4", "2", "1"}));
+    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma"));
+    QVERIFY(table->columnWidth(1) >= heading_width("Índice final ▲"));
+
+    // The details follow the row shown; the file keeps the ranking order.
+    double_click_row(tab, 3);
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+             QString::fromStdString(details_text((*records)[0])));
+    QTemporaryDir dir;
+    host.save_answers << dir.path() + "/jogos.txt";
+    tab.save_generated_games();
+    QCOMPARE(read_text((dir.path() + "/jogos.txt").toStdString()), saved_games_text(*records));
+
+    // A new run shows its ranking from the top left corner.
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    table->scrollToBottom();
+    QVERIFY(table->horizontalScrollBar()->value() > 0);
+    tab.show_results(make_results(60), "outro");
+    QCOMPARE(column_texts(table, 0).mid(0, 3), QStringList({"1", "2", "3"}));
+    QCOMPARE(shown->headerData(1, Qt::Horizontal).toString(), QString("Índice final"));
+    QCOMPARE(table->horizontalScrollBar()->value(), 0);
+    QCOMPARE(table->verticalScrollBar()->value(), 0);
+  }
+
+  void enter_on_a_row_opens_its_details() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    const Results records = make_results(3);
+    tab.show_results(records, "resumo");
+    tab.table()->selectRow(2);
+    QTest::keyClick(tab.table(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+             QString::fromStdString(details_text((*records)[2])));
+  }
+
+  void the_heading_strip_reaches_the_edge_of_a_wide_table() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.resize(2600, 400);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QHeaderView* header = tab.table()->horizontalHeader();
+    QCOMPARE(header->length(), tab.table()->viewport()->width());
+    // Narrower than its columns, the table scrolls and the last column keeps its width.
+    tab.resize(900, 400);
+    QApplication::processEvents();
+    QVERIFY(header->length() > tab.table()->viewport()->width());
+    QVERIFY(header->sectionSize(14) >= 110);
   }
 
   void double_click_without_a_selection_does_nothing() {
@@ -146,7 +256,7 @@ class ResultsTabTest : public QObject {
     ResultsTab tab(host);
     tab.show_results(make_results(2), "resumo");
     tab.show_result_details();
-    QCOMPARE(details_windows().size(), 0);
+    QCOMPARE(open_details_windows().size(), 0);
   }
 
   void save_writes_every_game_and_a_cancel_writes_nothing() {
@@ -189,6 +299,113 @@ class ResultsTabTest : public QObject {
     QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
     QVERIFY(!host.boxes[0].text.isEmpty());
     QCOMPARE(tab.table()->model()->rowCount(), 2);
+  }
+
+  void export_writes_the_table_as_csv() {
+    FakeHost host;
+    ResultsTab tab(host);
+    const Results records = make_results(3);
+    tab.show_results(records, "resumo");
+    QTemporaryDir dir;
+
+    tab.export_results();  // cancelled
+    QCOMPARE(host.save_dialogs,
+             QStringList{"Exportar jogos gerados|Planilha CSV (*.csv);;Todos os arquivos (*)|csv"});
+    QVERIFY(host.boxes.isEmpty());
+
+    host.save_answers << dir.path() + "/jogos";
+    tab.export_results();
+    const std::string csv = read_text((dir.path() + "/jogos.csv").toStdString());
+    QCOMPARE(csv, results_csv_text(*records));
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes[0].title, QString("Jogos exportados"));
+    QCOMPARE(host.boxes[0].text, QString("3 jogos exportados para jogos.csv."));
+
+    host.save_answers << dir.path() + "/sem/pasta.csv";
+    tab.export_results();
+    QCOMPARE(host.boxes.size(), 2);
+    QCOMPARE(host.boxes[1].title, QString("Erro ao exportar"));
+  }
+
+  void print_lays_the_games_on_a4_pages_through_the_print_dialog() {
+    FakeHost host;
+    ResultsTab tab(host);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("jogos.pdf");
+
+    // Cancelled: nothing printed.
+    tab.show_results(make_results(50), "resumo", 3823, dezamar::test::ymd(2026, 11, 6));
+    tab.print_results();
+    QCOMPARE(host.dialogs.of_kind("printer").size(), 1);
+    QVERIFY(!QFile::exists(pdf));
+
+    // The first page holds the title block and fewer games than the others.
+    const struct {
+      int games;
+      int pages;
+    } cases[] = {{1, 1}, {34, 1}, {35, 2}, {50, 2}, {5000, 136}};
+    for (const auto& c : cases) {
+      tab.show_results(make_results(c.games), "resumo", 3823, dezamar::test::ymd(2026, 11, 6));
+      QPageLayout offered;
+      host.dialogs.printer_answer = [&](QPrinter& printer) {
+        offered = printer.pageLayout();
+        return ui::test::print_to_pdf(pdf)(printer);
+      };
+      tab.print_results();
+      QCOMPARE(offered.pageSize().id(), QPageSize::A4);
+      QCOMPARE(offered.orientation(), QPageLayout::Portrait);
+      const QByteArray bytes = ui::test::read_all(pdf);
+      QVERIFY(bytes.startsWith("%PDF"));
+      QCOMPARE(ui::test::pdf_page_count(bytes), c.pages);
+      QCOMPARE(host.statuses.last(), QString("%1 %2 enviados para impressão em %3 %4.")
+                                         .arg(c.games)
+                                         .arg(c.games == 1 ? "jogo" : "jogos")
+                                         .arg(c.pages)
+                                         .arg(c.pages == 1 ? "página" : "páginas"));
+    }
+    QVERIFY(host.dialogs.of_kind("error").isEmpty());
+  }
+
+  void ctrl_c_and_the_row_menu_copy_games_as_saved_games_lines() {
+    FakeHost host;
+    ResultsTab tab(host);
+    tab.resize(1400, 600);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    const Results records = make_results(4);
+    tab.show_results(records, "resumo");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // Ctrl+C: the selected rows, in table order, whatever order they were picked in.
+    select_rows(tab, {2, 0});
+    clipboard->clear();
+    QTest::keyClick(tab.table(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[0], (*records)[2]}));
+    // Sorted the other way, the first row shown is the last game, and copies as such.
+    tab.table()->sortByColumn(0, Qt::DescendingOrder);
+    select_rows(tab, {0, 1});
+    QTest::keyClick(tab.table(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[3], (*records)[2]}));
+    tab.table()->sortByColumn(-1, Qt::AscendingOrder);
+    select_rows(tab, {0});
+
+    // A right-click outside the selection picks its row and offers the row's actions.
+    QTableView* table = tab.table();
+    const QPoint at = table->visualRect(table->model()->index(3, 8)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &event);
+    QTRY_VERIFY(tab.row_menu()->isVisible());
+    QStringList texts;
+    for (QAction* action : tab.row_menu()->actions()) texts << action->text();
+    QCOMPARE(texts, (QStringList{"Copiar jogo", "Abrir detalhes"}));
+    tab.row_menu()->hide();
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    tab.copy_action()->trigger();
+    QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[3]}));
+    tab.details_action()->trigger();
+    QTRY_COMPARE(open_details_windows().size(), 1);
+    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+             QString::fromStdString(details_text((*records)[3])));
   }
 };
 

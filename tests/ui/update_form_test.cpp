@@ -62,7 +62,7 @@ class UpdateFormTest : public QObject {
     QCOMPARE(read_text(fixture.path),
              TWO_DRAWS + "\n3001: \"2024-01-05\" (3,4,5,6,7,8,9,10,11,12,13,14,15,16,17),\n");
     QCOMPARE(fixture.form.status_label()->text(),
-             QString("Evento 3001 incluído. Recarregando a base..."));
+             QString("Evento 3001 incluído. Base recarregada."));
     QCOMPARE(fixture.host.loads, 1);
     QCOMPARE(fixture.form.numbers_entry()->text(), QString());
     QCOMPARE(fixture.form.number_entry()->text(), QString("3002"));
@@ -118,6 +118,8 @@ class UpdateFormTest : public QObject {
     QCOMPARE(fixture.host.boxes[0].title, QString("Base real de eventos"));
     QCOMPARE(fixture.host.boxes[1].title, QString("Base atualizada"));
     QCOMPARE(fixture.form.numbers_entry()->text(), QString());
+    QCOMPARE(fixture.form.status_label()->text(),
+             QString("Evento 8 incluído. A base não foi recarregada."));
     QVERIFY(read_text(fixture.path).ends_with("(3,4,5,6,7,8,9,10,11,12,13,14,15,16,17),\n"));
   }
 

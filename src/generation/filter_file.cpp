@@ -1,0 +1,281 @@
+#include "generation/filter_file.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <span>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "base/file_io.hpp"
+#include "base/format.hpp"
+#include "base/input_file.hpp"
+#include "base/typed_values.hpp"
+
+namespace dezamar {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::int64_t MAXIMUM_QUANTITY = 5000;
+constexpr int HIGHEST_FORCE = 22;
+
+// The future event the filters are read with: any valid one, since no filter depends on it.
+constexpr const char* SOME_DATE = "2000-01-01";
+constexpr const char* SOME_NUMBER = "0";
+
+// The members of a filter file, in the order they are written.
+constexpr std::array<std::string_view, 11> MEMBERS = {
+    "format_version", "result_quantity", "exact_odd",      "exact_repeated",
+    "quadrants",      "lunar_selection", "lunar_mode",     "lunar_minimum",
+    "rule_11_22",     "active_steps",    "accepted_forces"};
+constexpr std::array<std::string_view, 3> STEP_MEMBERS = {"first", "second", "third"};
+
+[[noreturn]] void refuse(const std::string& reason) {
+  throw Error(reason);
+}
+
+std::string in_quotes(std::string_view name) {
+  return "\"" + std::string(name) + "\"";
+}
+
+// Every member present and none unknown; `where` names the object in the messages.
+void expect_members(const Json& object, std::span<const std::string_view> names,
+                    const std::string& where) {
+  if (!object.is_object()) refuse("O membro " + in_quotes(where) + " deve ser um objeto JSON.");
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(names.begin(), names.end(), key) == names.end()) {
+      refuse("Membro desconhecido" + (where.empty() ? "" : " em " + in_quotes(where)) + ": " +
+             in_quotes(key) + ".");
+    }
+  }
+  for (std::string_view name : names) {
+    if (!object.contains(name)) {
+      refuse("Falta o membro " + in_quotes(where.empty() ? name : where + "." + std::string(name)) +
+             ".");
+    }
+  }
+}
+
+// A whole number from `lowest` to `highest`; `allowed` says which in the message.
+std::int64_t integer_member(const Json& value, const std::string& name, std::int64_t lowest,
+                            std::int64_t highest, const std::string& allowed) {
+  // The reader keeps a number without a sign as unsigned, so a huge one is told apart first.
+  const bool whole = value.is_number_integer() &&
+                     !(value.is_number_unsigned() &&
+                       value.get<std::uint64_t>() > static_cast<std::uint64_t>(highest));
+  if (!whole || value.get<std::int64_t>() < lowest || value.get<std::int64_t>() > highest) {
+    refuse("O membro " + in_quotes(name) + " deve ser " + allowed + ".");
+  }
+  return value.get<std::int64_t>();
+}
+
+std::int64_t integer_member(const Json& value, const std::string& name, std::int64_t lowest,
+                            std::int64_t highest) {
+  return integer_member(
+      value, name, lowest, highest,
+      "um número inteiro de " + integer_text(lowest) + " a " + integer_text(highest));
+}
+
+template <std::size_t N>
+std::string choice_member(const Json& value, const std::string& name,
+                          const std::array<std::string_view, N>& choices) {
+  if (value.is_string()) {
+    const auto text = value.get<std::string>();
+    if (std::find(choices.begin(), choices.end(), text) != choices.end()) return text;
+  }
+  std::string listed;
+  for (std::string_view choice : choices)
+    listed += (listed.empty() ? "" : ", ") + in_quotes(choice);
+  refuse("O membro " + in_quotes(name) + " deve ser um destes textos: " + listed + ".");
+}
+
+bool boolean_member(const Json& value, const std::string& name) {
+  if (!value.is_boolean()) refuse("O membro " + in_quotes(name) + " deve ser true ou false.");
+  return value.get<bool>();
+}
+
+}  // namespace
+
+Filters filters_of(const ConfigurationTexts& texts) {
+  ConfigurationTexts read = texts;
+  read.future_date = SOME_DATE;
+  read.future_number = SOME_NUMBER;
+  const Configuration c = read_configuration(read);
+
+  Filters f;
+  f.result_quantity = c.result_quantity;
+  f.exact_odd = static_cast<int>(c.exact_odd);
+  f.exact_repeated = static_cast<int>(c.exact_repeated);
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
+    f.quadrants[q] = c.quadrants[q].second;
+    if (f.quadrants[q].mode == MODE_EXACT) continue;
+    // An ignored value is kept when the spinbox holds one it could show; otherwise 0.
+    try {
+      const std::int64_t shown = read_integer(texts.quadrant_values[q]);
+      if (shown >= 0 && shown <= 5) f.quadrants[q].value = static_cast<int>(shown);
+    } catch (const Error&) {
+    }
+  }
+  f.lunar_selection = texts.lunar_selection;
+  f.lunar_mode = c.lunar_mode;
+  f.lunar_minimum = c.lunar_minimum;
+  f.rule_11_22 = c.rule_11_22;
+  f.active_steps = c.active_steps;
+  f.accepted_forces.assign(c.accepted_forces.begin(), c.accepted_forces.end());
+  return f;
+}
+
+std::vector<int> apply_filters(const Filters& filters, const std::vector<int>& available_forces,
+                               ConfigurationTexts& texts) {
+  texts.result_quantity = integer_text(filters.result_quantity);
+  texts.exact_odd = integer_text(filters.exact_odd);
+  texts.exact_repeat = integer_text(filters.exact_repeated);
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
+    texts.quadrant_modes[q] = filters.quadrants[q].mode;
+    texts.quadrant_values[q] = integer_text(filters.quadrants[q].value);
+  }
+  texts.lunar_selection = filters.lunar_selection;
+  texts.lunar_mode = filters.lunar_mode;
+  texts.lunar_minimum = shortest_decimal(filters.lunar_minimum);
+  texts.rule_11_22 = filters.rule_11_22;
+  texts.step_1 = filters.active_steps.first;
+  texts.step_2 = filters.active_steps.second;
+  texts.step_3 = filters.active_steps.third;
+
+  std::vector<int> dropped;
+  texts.ticked_forces.clear();
+  for (const int force : filters.accepted_forces) {
+    const bool present = std::find(available_forces.begin(), available_forces.end(), force) !=
+                         available_forces.end();
+    (present ? texts.ticked_forces : dropped).push_back(force);
+  }
+  return dropped;
+}
+
+std::string dropped_forces_text(const std::vector<int>& dropped) {
+  if (dropped.size() == 1) {
+    return "A força global " + integer_text(dropped[0]) +
+           " do arquivo de filtros não existe na base carregada e foi desmarcada.";
+  }
+  std::string listed;
+  for (std::size_t i = 0; i < dropped.size(); ++i) {
+    if (i > 0) listed += i + 1 == dropped.size() ? " e " : ", ";
+    listed += integer_text(dropped[i]);
+  }
+  return "As forças globais " + listed +
+         " do arquivo de filtros não existem na base carregada e foram desmarcadas.";
+}
+
+std::string filter_file_text(const Filters& f) {
+  Json quadrants = Json::object();
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
+    quadrants[std::string(QUADRANTS[q].name)] =
+        Json{{"mode", f.quadrants[q].mode}, {"value", f.quadrants[q].value}};
+  }
+  const Json document = {
+      {"format_version", FILTER_FILE_VERSION},
+      {"result_quantity", f.result_quantity},
+      {"exact_odd", f.exact_odd},
+      {"exact_repeated", f.exact_repeated},
+      {"quadrants", std::move(quadrants)},
+      {"lunar_selection", f.lunar_selection},
+      {"lunar_mode", f.lunar_mode},
+      {"lunar_minimum", f.lunar_minimum},
+      {"rule_11_22", f.rule_11_22},
+      {"active_steps", Json{{"first", f.active_steps.first},
+                            {"second", f.active_steps.second},
+                            {"third", f.active_steps.third}}},
+      {"accepted_forces", f.accepted_forces},
+  };
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Filters parse_filter_file(std::string_view text) {
+  Json document;
+  try {
+    document = Json::parse(text);
+  } catch (const Json::parse_error& error) {
+    refuse("O conteúdo não é JSON válido (erro no byte " +
+           integer_text(static_cast<std::int64_t>(error.byte)) + ").");
+  }
+  if (!document.is_object()) refuse("O conteúdo deve ser um objeto JSON.");
+  // The version first: a file of another version may have other members.
+  if (!document.contains("format_version")) {
+    refuse("Falta o membro \"format_version\": não é um arquivo de filtros.");
+  }
+  const Json& version = document["format_version"];
+  if (!version.is_number_integer() || version.get<std::int64_t>() != FILTER_FILE_VERSION) {
+    refuse("Versão de formato não suportada: " + version.dump() + " (este programa lê a versão " +
+           integer_text(FILTER_FILE_VERSION) + ").");
+  }
+  expect_members(document, MEMBERS, "");
+
+  Filters f;
+  f.result_quantity =
+      integer_member(document["result_quantity"], "result_quantity", 1, MAXIMUM_QUANTITY);
+  f.exact_odd =
+      static_cast<int>(integer_member(document["exact_odd"], "exact_odd", 6, 9, "6, 7, 8 ou 9"));
+  f.exact_repeated = static_cast<int>(
+      integer_member(document["exact_repeated"], "exact_repeated", 7, 10, "7, 8, 9 ou 10"));
+
+  const Json& quadrants = document["quadrants"];
+  std::array<std::string_view, 5> names{};
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) names[q] = QUADRANTS[q].name;
+  expect_members(quadrants, names, "quadrants");
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
+    const std::string where = "quadrants." + std::string(QUADRANTS[q].name);
+    const Json& rule = quadrants[std::string(QUADRANTS[q].name)];
+    expect_members(rule, std::array<std::string_view, 2>{"mode", "value"}, where);
+    f.quadrants[q].mode = choice_member(rule["mode"], where + ".mode", QUADRANT_MODES);
+    f.quadrants[q].value = static_cast<int>(integer_member(rule["value"], where + ".value", 0, 5));
+  }
+
+  f.lunar_selection =
+      choice_member(document["lunar_selection"], "lunar_selection", LUNAR_SELECTIONS);
+  f.lunar_mode = choice_member(document["lunar_mode"], "lunar_mode", LUNAR_MODES);
+  const Json& minimum = document["lunar_minimum"];
+  if (!minimum.is_number() || minimum.get<double>() < 0 || minimum.get<double>() > 100) {
+    refuse("O membro \"lunar_minimum\" deve ser um número de 0 a 100.");
+  }
+  f.lunar_minimum = minimum.get<double>();
+  f.rule_11_22 = choice_member(document["rule_11_22"], "rule_11_22", RULE_OPTIONS);
+
+  const Json& steps = document["active_steps"];
+  expect_members(steps, STEP_MEMBERS, "active_steps");
+  f.active_steps = {boolean_member(steps["first"], "active_steps.first"),
+                    boolean_member(steps["second"], "active_steps.second"),
+                    boolean_member(steps["third"], "active_steps.third")};
+
+  const Json& forces = document["accepted_forces"];
+  const std::string forces_rule =
+      "O membro \"accepted_forces\" deve ser uma lista não vazia de "
+      "forças globais (números inteiros de 1 a " +
+      integer_text(HIGHEST_FORCE) + "), sem repetição.";
+  if (!forces.is_array() || forces.empty()) refuse(forces_rule);
+  std::set<int> seen;
+  for (const Json& force : forces) {
+    if (!force.is_number_integer() || force.get<std::int64_t>() < 1 ||
+        force.get<std::int64_t>() > HIGHEST_FORCE || !seen.insert(force.get<int>()).second) {
+      refuse(forces_rule);
+    }
+  }
+  f.accepted_forces.assign(seen.begin(), seen.end());
+  return f;
+}
+
+Filters read_filter_file(const std::filesystem::path& path) {
+  const std::string bytes = read_input_file(path, "de filtros", FILTER_FILE_MAX_BYTES);
+  try {
+    return parse_filter_file(bytes);
+  } catch (const Error& error) {
+    throw Error("O arquivo de filtros é inválido:\n" + path.string() + "\n" + error.what());
+  }
+}
+
+void save_filter_file(const std::filesystem::path& path, const Filters& filters) {
+  replace_file(path, filter_file_text(filters));
+}
+
+}  // namespace dezamar

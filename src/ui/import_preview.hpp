@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+#include "importing/import.hpp"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace dezamar::ui {
+
+class LabelledFrame;
+
+// What an import would do, shown before anything is written: the new draws, the conflicts with
+// the base and the refused rows. "Incluir N concursos" accepts, "Cancelar" rejects; with nothing
+// new only "Cancelar" can be pressed.
+class ImportPreview : public QDialog {
+  Q_OBJECT
+ public:
+  ImportPreview(const ImportPlan& plan, const QString& file_name, ImportFormat format,
+                QWidget* parent = nullptr);
+
+  QLabel* overview_label() const { return overview_; }
+  QTableWidget* added_table() const { return added_; }
+  QTableWidget* conflicts_table() const { return conflicts_; }
+  QTableWidget* refused_table() const { return refused_; }
+  QPushButton* include_button() const { return include_; }
+  QPushButton* cancel_button() const { return cancel_; }
+
+ private:
+  QLabel* overview_;
+  LabelledFrame* overview_box_;
+  QTableWidget* added_;
+  QTableWidget* conflicts_;
+  QTableWidget* refused_;
+  QPushButton* include_;
+  QPushButton* cancel_;
+};
+
+}  // namespace dezamar::ui

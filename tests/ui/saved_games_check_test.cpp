@@ -1,0 +1,203 @@
+// The check of a saved-games file from the check tab: the draws chosen, one row per game and
+// draw with the hits marked, the summary, the lines that are no games, and the errors.
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include "actions_support.hpp"
+#include "base/base_format.hpp"
+#include "checking/games_check.hpp"
+#include "ui/saved_games_check.hpp"
+#include "ui/theme.hpp"
+
+using namespace dezamar;
+using namespace dezamar::ui;
+using namespace dezamar::ui::testing;
+
+namespace {
+
+const std::string& BASE = THREE_DRAWS;
+
+// Line 1 is draw 6 itself, line 2 no game, line 3 blank, line 4 the numbers 1 to 15.
+const std::string GAMES =
+    "01 02 04 05 06 07 10 12 15 16 17 19 21 23 25\n"
+    "jogo da sorte\n"
+    "\n"
+    "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\n";
+
+struct Fixture {
+  Fixture() : host(dir.path() + "/base.txt"), box(host) {
+    write_text((dir.path() + "/base.txt").toStdString(), BASE);
+    games = dir.path() + "/jogos.txt";
+    write_text(games.toStdString(), GAMES);
+    box.file_entry()->setText(games);
+  }
+
+  QString cell(int row, int column) const {
+    return box.table()->model()->index(row, column).data().toString();
+  }
+  QStringList errors() const {
+    QStringList texts;
+    for (const auto& call : host.dialogs.of_kind("error")) texts << call.title + "|" + call.text;
+    return texts;
+  }
+
+  QTemporaryDir dir;
+  QString games;
+  FakeHost host;
+  SavedGamesCheck box;
+};
+
+// Pixels of exactly this colour inside the rectangle.
+int pixels_of(const QImage& image, const QRect& rect, const QColor& colour) {
+  int count = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) count += image.pixelColor(x, y) == colour;
+  }
+  return count;
+}
+
+}  // namespace
+
+class SavedGamesCheckTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void the_last_draw_by_default_with_the_lines_that_are_no_games() {
+    Fixture f;
+    QVERIFY(f.box.last_choice()->isChecked());
+    f.box.check_saved_games();
+    QVERIFY(f.errors().isEmpty());
+    QCOMPARE(f.host.rereads, 1);
+
+    QAbstractItemModel* model = f.box.table()->model();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->headerData(4, Qt::Horizontal).toString(),
+             QString("15 dezenas (acertos em destaque)"));
+    const QStringList first = {"1", "6", "2003-11-03", "15",
+                               "01 02 04 05 06 07 10 12 15 16 17 19 21 23 25"};
+    for (int c = 0; c < 5; ++c) QCOMPARE(f.cell(0, c), first[c]);
+    QCOMPARE(f.cell(1, 0), QString("4"));
+    QCOMPARE(f.cell(1, 3), QString("9"));
+    // A prize tier stands out; a row below it does not.
+    QVERIFY(model->index(0, 3).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!model->index(1, 3).data(Qt::FontRole).isValid());
+
+    const GamesCheck expected = check_games(parse_games_text(GAMES), {parse_event_text(BASE)[2]});
+    QCOMPARE(f.box.summary_label()->text(), QString::fromStdString(games_check_summary(expected)));
+    QVERIFY(f.box.summary_label()->text().contains("Melhor jogo: linha 1, 15 acertos"));
+    QVERIFY(!f.box.invalid_view()->isHidden());
+    QVERIFY(
+        f.box.invalid_view()->toPlainText().endsWith("\nLinha 2: Informe exatamente 15 dezenas."));
+  }
+
+  void a_range_gives_one_row_per_game_and_draw_game_by_game() {
+    Fixture f;
+    // Typing a number chooses its option.
+    QTest::keyClicks(f.box.from_entry(), "2");
+    QTest::keyClicks(f.box.to_entry(), "6");
+    QVERIFY(f.box.range_choice()->isChecked());
+    f.box.check_saved_games();
+    QVERIFY(f.errors().isEmpty());
+
+    const auto events = parse_event_text(BASE);
+    const GamesCheck expected = check_games(parse_games_text(GAMES), events);
+    QCOMPARE(f.box.table()->model()->rowCount(), 6);
+    const QStringList lines = {"1", "1", "1", "4", "4", "4"};
+    const QStringList draws = {"2", "4", "6", "2", "4", "6"};
+    for (int r = 0; r < 6; ++r) {
+      QCOMPARE(f.cell(r, 0), lines[r]);
+      QCOMPARE(f.cell(r, 1), draws[r]);
+      QCOMPARE(f.cell(r, 3), QString::number(expected.hits[r / 3][r % 3]));
+    }
+    QVERIFY(f.box.summary_label()->text().startsWith("2 jogos conferidos contra 3 concursos"));
+
+    // One draw, typed.
+    QTest::keyClicks(f.box.draw_entry(), "4");
+    QVERIFY(f.box.one_choice()->isChecked());
+    f.box.check_saved_games();
+    QCOMPARE(f.box.table()->model()->rowCount(), 2);
+    QCOMPARE(f.cell(1, 1), QString("4"));
+  }
+
+  void what_cannot_be_checked_is_said_and_the_last_result_stays() {
+    Fixture f;
+    f.box.check_saved_games();
+    const QString summary = f.box.summary_label()->text();
+
+    const struct {
+      QRadioButton* choice;
+      QString draw, from, to, file;
+      QString error;
+    } cases[] = {
+        {f.box.one_choice(), "5", "", "", f.games, "O concurso 5 não está na base."},
+        {f.box.range_choice(), "", "6", "2", f.games,
+         "O concurso inicial (6) não pode ser maior que o final (2)."},
+        {f.box.range_choice(), "", "2", "7", f.games, "O concurso 7 não está na base."},
+        {f.box.one_choice(), "", "", "", f.games, "Concurso: "},
+        {f.box.last_choice(), "", "", "", "", "Escolha o arquivo de jogos a conferir."},
+        {f.box.last_choice(), "", "", "", f.games + ".nada", f.games + ".nada"},
+    };
+    for (const auto& c : cases) {
+      c.choice->setChecked(true);
+      f.box.draw_entry()->setText(c.draw);
+      f.box.from_entry()->setText(c.from);
+      f.box.to_entry()->setText(c.to);
+      f.box.file_entry()->setText(c.file);
+      f.host.dialogs.calls.clear();
+      f.box.check_saved_games();
+      const QStringList errors = f.errors();
+      QCOMPARE(errors.size(), 1);
+      QVERIFY2(errors[0].startsWith("Conferir jogos salvos|"), qPrintable(errors[0]));
+      QVERIFY2(errors[0].contains(c.error), qPrintable(errors[0]));
+      QCOMPARE(f.box.table()->model()->rowCount(), 2);
+      QCOMPARE(f.box.summary_label()->text(), summary);
+    }
+
+    std::filesystem::remove((f.dir.path() + "/base.txt").toStdString());
+    f.box.last_choice()->setChecked(true);
+    f.box.file_entry()->setText(f.games);
+    f.host.dialogs.calls.clear();
+    f.box.check_saved_games();
+    QCOMPARE(f.errors().size(), 1);
+    QVERIFY(f.errors()[0].startsWith("Base TXT|"));
+  }
+
+  void the_file_comes_from_the_open_dialog() {
+    Fixture f;
+    f.box.file_entry()->clear();
+    f.host.dialogs.answers << f.games;
+    f.box.choose_games_file();
+    QCOMPARE(f.box.file_entry()->text(), f.games);
+    QCOMPARE(f.host.dialogs.of_kind("open_file")[0].text,
+             QString("Arquivo de texto (*.txt);;Todos os arquivos (*)"));
+    f.box.choose_games_file();  // cancelled: the entry keeps its file
+    QCOMPARE(f.box.file_entry()->text(), f.games);
+  }
+
+  void hits_are_drawn_in_the_accent_colour() {
+    Fixture f;
+    f.box.resize(1000, 500);
+    f.box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.box));
+    f.box.check_saved_games();
+    QTableView* table = f.box.table();
+    const QImage image = table->viewport()->grab().toImage();
+    const int numbers = GamesCheckModel::NUMBERS_COLUMN;
+    const QRect all_hits = table->visualRect(table->model()->index(0, numbers));
+    const QRect some_hits = table->visualRect(table->model()->index(1, numbers));
+    // Every number of line 1 is a hit; line 4 has hits and misses.
+    QVERIFY(pixels_of(image, all_hits, QColor(MAGENTA)) > 100);
+    QCOMPARE(pixels_of(image, all_hits, QColor(TEXT)), 0);
+    QVERIFY(pixels_of(image, some_hits, QColor(MAGENTA)) > 50);
+    QVERIFY(pixels_of(image, some_hits, QColor(TEXT)) > 10);
+  }
+};
+
+QTEST_MAIN(SavedGamesCheckTest)
+#include "saved_games_check_test.moc"
