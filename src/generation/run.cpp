@@ -26,6 +26,7 @@ namespace {
 constexpr double FAST_PATH_MARGIN = 1e-9;
 constexpr std::size_t PARTS_PER_CHUNK = 8;
 constexpr std::size_t RECORDS_PER_THREAD = 256;
+constexpr std::size_t PENDING_RESERVE = std::size_t{1} << 14;  // games, before the first cut
 
 // Calls work(i) for every i below `threads`, each on a thread of its own (0 on this one).
 template <typename Work>
@@ -319,6 +320,8 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, S
     }
 
     if (run.quantity == 0 || quick.final_index + run.margin < floor_index) continue;
+    if (share.pending.empty())
+      share.pending.reserve(std::min<std::size_t>(2 * run.quantity, PENDING_RESERVE));
     share.pending.push_back(
         {quick.final_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice)});
     if (share.pending.size() >= 2 * run.quantity) cut_pending(run, share, shared, kept_choices);
