@@ -9,6 +9,7 @@
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
 #include "validation/walk.hpp"
+#include "validation/walk_table.hpp"
 #include "validation/walk_texts.hpp"
 
 namespace dezamar::cli {
@@ -29,7 +30,7 @@ std::optional<std::int64_t> integer_option(const Arguments& arguments, std::stri
 
 // Rewrites one line of the terminal: "Validando no histórico: 37 de 100 concursos".
 void show_progress(std::size_t done, std::size_t total) {
-  std::fprintf(stderr, "\rValidando no histórico: %zu de %zu concursos", done, total);
+  std::fprintf(stderr, "\r%s", progress_text(done, total).c_str());
   if (done == total) std::fputc('\n', stderr);
   std::fflush(stderr);
 }

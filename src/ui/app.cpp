@@ -29,6 +29,7 @@
 #include "ui/check_tab.hpp"
 #include "ui/configuration_tab.hpp"
 #include "ui/generation_runner.hpp"
+#include "ui/history_charts_tab.hpp"
 #include "ui/holders.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/labelled_frame.hpp"
@@ -38,6 +39,7 @@
 #include "ui/text.hpp"
 #include "ui/theme.hpp"
 #include "ui/update_form.hpp"
+#include "ui/validation_tab.hpp"
 
 namespace dezamar::ui {
 
@@ -179,17 +181,25 @@ void App::_build_interface() {
   check_view_ = new CheckTab(*this);
   bare_column(check_page)->addWidget(check_view_);
 
+  // The walk takes the configuration tab's filters as they stand when it starts.
+  validation_view_ = new ValidationTab(*this, [this] { return configuration_tab_->texts(); });
+  validation_view_->setObjectName("validation_tab");
+  charts_view_ = new HistoryChartsTab(*this);
+  charts_view_->setObjectName("charts_tab");
+
   notebook->addTab(configuration_tab_, "Configuração");
   notebook->addTab(results_page_, "Eventos gerados");
   notebook->addTab(manual_page, "Manual e atualizar base");
   notebook->addTab(check_page, "Conferir evento");
+  notebook->addTab(validation_view_, "Validação histórica");
+  notebook->addTab(charts_view_, "Gráficos");
   notebook->setCurrentIndex(0);
 
   QWidget* bottom_bar = _build_bottom_bar();
   column->addWidget(bottom_bar);
   // Tab walks the window as the eye reads it: the tabs, the page shown, the bottom bar.
-  chain_focus(
-      {notebook->tabBar(), configuration_tab_, results_page_, manual_page, check_page, bottom_bar});
+  chain_focus({notebook->tabBar(), configuration_tab_, results_page_, manual_page, check_page,
+               validation_view_, charts_view_, bottom_bar});
   // Every multi-column table of the tabs takes the table style (file dialogs keep their own).
   for (QAbstractItemView* table : notebook->findChildren<QAbstractItemView*>()) {
     if (qobject_cast<QTreeView*>(table) || qobject_cast<QTableView*>(table)) {
@@ -339,6 +349,7 @@ void App::load_base() {
   } catch (const std::exception& error) {
     session_.forget_loaded();
     configuration_tab_->show_load_failure(qs(error));
+    charts_view_->show_history(nullptr);
     set_status("A base não foi carregada.");
     show_error("Base real de eventos", qs(error));
   }
@@ -356,6 +367,7 @@ void App::_show_loaded(bool before_action) {
   set_status(qs(reloaded_status_text(stats)) + session_.unsaved_choice_note());
   if (!before_action) update_form_->show_next_event(next_event_suggestion(stats));
   configuration_tab_->show_history(session_.stats, info, before_action);
+  charts_view_->show_history(session_.stats);
 }
 
 bool App::reread_before_action() {

@@ -28,9 +28,11 @@ class CheckTab;
 class ConfigurationTab;
 class ElidedLabel;
 class GenerationRunner;
+class HistoryChartsTab;
 class ResultsTab;
 class TextVar;
 class UpdateForm;
+class ValidationTab;
 struct GenerationOutcome;
 
 inline constexpr const char* WINDOW_TITLE = "Dezamar — Gerador de Eventos Final V6";
@@ -56,7 +58,7 @@ struct AppOptions {
   WatchIntervals intervals;
 };
 
-// The main window: the header, the four tabs, the bottom bar and the life of the base (select,
+// The main window: the header, the tabs, the bottom bar and the life of the base (select,
 // load, reload, the change watch). Every user action starts here or in its tab and reads as one
 // path: re-read the base, gather the texts, call the core, present the one result.
 class App : public QMainWindow, public ActionHost {
@@ -105,6 +107,8 @@ class App : public QMainWindow, public ActionHost {
   ConfigurationTab& configuration() const { return *configuration_tab_; }
   ResultsTab& results_view() const { return *results_view_; }
   GenerationRunner& generation_runner() const { return *generation_runner_; }
+  ValidationTab& validation_view() const { return *validation_view_; }
+  HistoryChartsTab& charts_view() const { return *charts_view_; }
 
   // --- The host of the tabs' actions.
   std::int64_t reread_base_before_action() override;
@@ -140,13 +144,15 @@ class App : public QMainWindow, public ActionHost {
   BaseSession session_;
   BaseWatcher* watcher_ = nullptr;
 
-  // The tab widget of the four pages (named as the window's notebook).
+  // The tab widget of the pages (named as the window's notebook).
   QTabWidget* notebook = nullptr;
   QWidget* results_page_ = nullptr;
   ConfigurationTab* configuration_tab_ = nullptr;
   ResultsTab* results_view_ = nullptr;
   UpdateForm* update_form_ = nullptr;
   CheckTab* check_view_ = nullptr;
+  ValidationTab* validation_view_ = nullptr;
+  HistoryChartsTab* charts_view_ = nullptr;
   GenerationRunner* generation_runner_ = nullptr;
 
   QSettings* window_settings_;

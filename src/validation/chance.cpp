@@ -2,13 +2,6 @@
 
 namespace dezamar {
 
-std::int64_t binomial(int n, int k) {
-  if (k < 0 || k > n) return 0;
-  std::int64_t value = 1;
-  for (int i = 1; i <= k; ++i) value = value * (n - k + i) / i;  // exact at every step
-  return value;
-}
-
 std::int64_t hit_ways(int hits) {
   return binomial(GAME_SIZE, hits) * binomial(HIGHEST_NUMBER - GAME_SIZE, GAME_SIZE - hits);
 }

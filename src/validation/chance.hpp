@@ -3,15 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "analysis/distributions.hpp"
 #include "validation/walk.hpp"
 
 namespace dezamar {
-
-// C(25, 15): every game there is.
-inline constexpr std::int64_t ALL_GAMES = 3'268'760;
-
-// C(n, k) for the small numbers of this game.
-std::int64_t binomial(int n, int k);
 
 // How many of all games have k hits against a fixed draw: C(15, k)·C(10, 15 − k).
 std::int64_t hit_ways(int hits);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -76,6 +77,14 @@ struct Fixture {
   QString write_base(const QString& name, const std::vector<EventRecord>& events) const {
     const QString file = path(name);
     write_all(file, base_text(events));
+    return file;
+  }
+
+  // A copy of the sample base, named in the settings file; gives its path.
+  QString use_sample_base() const {
+    const QString file = path("base.txt");
+    QFile::copy(DEZAMAR_SAMPLE_BASE, file);
+    write_settings(file);
     return file;
   }
 

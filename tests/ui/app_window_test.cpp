@@ -109,10 +109,10 @@ void AppWindowTest::start_up_without_settings() {
   QCOMPARE(widget<QPushButton>(*app, "generate_button")->text(),
            QString("GERAR TODOS OS EVENTOS COMPATÍVEIS"));
   QCOMPARE(widget<QPushButton>(*app, "save_button")->text(), QString("SALVAR JOGOS"));
-  QCOMPARE(widget<QTabWidget>(*app, "notebook")->count(), 4);
-  const QStringList tabs = {"Configuração", "Eventos gerados", "Manual e atualizar base",
-                            "Conferir evento"};
-  for (int i = 0; i < 4; ++i) {
+  const QStringList tabs = {"Configuração",    "Eventos gerados",     "Manual e atualizar base",
+                            "Conferir evento", "Validação histórica", "Gráficos"};
+  QCOMPARE(widget<QTabWidget>(*app, "notebook")->count(), tabs.size());
+  for (int i = 0; i < tabs.size(); ++i) {
     QCOMPARE(widget<QTabWidget>(*app, "notebook")->tabText(i), tabs[i]);
   }
   QCOMPARE(widget<QTabWidget>(*app, "notebook")->currentWidget(),

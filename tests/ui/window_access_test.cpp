@@ -222,10 +222,10 @@ class WindowAccessTest : public QObject {
     }
     // Box after box as the eye reads them, the filter files' buttons under the page; then the
     // bottom bar (the save button is disabled without games) and round again to the tabs.
-    QCOMPARE(places, QStringList({"base_box", "future_box", "odd_box", "repeat_box",
-                                  "quadrants_box", "lunar_box", "rule_box", "steps_box",
-                                  "forces_box", "open_filters_button", "save_filters_button",
-                                  "generate_button", "qt_tabwidget_tabbar"}));
+    QCOMPARE(places,
+             QStringList({"base_box", "future_box", "odd_box", "repeat_box", "quadrants_box",
+                          "lunar_box", "rule_box", "steps_box", "forces_box", "open_filters_button",
+                          "save_filters_button", "generate_button", "qt_tabwidget_tabbar"}));
     QCOMPARE(last_on_the_tab, QString("save_filters_button"));
   }
 

@@ -1,0 +1,345 @@
+// The tab "Validação histórica" and the tab "Gráficos" in the whole window: a walk from the
+// button to the table, summary and charts, its cancel and its errors; the history's charts; a
+// chart saved as PNG.
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QtTest>
+#include <atomic>
+#include <future>
+
+#include "analysis/distributions.hpp"
+#include "app_test_support.hpp"
+#include "ui/chart_panel.hpp"
+#include "ui/history_charts_tab.hpp"
+#include "ui/theme.hpp"
+#include "ui/validation_runner.hpp"
+#include "ui/validation_tab.hpp"
+#include "validation/walk_table.hpp"
+#include "validation/walk_texts.hpp"
+
+using namespace dezamar;
+using namespace dezamar::ui;
+using namespace dezamar::ui::test;
+
+namespace {
+
+struct Window {
+  Window() {
+    base = fixture.use_sample_base();
+    app = fixture.make_app();
+    app->show();
+    app->load_base();
+  }
+
+  ValidationRunner& runner() const { return app->validation_view().runner(); }
+  QPushButton* button(const char* name) const { return widget<QPushButton>(*app, name); }
+  QString status() const { return widget<QLabel>(*app, "validation_status")->text(); }
+  QTableWidget* table() const { return widget<QTableWidget>(*app, "validation_table"); }
+
+  // Types the last K draws and presses the button; waits for the walk's end, either way.
+  void validate_last(const QString& count) {
+    widget<QLineEdit>(*app, "validation_last")->setText(count);
+    QSignalSpy finished(&runner(), &ValidationRunner::finished);
+    QSignalSpy failed(&runner(), &ValidationRunner::failed);
+    QTest::mouseClick(button("validation_button"), Qt::LeftButton);
+    if (!runner().running()) return;
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, 60000);
+  }
+
+  QStringList row(int r) const {
+    QStringList cells;
+    for (int c = 0; c < table()->columnCount(); ++c) cells << table()->item(r, c)->text();
+    return cells;
+  }
+
+  Fixture fixture;
+  QString base;
+  std::unique_ptr<App> app;
+};
+
+// The real walk, held at its first draw until released; `returned` once the walk is over, and
+// `ended_whole` when it was not cancelled.
+struct HeldWalk {
+  WalkEngine engine() {
+    return [this](const std::vector<EventRecord>& history, const WalkRange& range,
+                  const WalkSettings& settings, const WalkControl& control) {
+      WalkControl held = control;
+      held.progress = [this, report = control.progress](std::size_t done, std::size_t total) {
+        report(done, total);
+        if (first.exchange(false)) released.wait();
+      };
+      std::optional<WalkResult> result = walk_history(history, range, settings, held);
+      ended_whole = result.has_value();
+      returned = true;
+      return result;
+    };
+  }
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> first{true};
+  std::atomic<bool> returned{false};
+  std::atomic<bool> ended_whole{false};
+};
+
+QList<double> bar_values(const ChartPanel& panel, int set) {
+  const auto series = panel.chart()->series();
+  auto* bars = qobject_cast<QBarSeries*>(series.front());
+  if (!bars) return {};
+  QList<double> values;
+  const QBarSet* bar_set = bars->barSets().at(set);
+  for (int i = 0; i < bar_set->count(); ++i) values << bar_set->at(i);
+  return values;
+}
+
+QStringList axis_titles(const ChartPanel& panel) {
+  QStringList titles;
+  for (const QAbstractAxis* axis : panel.chart()->axes()) titles << axis->titleText();
+  return titles;
+}
+
+}  // namespace
+
+class ValidationTabTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void a_walk_fills_the_table_summary_and_charts_as_the_core_gives_them() {
+    Window w;
+    // A filter changed in the configuration tab reaches the walk; the quantity keeps it quick.
+    w.app->configuration().result_quantity_var()->set("20");
+    QSignalSpy progressed(&w.runner(), &ValidationRunner::progressed);
+    w.validate_last("4");
+    QVERIFY(w.fixture.dialogs->calls.isEmpty());
+    QCOMPARE(progressed.size(), 4);
+    QCOMPARE(progressed.back().at(0).value<qsizetype>(), qsizetype(4));
+    QCOMPARE(w.status(), QString("Validação concluída: 4 concursos."));
+    QVERIFY(w.button("validation_button")->isEnabled());
+    QVERIFY(!w.button("validation_cancel")->isEnabled());
+
+    // The same walk through the core, with the tab's texts and ticks.
+    WalkSettings settings;
+    settings.texts = w.app->configuration().texts();
+    settings.forces = settings.texts.ticked_forces;
+    const std::optional<WalkResult> expected =
+        walk_history(w.app->events(), WalkRange{4, {}, {}}, settings);
+    QVERIFY(expected);
+    QCOMPARE(w.table()->rowCount(), 4);
+    for (int r = 0; r < 4; ++r) {
+      QStringList cells;
+      for (const std::string& cell : walk_cells(expected->draws[static_cast<std::size_t>(r)])) {
+        cells << QString::fromStdString(cell);
+      }
+      QCOMPARE(w.row(r), cells);
+    }
+    QCOMPARE(w.row(3).front(), QString::number(w.app->events().back().event_number));
+    const QString summary = widget<QLabel>(*w.app, "validation_summary")->text();
+    QCOMPARE(summary.split('\n').front(),
+             QString::fromStdString(summary_lines(expected->summary).front()));
+
+    // The tiers beside chance, and one point per passing draw over the 50% line.
+    ValidationTab& tab = w.app->validation_view();
+    auto* tiers = widget<ChartPanel>(tab, "tiers_panel");
+    QCOMPARE(bar_values(*tiers, 0).size(), 5);
+    for (int t = 0; t < 5; ++t) {
+      QCOMPARE(bar_values(*tiers, 0)[t], double(expected->summary.top_hits[t]));
+      QCOMPARE(bar_values(*tiers, 1)[t], expected->summary.expected_top_hits[t]);
+    }
+    QCOMPARE(axis_titles(*tiers), QStringList({"Acertos contra o resultado real", "Jogos"}));
+    auto* percentile = widget<ChartPanel>(tab, "percentile_panel");
+    QCOMPARE(axis_titles(*percentile), QStringList({"Concurso", "Percentil (%)"}));
+    qsizetype points = -1;
+    for (QAbstractSeries* series : percentile->chart()->series()) {
+      if (auto* scatter = qobject_cast<QScatterSeries*>(series)) points = scatter->count();
+    }
+    QCOMPARE(points, qsizetype(expected->summary.passed));
+  }
+
+  void cancel_stops_the_walk_and_keeps_what_was_shown() {
+    Window w;
+    w.validate_last("2");
+    QCOMPARE(w.table()->rowCount(), 2);
+
+    // The whole history, the real walk held at its first draw until Cancelar is pressed.
+    HeldWalk walk;
+    w.runner().set_engine(walk.engine());
+    widget<QLineEdit>(*w.app, "validation_last")->setText("100000");
+    QSignalSpy progressed(&w.runner(), &ValidationRunner::progressed);
+    QSignalSpy cancelled(&w.runner(), &ValidationRunner::cancelled);
+    QSignalSpy finished(&w.runner(), &ValidationRunner::finished);
+    QTest::mouseClick(w.button("validation_button"), Qt::LeftButton);
+    QVERIFY(w.runner().running());
+    QVERIFY(!w.button("validation_button")->isEnabled());
+    const int total = widget<QProgressBar>(*w.app, "validation_progress")->maximum();
+    QCOMPARE(total, int(w.app->events().size()) - 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 30000);
+    QTest::mouseClick(w.button("validation_cancel"), Qt::LeftButton);
+    QCOMPARE(w.status(), QString("Cancelando..."));
+    walk.release.set_value();
+    QTRY_COMPARE_WITH_TIMEOUT(cancelled.size(), 1, 30000);
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(progressed.back().at(0).value<qsizetype>() < total);
+    QCOMPARE(w.status(), QString("Validação cancelada."));
+    QCOMPARE(w.table()->rowCount(), 2);
+    QVERIFY(w.button("validation_button")->isEnabled());
+    QVERIFY(!w.button("validation_cancel")->isEnabled());
+  }
+
+  void closing_the_window_during_a_walk_drops_it() {
+    HeldWalk walk;
+    {
+      Window w;
+      w.runner().set_engine(walk.engine());
+      QSignalSpy progressed(&w.runner(), &ValidationRunner::progressed);
+      widget<QLineEdit>(*w.app, "validation_last")->setText("100000");
+      QTest::mouseClick(w.button("validation_button"), Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 30000);
+    }
+    // The window is gone: the walk stops at its next draw and posts nothing.
+    walk.release.set_value();
+    QTRY_VERIFY_WITH_TIMEOUT(walk.returned.load(), 30000);
+    QVERIFY(!walk.ended_whole);
+    QTest::qWait(50);
+  }
+
+  void errors_are_reported_and_start_nothing() {
+    struct Case {
+      const char* what;
+      QString last;
+      bool interval;
+      QString from;
+      QString title;
+      QString message_start;
+    };
+    const Case cases[] = {
+        {"unreadable count", "cem", false, "", "Validação histórica", "Últimos concursos: "},
+        {"an interval that ends before it starts", "", true, "99999", "Validação histórica",
+         "O concurso inicial deve ser menor ou igual ao concurso final."},
+        {"a filter the run refuses", "3", false, "", "Validação histórica",
+         "A quantidade final deve ser maior que zero."},
+    };
+    for (const Case& c : cases) {
+      Window w;
+      if (QString(c.what) == "a filter the run refuses") {
+        w.app->configuration().result_quantity_var()->set("0");
+      }
+      widget<QRadioButton>(*w.app,
+                           c.interval ? "validation_interval_choice" : "validation_last_choice")
+          ->setChecked(true);
+      widget<QLineEdit>(*w.app, "validation_from")->setText(c.from);
+      w.validate_last(c.last);
+      const auto errors = w.fixture.dialogs->of_kind("error");
+      QVERIFY2(errors.size() == 1, c.what);
+      QCOMPARE(errors.front().title, c.title);
+      QVERIFY2(errors.front().text.startsWith(c.message_start), qPrintable(errors.front().text));
+      QCOMPARE(w.table()->rowCount(), 0);
+      QVERIFY(w.button("validation_button")->isEnabled());
+    }
+
+    // The base gone before the walk: the re-read's box, and nothing runs.
+    Window w;
+    QFile::remove(w.base);
+    w.validate_last("3");
+    QVERIFY(!w.runner().running());
+    QCOMPARE(w.fixture.dialogs->of_kind("error").front().title, QString("Base TXT"));
+  }
+
+  void a_chart_saved_as_png() {
+    Window w;
+    ChartPanel* chart = w.app->charts_view().odd_chart();
+    w.app->findChild<QTabWidget*>("notebook")->setCurrentWidget(&w.app->charts_view());
+    w.app->findChild<QTabWidget*>("charts_pages")->setCurrentWidget(chart);
+
+    // Without a suffix the file takes ".png"; a file there is replaced whole.
+    const QString name = w.fixture.path("impares");
+    write_all(name + ".png", "old");
+    w.fixture.dialogs->set_next_file_name(name);
+    QTest::mouseClick(chart->save_button(), Qt::LeftButton);
+    const auto saves = w.fixture.dialogs->of_kind("save_file");
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(saves.front().default_suffix, QString("png"));
+    QImage image;
+    QVERIFY(image.loadFromData(read_all(name + ".png"), "PNG"));
+    QCOMPARE(image.size(), chart->view()->grab().size());
+    // The chart itself, not a blank picture: the history's bars are drawn in PURPLE.
+    bool bars_drawn = false;
+    for (int y = 0; y < image.height() && !bars_drawn; ++y) {
+      for (int x = 0; x < image.width() && !bars_drawn; ++x) {
+        bars_drawn = image.pixelColor(x, y) == QColor(PURPLE);
+      }
+    }
+    QVERIFY(bars_drawn);
+    QCOMPARE(w.fixture.dialogs->of_kind("information").front().title, QString("Gráfico salvo"));
+
+    // A cancelled dialog writes nothing; a folder that is not there is an error.
+    QTest::mouseClick(chart->save_button(), Qt::LeftButton);
+    QCOMPARE(w.fixture.dialogs->of_kind("information").size(), 1);
+    w.fixture.dialogs->set_next_file_name(w.fixture.path("nao/existe.png"));
+    QTest::mouseClick(chart->save_button(), Qt::LeftButton);
+    QCOMPARE(w.fixture.dialogs->of_kind("error").size(), 1);
+    QCOMPARE(w.fixture.dialogs->of_kind("error").front().title, QString("Erro ao salvar"));
+    QVERIFY(!QFile::exists(w.fixture.path("nao/existe.png")));
+  }
+
+  void the_history_charts_follow_the_loaded_base() {
+    Window w;
+    HistoryChartsTab& tab = w.app->charts_view();
+    const std::vector<EventRecord>& events = w.app->events();
+
+    // How often each number came: the whole history, then the last ten draws.
+    const NumberMap<int> whole = number_frequency(events);
+    QList<double> values = bar_values(*tab.frequency_chart(), 0);
+    QCOMPARE(values.size(), 25);
+    for (int n = 1; n <= 25; ++n) QCOMPARE(values[n - 1], double(whole[n]));
+    widget<QRadioButton>(tab, "frequency_last_choice")->setChecked(true);
+    auto* last = widget<QLineEdit>(tab, "frequency_last");
+    last->setText("10");
+    emit last->editingFinished();
+    values = bar_values(*tab.frequency_chart(), 0);
+    double total = 0;
+    for (double v : values) total += v;
+    QCOMPARE(total, 150.0);
+    QVERIFY(tab.frequency_chart()->chart()->title().contains("últimos 10 concursos"));
+    last->setText("dez");
+    emit last->editingFinished();
+    QVERIFY(tab.frequency_chart()->chart()->series().isEmpty());
+    QVERIFY(tab.frequency_chart()->note()->text().startsWith("Últimos concursos: "));
+
+    // Absence now, and the distributions in percent beside chance.
+    const std::shared_ptr<const Stats> stats = w.app->stats();
+    values = bar_values(*tab.absence_chart(), 0);
+    for (int n = 1; n <= 25; ++n) QCOMPARE(values[n - 1], double(stats->absence_streak[n]));
+    const Distribution odd = odd_distribution(events);
+    QCOMPARE(bar_values(*tab.odd_chart(), 0).size(), qsizetype(odd.bins.size()));
+    QCOMPARE(bar_values(*tab.odd_chart(), 1)[5], odd.bins[5].chance * 100);
+    QCOMPARE(
+        bar_values(*tab.repeat_chart(), 0)[4],
+        observed_share(repeat_distribution(events), repeat_distribution(events).bins[4]) * 100);
+    QCOMPARE(axis_titles(*tab.sum_chart()),
+             QStringList({"Soma das 15 dezenas do concurso", "Concursos (%)"}));
+
+    // A base that cannot be read any more leaves no chart behind.
+    QFile::remove(w.base);
+    w.app->load_base();
+    for (ChartPanel* panel : {tab.absence_chart(), tab.odd_chart(), tab.sum_chart()}) {
+      QVERIFY(panel->chart()->series().isEmpty());
+      QCOMPARE(panel->note()->text(), QString("Nenhuma base carregada."));
+    }
+  }
+};
+
+QTEST_MAIN(ValidationTabTest)
+#include "validation_tab_test.moc"
