@@ -42,14 +42,22 @@ bool Stats::was_drawn(std::uint32_t mask) const {
 
 int taken_rank(std::uint32_t taken) {
   // The combinatorial number system: the i-th smallest position p (counted from 1) adds C(p, i).
-  int rank = 0;
-  for (int i = 1; taken; taken &= taken - 1, ++i) {
-    const int p = std::countr_zero(taken);
-    int ways = 1;  // C(p, j + 1) after step j
-    for (int j = 0; j < i; ++j) ways = ways * (p - j) / (j + 1);
-    rank += ways;
-  }
-  return rank;
+  static const std::array<std::uint8_t, 1u << (HIGHEST_NUMBER - GAME_SIZE)> ranks = [] {
+    std::array<std::uint8_t, 1u << (HIGHEST_NUMBER - GAME_SIZE)> table{};
+    for (std::uint32_t set = 0; set < table.size(); ++set) {
+      int rank = 0;
+      int i = 1;
+      for (std::uint32_t rest = set; rest; rest &= rest - 1, ++i) {
+        const int p = std::countr_zero(rest);
+        int ways = 1;  // C(p, j + 1) after step j
+        for (int j = 0; j < i; ++j) ways = ways * (p - j) / (j + 1);
+        rank += ways;
+      }
+      table[set] = static_cast<std::uint8_t>(rank);
+    }
+    return table;
+  }();
+  return ranks[taken];
 }
 
 void build_drawn_index(std::span<const std::uint32_t> masks, std::uint32_t last,
