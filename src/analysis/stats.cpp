@@ -40,7 +40,28 @@ bool Stats::was_drawn(std::uint32_t mask) const {
   return std::binary_search(drawn_masks.begin(), drawn_masks.end(), mask);
 }
 
-DrawnIndex build_drawn_index(std::span<const std::uint32_t> masks, std::uint32_t last) {
+int taken_rank(std::uint32_t taken) {
+  // The combinatorial number system: the i-th smallest position p (counted from 1) adds C(p, i).
+  static const std::array<std::uint8_t, 1u << (HIGHEST_NUMBER - GAME_SIZE)> ranks = [] {
+    std::array<std::uint8_t, 1u << (HIGHEST_NUMBER - GAME_SIZE)> table{};
+    for (std::uint32_t set = 0; set < table.size(); ++set) {
+      int rank = 0;
+      int i = 1;
+      for (std::uint32_t rest = set; rest; rest &= rest - 1, ++i) {
+        const int p = std::countr_zero(rest);
+        int ways = 1;  // C(p, j + 1) after step j
+        for (int j = 0; j < i; ++j) ways = ways * (p - j) / (j + 1);
+        rank += ways;
+      }
+      table[set] = static_cast<std::uint8_t>(rank);
+    }
+    return table;
+  }();
+  return ranks[taken];
+}
+
+void build_drawn_index(std::span<const std::uint32_t> masks, std::uint32_t last,
+                       DrawnIndex& index) {
   // Each number's bit among the positions of its side: the last draw or the absent numbers.
   NumberMap<std::uint32_t> position_bit{};
   for (int n = 1, in_last = 0, in_absent = 0; n <= HIGHEST_NUMBER; ++n)
@@ -50,18 +71,12 @@ DrawnIndex build_drawn_index(std::span<const std::uint32_t> masks, std::uint32_t
     for (; numbers; numbers &= numbers - 1) bits |= position_bit[std::countr_zero(numbers) + 1];
     return bits;
   };
-  // A counting sort by the kept positions.
-  constexpr std::size_t KEPT_SETS = std::size_t{1} << GAME_SIZE;
-  DrawnIndex index;
-  index.begin.assign(KEPT_SETS + 1, 0);
-  for (std::uint32_t mask : masks) ++index.begin[positions(mask & last) + 1];
-  for (std::size_t p = 0; p < KEPT_SETS; ++p) index.begin[p + 1] += index.begin[p];
-  index.taken.resize(masks.size());
-  std::vector<std::uint32_t> next(index.begin.begin(), index.begin.end() - 1);
-  for (std::uint32_t mask : masks)
-    index.taken[next[positions(mask & last)]++] =
-        static_cast<std::uint16_t>(positions(mask & ~last));
-  return index;
+  index.bits.assign(DrawnIndex::KEPT_SETS * DrawnIndex::WORDS, 0);
+  for (std::uint32_t mask : masks) {
+    const int rank = taken_rank(positions(mask & ~last));
+    index.bits[positions(mask & last) * DrawnIndex::WORDS + (rank >> 6)] |= std::uint64_t{1}
+                                                                            << (rank & 63);
+  }
 }
 
 std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
@@ -110,7 +125,7 @@ std::shared_ptr<const Stats> build_stats(std::vector<EventRecord> events) {
   s.drawn_masks = masks;
   std::sort(s.drawn_masks.begin(), s.drawn_masks.end());
   s.drawn_masks.erase(std::unique(s.drawn_masks.begin(), s.drawn_masks.end()), s.drawn_masks.end());
-  s.drawn_index = build_drawn_index(s.drawn_masks, masks.empty() ? 0 : masks.back());
+  build_drawn_index(s.drawn_masks, masks.empty() ? 0 : masks.back(), s.drawn_index);
 
   s.events = std::move(events);
   return stats;

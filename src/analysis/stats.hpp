@@ -93,15 +93,29 @@ class SignatureSet {
 
 // The past draws by the part of the last draw they keep. A draw keeps a set of positions of the
 // last draw's ascending numbers (bit i for the i-th) and takes a set of positions of the ten
-// numbers absent from it (bit j for the j-th, ascending): the draws that keep the positions p
-// take the sets taken[begin[p]] to taken[begin[p + 1] - 1]. A candidate equals a past draw
-// exactly when its two sets of positions are there.
+// numbers absent from it (bit j for the j-th, ascending). Every kept set has one bit for each
+// taken set of the size that completes a game, at the taken set's rank: a candidate equals a
+// past draw exactly when the bit of its two sets is on. The index answers in one load, whatever
+// the length of the history.
 struct DrawnIndex {
-  std::vector<std::uint32_t> begin;  // 2^15 + 1 entries
-  std::vector<std::uint16_t> taken;
+  static constexpr std::size_t KEPT_SETS = std::size_t{1} << GAME_SIZE;
+  static constexpr std::size_t WORDS = 4;  // the ranks of taken sets of one size are below 252
+  std::vector<std::uint64_t> bits;         // WORDS words by kept set
+
+  // The bits of the draws that keep these positions, by the taken set's rank.
+  const std::uint64_t* kept(std::uint32_t positions) const {
+    return bits.data() + std::size_t{positions} * WORDS;
+  }
+  static bool taken(const std::uint64_t* kept_bits, int rank) {
+    return (kept_bits[rank >> 6] >> (rank & 63)) & 1u;
+  }
 };
-// From the masks of the draws, in any order (repetitions allowed), and the last draw's mask.
-DrawnIndex build_drawn_index(std::span<const std::uint32_t> masks, std::uint32_t last);
+// The rank of a set of positions among the ten absent numbers (bit j for the j-th) among the sets
+// of its size: 0 for the first in colexicographic order, up to C(10, size) - 1.
+int taken_rank(std::uint32_t taken);
+// Fills the index from the masks of the draws, in any order (repetitions allowed), and the last
+// draw's mask, reusing the index's memory.
+void build_drawn_index(std::span<const std::uint32_t> masks, std::uint32_t last, DrawnIndex& index);
 
 // The statistics of the whole history. Built whole by build_stats and never changed afterwards:
 // readers share it as std::shared_ptr<const Stats>.

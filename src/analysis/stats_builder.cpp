@@ -40,7 +40,7 @@ const Stats& StatsBuilder::stats() {
   if (!finished_) {
     counts_.finish(stats_);
     // The index splits the past draws at the last one, so every draw changes all of it.
-    stats_.drawn_index = build_drawn_index(stats_.drawn_masks, last_mask_);
+    build_drawn_index(stats_.drawn_masks, last_mask_, stats_.drawn_index);
     finished_ = true;
   }
   return stats_;

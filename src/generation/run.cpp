@@ -26,6 +26,7 @@ namespace {
 constexpr double FAST_PATH_MARGIN = 1e-9;
 constexpr std::size_t PARTS_PER_CHUNK = 8;
 constexpr std::size_t RECORDS_PER_THREAD = 256;
+constexpr std::size_t PENDING_RESERVE = std::size_t{1} << 14;  // games, before the first cut
 
 // Calls work(i) for every i below `threads`, each on a thread of its own (0 on this one).
 template <typename Work>
@@ -45,6 +46,7 @@ struct RunSetup {
   AbsentChoices choices;
   std::vector<std::uint32_t> kept_parts;  // positions in the last draw
   std::optional<RankingKey> probe_key;
+  std::size_t quantity = 0;  // how many games the run keeps
   bool lunar_filter = false;
   // Every step off and no lunar score: every index, lunar score, lunar occurrence and first
   // step is 0, and the numbers alone rank the games, with no score to compute.
@@ -52,26 +54,30 @@ struct RunSetup {
   double margin = FAST_PATH_MARGIN;  // infinite when every game takes the exact path
 };
 
+// An approved game known by its estimated index and its two parts.
+struct PendingGame {
+  double quick_index = 0;
+  std::uint16_t kept_part = 0;
+  std::uint16_t absent_choice = 0;
+};
+
 // One thread's share of a run: its counters and its kept set, merged at the end.
 struct ThreadShare {
-  explicit ThreadShare(const RunSetup& run)
-      : kept(
-            static_cast<std::size_t>(std::max<std::int64_t>(0, run.configuration.result_quantity))),
-        drawn(static_cast<std::size_t>(run.choices.count()), 0) {}
+  explicit ThreadShare(const RunSetup& run) : kept(run.quantity) {}
   GenerationMetadata counters;
   KeptSet kept;
+  // Approved games whose estimate beat the floor, not yet scored exactly: only those still
+  // among the best when the buffer is cut, or at the end, take the exact path.
+  std::vector<PendingGame> pending;
+  // A bound below the exact index of `quantity` of the games seen, from their estimates.
+  double pending_floor = -std::numeric_limits<double>::infinity();
   std::int64_t probe_above = 0;
-  // By absent choice: the number of the last kept part (counted from 1) with which it is a past
-  // draw.
-  std::vector<std::uint32_t> drawn;
   std::exception_ptr failure;
 };
 
-// What the records of the kept games need of their kept part, by part index.
-struct PartScores {
-  std::vector<double> permanence_strength;
-  std::vector<double> exit_pressure;
-};
+// What depends on each kept part alone, by part index: written by the thread that scans the
+// part, read when its games are scored exactly and when the records are built.
+using KeptChoices = std::vector<KeptChoice>;
 
 // Where the threads meet: the next chunk of kept parts, and the highest floor of any thread's
 // kept set (a game below it is not among the best, whichever thread meets it).
@@ -178,18 +184,63 @@ RankingKey key_of(const GameScores& g, std::uint32_t mask) {
   return {g.final_index, g.lunar_score, g.lunar_occurrence, g.first_step, mask};
 }
 
+// The pending games scored exactly and offered to the thread's kept set.
+void settle_pending(const RunSetup& run, ThreadShare& share, SharedState& shared,
+                    const KeptChoices& kept_choices) {
+  for (const PendingGame& game : share.pending) {
+    const KeptChoice& s = kept_choices[game.kept_part];
+    const AbsentChoice& e = run.choices[game.absent_choice];
+    const std::uint32_t mask = s.mask | e.mask;
+    const int code = s.code + e.code;
+    const int category = category_index(mask);
+    const SumScores& sum = run.tables.by_sum[s.sum + e.sum];
+    auto scores = [&] { return exact_scores(run, s, game.absent_choice, code, category, sum); };
+    // Where the numbers alone rank, the key needs no score: only a kept game is scored.
+    std::optional<GameScores> exact;
+    if (!run.numbers_alone_rank) exact = scores();
+    const RankingKey key = exact ? key_of(*exact, mask) : RankingKey{0, 0, 0, 0, mask};
+    if (!share.kept.could_keep(key)) continue;
+    if (!exact) exact = scores();
+    const bool had_floor = share.kept.has_floor();
+    const double old_floor = share.kept.floor_index();
+    share.kept.offer({key, exact->substitution_strength, game.kept_part, game.absent_choice});
+    if (share.kept.has_floor() && (!had_floor || share.kept.floor_index() != old_floor))
+      shared.raise_floor(share.kept.floor_index());
+  }
+  share.pending.clear();
+}
+
+// The pending buffer cut back by the estimates. The quantity-th best estimate Q puts that many
+// games above Q - margin exactly, so a game whose estimate is below Q - 2 margin is not among the
+// best; the rest stay pending, unless estimates so close that they cannot be told apart keep
+// the buffer full: those are settled now.
+void cut_pending(const RunSetup& run, ThreadShare& share, SharedState& shared,
+                 const KeptChoices& kept_choices) {
+  std::vector<PendingGame>& pending = share.pending;
+  const auto nth = pending.begin() + static_cast<std::ptrdiff_t>(run.quantity - 1);
+  std::nth_element(
+      pending.begin(), nth, pending.end(),
+      [](const PendingGame& a, const PendingGame& b) { return a.quick_index > b.quick_index; });
+  share.pending_floor = std::max(share.pending_floor, nth->quick_index - run.margin);
+  shared.raise_floor(share.pending_floor);
+  std::erase_if(pending, [&](const PendingGame& game) {
+    return game.quick_index + run.margin < share.pending_floor;
+  });
+  if (pending.size() > run.quantity + run.quantity / 2)
+    settle_pending(run, share, shared, kept_choices);
+}
+
 // Every candidate that keeps the given part of the last draw, through the tests in their order:
 // odd count, quadrants, 11–22 rule, already drawn, force, lunar minimum; the approved ones are
 // counted against the probe and offered to the thread's kept set.
 void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, SharedState& shared,
-                    PartScores& part_scores) {
+                    KeptChoices& kept_choices) {
   const Configuration& configuration = run.configuration;
   const RunTables& t = run.tables;
   GenerationMetadata& m = share.counters;
   const std::uint32_t positions = run.kept_parts[part];
-  const KeptChoice s = make_kept_choice(run.context, run.parts, positions);
-  part_scores.permanence_strength[part] = s.permanence_strength;
-  part_scores.exit_pressure[part] = s.exit_pressure;
+  kept_choices[part] = make_kept_choice(run.context, run.parts, positions);
+  const KeptChoice& s = kept_choices[part];
 
   const std::int64_t choice_count = run.choices.count();
   m.examined += choice_count;
@@ -203,21 +254,17 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, S
   const int end = run.choices.group_begin(static_cast<int>(wanted_odd) + 1);
   m.eliminated_odd += choice_count - (end - begin);
 
-  // The past draws that keep exactly this part: the choices that would repeat one of them.
-  const DrawnIndex& drawn = run.stats.drawn_index;
-  const auto stamp = static_cast<std::uint32_t>(part + 1);
-  // On a long history the index lies far in memory: the entries of the next kept parts are
-  // fetched ahead, while this one is scanned.
-  if (part + 2 < run.kept_parts.size()) __builtin_prefetch(&drawn.begin[run.kept_parts[part + 2]]);
+  // The past draws that keep exactly this part, by the rank of what they take of the absent
+  // numbers. On a long history the index lies far in memory: the next part's bits are fetched
+  // ahead, while this one is scanned.
+  const std::uint64_t* drawn = run.stats.drawn_index.kept(positions);
   if (part + 1 < run.kept_parts.size())
-    __builtin_prefetch(drawn.taken.data() + drawn.begin[run.kept_parts[part + 1]]);
-  for (std::uint32_t d = drawn.begin[positions]; d < drawn.begin[positions + 1]; ++d)
-    if (const int choice = run.choices.index_of(drawn.taken[d]); choice >= 0)
-      share.drawn[choice] = stamp;
+    __builtin_prefetch(run.stats.drawn_index.kept(run.kept_parts[part + 1]));
 
-  const double floor_index = std::max(
-      shared.floor_index.load(std::memory_order_relaxed),
-      share.kept.has_floor() ? share.kept.floor_index() : -std::numeric_limits<double>::infinity());
+  const double floor_index =
+      std::max({shared.floor_index.load(std::memory_order_relaxed), share.pending_floor,
+                share.kept.has_floor() ? share.kept.floor_index()
+                                       : -std::numeric_limits<double>::infinity()});
   for (int choice = begin; choice < end; ++choice) {
     const AbsentChoice& e = run.choices[choice];
     const std::uint32_t mask = s.mask | e.mask;
@@ -231,7 +278,7 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, S
       ++m.eliminated_rule;
       continue;
     }
-    if (share.drawn[choice] == stamp) {
+    if (DrawnIndex::taken(drawn, e.drawn_rank)) {
       ++m.eliminated_history;
       continue;
     }
@@ -272,22 +319,18 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, S
         ++share.probe_above;
     }
 
-    if (quick.final_index + run.margin < floor_index) continue;
-    const RankingKey key = exact_key();
-    if (!share.kept.could_keep(key)) continue;
-    if (run.numbers_alone_rank) exact = exact_scores(run, s, choice, code, category, sum);
-    const bool had_floor = share.kept.has_floor();
-    const double old_floor = share.kept.floor_index();
-    share.kept.offer({key, exact->substitution_strength, static_cast<std::uint16_t>(part),
-                      static_cast<std::uint16_t>(choice)});
-    if (share.kept.has_floor() && (!had_floor || share.kept.floor_index() != old_floor))
-      shared.raise_floor(share.kept.floor_index());
+    if (run.quantity == 0 || quick.final_index + run.margin < floor_index) continue;
+    if (share.pending.empty())
+      share.pending.reserve(std::min<std::size_t>(2 * run.quantity, PENDING_RESERVE));
+    share.pending.push_back(
+        {quick.final_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice)});
+    if (share.pending.size() >= 2 * run.quantity) cut_pending(run, share, shared, kept_choices);
   }
 }
 
 // A thread's work: chunks of kept parts until none is left or the run is cancelled.
 void run_share(const RunSetup& run, const RunOptions& options, ThreadShare& share,
-               SharedState& shared, PartScores& part_scores) {
+               SharedState& shared, KeptChoices& kept_choices) {
   try {
     const std::size_t parts = run.kept_parts.size();
     while (true) {
@@ -296,9 +339,12 @@ void run_share(const RunSetup& run, const RunOptions& options, ThreadShare& shar
         return;
       }
       const std::size_t first = shared.next_chunk.fetch_add(1) * PARTS_PER_CHUNK;
-      if (first >= parts) return;
+      if (first >= parts) {
+        settle_pending(run, share, shared, kept_choices);
+        return;
+      }
       for (std::size_t part = first; part < std::min(parts, first + PARTS_PER_CHUNK); ++part)
-        scan_kept_part(run, part, share, shared, part_scores);
+        scan_kept_part(run, part, share, shared, kept_choices);
     }
   } catch (...) {
     share.failure = std::current_exception();
@@ -307,7 +353,7 @@ void run_share(const RunSetup& run, const RunOptions& options, ThreadShare& shar
 
 // The scores of a kept game again, from what the kept set holds and the two parts' figures.
 GameScores kept_game_scores(const RunSetup& run, const KeptGame& game,
-                            const PartScores& part_scores) {
+                            const KeptChoices& kept_choices) {
   const AbsentChoice& e = run.choices[game.absent_choice];
   const std::uint32_t mask = game.key.mask;
   int group_sum = 0;
@@ -315,11 +361,11 @@ GameScores kept_game_scores(const RunSetup& run, const KeptGame& game,
   GameScores g;
   g.sum = run.tables.by_sum[group_sum];
   g.entry_strength = e.entry_strength;
-  g.permanence_strength = part_scores.permanence_strength[game.kept_part];
+  g.permanence_strength = kept_choices[game.kept_part].permanence_strength;
   g.substitution_strength = game.substitution_strength;
   g.first_step = first_step_of(g.entry_strength, g.permanence_strength, g.substitution_strength);
   g.second_step = g.sum.second_step;
-  g.exit_pressure = part_scores.exit_pressure[game.kept_part];
+  g.exit_pressure = kept_choices[game.kept_part].exit_pressure;
   g.entry_delay = e.entry_delay;
   g.repeat_score = run.tables.repeat_score;
   g.quadrant_score = run.tables.quadrant_score[quadrant_code(mask)];
@@ -403,6 +449,8 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
       .choices = AbsentChoices(context, parts, GAME_SIZE - r),
       .kept_parts = kept_parts(r),
       .probe_key = probe_key,
+      .quantity =
+          static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)),
       .lunar_filter = configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER,
       .numbers_alone_rank = !options.exact_only && !steps.first && !steps.second && !steps.third &&
                             !context.lunar_active,
@@ -412,13 +460,14 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   // Every kept part of L, in chunks over the threads; each thread keeps its own counters and
   // kept set, and they all share the highest floor of the kept sets.
   const std::size_t part_count = run.kept_parts.size();
-  PartScores part_scores{std::vector<double>(part_count), std::vector<double>(part_count)};
+  KeptChoices kept_choices(part_count);
   SharedState shared;
   std::vector<ThreadShare> shares;
   const unsigned threads = thread_count(options.threads, part_count);
   shares.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) shares.emplace_back(run);
-  on_threads(threads, [&](unsigned i) { run_share(run, options, shares[i], shared, part_scores); });
+  on_threads(threads,
+             [&](unsigned i) { run_share(run, options, shares[i], shared, kept_choices); });
   for (const ThreadShare& share : shares)
     if (share.failure) std::rethrow_exception(share.failure);
   if (shared.cancelled) {
@@ -460,7 +509,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     try {
       for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders; ++at)
         result.records[at] =
-            make_record(context, best[at].key.mask, kept_game_scores(run, best[at], part_scores));
+            make_record(context, best[at].key.mask, kept_game_scores(run, best[at], kept_choices));
     } catch (...) {
       failures[i] = std::current_exception();
     }

@@ -112,9 +112,7 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
   return t;
 }
 
-AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts, int size)
-    : by_taken_(1u << ABSENT_SIZE, -1) {
-  std::vector<std::uint32_t> taken_of;  // the positions in A of each choice, as 10 bits
+AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts, int size) {
   std::vector<int> odd_of;
   for_each_subset(ABSENT_SIZE, size, [&](std::span<const int> index) {
     AbsentChoice e;
@@ -134,6 +132,7 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
       x.moon_entry_terms[i] = context.moon_entry_term[n];
     }
     e.code = quadrant_code(e.mask);
+    e.drawn_rank = taken_rank(taken);
     e.entry_strength = exact_mean(std::span<const double>(entry.data(), size));
     e.entry_delay = exact_mean(std::span<const double>(delay.data(), size));
     e.moon_number = plain_sum_of(x.moon_number_terms, size);
@@ -151,7 +150,6 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
     }
     fast_.push_back(e);
     exact_.push_back(x);
-    taken_of.push_back(taken);
     odd_of.push_back(odd);
   });
 
@@ -164,7 +162,6 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
   for (std::size_t at = 0; at < order.size(); ++at) {
     fast[at] = fast_[order[at]];
     exact[at] = exact_[order[at]];
-    by_taken_[taken_of[order[at]]] = static_cast<int>(at);
   }
   fast_ = std::move(fast);
   exact_ = std::move(exact);

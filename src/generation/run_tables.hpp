@@ -63,6 +63,7 @@ struct AbsentChoice {
   double entry_delay = 0;
   double moon_number = 0;  // plain sums of the lunar terms over E
   double moon_entry = 0;
+  int drawn_rank = 0;  // its positions in A as the index of past draws ranks them
   // By position i in L: the best substitution score of L[i] towards E.
   std::array<double, LAST_DRAW_SIZE> best_substitution{};
 };
@@ -87,14 +88,11 @@ class AbsentChoices {
   const AbsentExact& exact(int i) const { return exact_[i]; }
   // The choices with `odd` odd numbers are [group_begin(odd), group_begin(odd + 1)).
   int group_begin(int odd) const { return group_begin_[odd]; }
-  // The index of the choice that takes exactly these positions of A (bit j for A[j]), or -1.
-  int index_of(std::uint32_t taken) const { return by_taken_[taken]; }
 
  private:
   std::vector<AbsentChoice> fast_;
   std::vector<AbsentExact> exact_;
   std::array<int, GAME_SIZE + 2> group_begin_{};
-  std::vector<int> by_taken_;  // by the set of positions in A, as 10 bits
 };
 
 // What depends only on the kept part S of the last draw.

@@ -38,8 +38,7 @@ void expect_same_stats(const Stats& built, const Stats& grown) {
       std::equal(signatures.begin(), signatures.end(), g.signatures.begin(), g.signatures.end()))
       << "signatures differ";
   EXPECT_EQ(drawn_masks, g.drawn_masks);
-  EXPECT_EQ(drawn_index.begin, g.drawn_index.begin);
-  EXPECT_EQ(drawn_index.taken, g.drawn_index.taken);
+  EXPECT_EQ(drawn_index.bits, g.drawn_index.bits);
 #define DEZAMAR_SAME(field) EXPECT_TRUE(same_bits(#field, field, g.field))
   DEZAMAR_SAME(repeat_counts);
   DEZAMAR_SAME(quadrant_counts);

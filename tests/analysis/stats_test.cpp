@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <numeric>
+#include <random>
 
 #include "base/base_file.hpp"
 #include "base/event.hpp"
@@ -138,4 +140,57 @@ TEST(BuildStats, SampleBaseInvariants) {
 }
 
 }  // namespace
+TEST(DrawnIndex, RanksEachSizeOfTakenSetOntoItsWholeRange) {
+  for (int size = 0; size <= 10; ++size) {
+    std::vector<int> ranks;
+    for (std::uint32_t taken = 0; taken < 1024; ++taken)
+      if (std::popcount(taken) == size) ranks.push_back(taken_rank(taken));
+    std::sort(ranks.begin(), ranks.end());
+    std::vector<int> expected(ranks.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(ranks, expected) << size;
+    EXPECT_LE(ranks.size(), DrawnIndex::WORDS * 64);
+  }
+}
+
+// The index against the plain list of drawn masks: every past draw and its neighbours (one
+// number swapped for another), split at the last draw, whatever the part of it they keep.
+TEST(DrawnIndex, AnswersAsTheDrawnMasksOnALongHistory) {
+  std::mt19937 random(7);
+  std::vector<EventRecord> events;
+  std::array<int, HIGHEST_NUMBER> pool{};
+  std::iota(pool.begin(), pool.end(), 1);
+  for (int i = 0; i < 3000; ++i) {
+    std::shuffle(pool.begin(), pool.end(), random);
+    EventRecord e{i + 1, Date(sys_days(2000y / January / 1) + days(i)), {}};
+    std::copy_n(pool.begin(), GAME_SIZE, e.numbers.begin());
+    std::sort(e.numbers.begin(), e.numbers.end());
+    events.push_back(e);
+  }
+  const auto stats = build_stats(events);
+  const std::uint32_t last = number_mask(events.back().numbers);
+  NumberMap<std::uint32_t> position_bit{};
+  for (int n = 1, in_last = 0, in_absent = 0; n <= HIGHEST_NUMBER; ++n)
+    position_bit[n] = 1u << (((last >> (n - 1)) & 1u) ? in_last++ : in_absent++);
+  auto positions = [&](std::uint32_t numbers) {
+    std::uint32_t bits = 0;
+    for (; numbers; numbers &= numbers - 1) bits |= position_bit[std::countr_zero(numbers) + 1];
+    return bits;
+  };
+  int drawn = 0;
+  for (const EventRecord& e : events) {
+    const std::uint32_t mask = number_mask(e.numbers);
+    for (int out = 0; out < HIGHEST_NUMBER; ++out)
+      for (int in = 0; in < HIGHEST_NUMBER; ++in) {
+        const std::uint32_t game = out == in ? mask : (mask & ~(1u << out)) | (1u << in);
+        if (std::popcount(game) != GAME_SIZE) continue;
+        const bool indexed = DrawnIndex::taken(stats->drawn_index.kept(positions(game & last)),
+                                               taken_rank(positions(game & ~last)));
+        ASSERT_EQ(indexed, stats->was_drawn(game)) << e.event_number << " " << out << " " << in;
+        drawn += indexed;
+      }
+  }
+  EXPECT_GT(drawn, 3000);
+}
+
 }  // namespace dezamar
