@@ -166,7 +166,8 @@ QWidget* ValidationTab::_build_pages() {
   set_up_table(table_);
   QHeaderView* header = table_->horizontalHeader();
   header->setHighlightSections(false);
-  header->setStretchLastSection(false);
+  // The headings run to the table's edge when the columns are narrower than the view.
+  header->setStretchLastSection(true);
   for (std::size_t i = 0; i < WALK_HEADINGS.size(); ++i) {
     header->resizeSection(static_cast<int>(i),
                           std::max(COLUMN_WIDTHS[i], heading_width(qs(WALK_HEADINGS[i]))));

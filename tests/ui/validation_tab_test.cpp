@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -146,6 +147,11 @@ class ValidationTabTest : public QObject {
       QCOMPARE(w.row(r), cells);
     }
     QCOMPARE(w.row(3).front(), QString::number(w.app->events().back().event_number));
+    // On a wide window the heading strip runs to the table's edge, as in the other tables.
+    w.app->resize(1800, 900);
+    widget<QTabWidget>(*w.app, "notebook")->setCurrentWidget(&w.app->validation_view());
+    QVERIFY(QTest::qWaitForWindowExposed(w.app.get()));
+    QTRY_COMPARE(w.table()->horizontalHeader()->length(), w.table()->viewport()->width());
     const QString summary = widget<QLabel>(*w.app, "validation_summary")->text();
     QCOMPARE(summary.split('\n').front(),
              QString::fromStdString(summary_lines(expected->summary).front()));
