@@ -139,7 +139,7 @@ std::optional<WalkResult> walk_history(const std::vector<EventRecord>& history,
           std::optional<DrawOutcome> outcome =
               walk_draw(history[t], builder->stats(), settings, options);
           if (!outcome) return;  // cancelled inside the run
-          outcomes[i] = std::move(*outcome);
+          outcomes[i] = *outcome;
         } catch (...) {
           const std::lock_guard lock(report);
           if (!error) error = std::current_exception();

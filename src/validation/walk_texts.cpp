@@ -68,7 +68,7 @@ std::vector<std::string> summary_lines(const WalkSummary& s) {
                     "% (50% = o mesmo que o acaso; abaixo disso, o índice pôs o resultado real "
                     "mais perto do topo que o acaso).");
   } else {
-    lines.push_back("Percentil: nenhum concurso passou nos filtros.");
+    lines.emplace_back("Percentil: nenhum concurso passou nos filtros.");
   }
   // Counts beside expectations with decimals: neither is grouped, so that both read alike.
   std::string tiers = "Acertos dos " + grouped(s.kept) + " jogos mantidos:";

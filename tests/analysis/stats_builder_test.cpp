@@ -19,7 +19,10 @@ using namespace std::chrono;
 template <typename T>
 ::testing::AssertionResult same_bits(const char* name, const T& a, const T& b) {
   static_assert(std::is_trivially_copyable_v<T>);
-  if (std::memcmp(&a, &b, sizeof(T)) == 0) return ::testing::AssertionSuccess();
+  // The object representations are what is compared: the same bits, not equal values.
+  if (std::memcmp(&a, &b, sizeof(T)) == 0) {  // NOLINT(bugprone-suspicious-memory-comparison)
+    return ::testing::AssertionSuccess();
+  }
   return ::testing::AssertionFailure() << name << " differs";
 }
 

@@ -114,7 +114,7 @@ TEST(Spreadsheet, TheOfficialLayoutWithEveryKindOfCell) {
   for (int v : {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 2, 4})
     iso.push_back(n(std::to_string(v)));
   book.rows.push_back(iso);
-  book.rows.push_back({});
+  book.rows.emplace_back();
   std::vector<XCell> short_row = {n("3004"), n("45300")};
   for (int v = 1; v <= 14; ++v) short_row.push_back(n(std::to_string(v)));
   book.rows.push_back(short_row);
@@ -221,8 +221,9 @@ TEST(TextTable, SeparatorsEncodingsAndTheColumnsWithoutAHeader) {
   // Unicode text as a spreadsheet saves it: UTF-16 little-endian with its mark.
   std::string utf16 = "\xFF\xFE";
   std::string header = "Concurso\tData";
-  for (int k = 1; k <= 15; ++k) header += "\tBola" + std::to_string(k);
-  for (char c : header + "\r\n" + tabbed) utf16 += std::string{c, '\0'};
+  for (int k = 1; k <= 15; ++k) header.append("\tBola").append(std::to_string(k));
+  header.append("\r\n").append(tabbed);
+  for (char c : header) utf16 += std::string{c, '\0'};
   const struct {
     const char* name;
     std::string bytes;
