@@ -13,11 +13,18 @@ export WINEDEBUG=-all
 # No Mono or Gecko installers: the programs need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
-
-# Wine must be able to start a program at all; where it cannot, say so and stop here.
-if ! wine cmd /c exit >/dev/null 2>&1; then
-  echo "Wine não consegue executar programas nesta máquina: testes do Windows ignorados."
-  exit 0
+# Wine must be able to start a program at all. A prefix left half made (a first start that was
+# stopped, or that failed while the machine was busy) is made again from scratch, once; where Wine
+# still cannot start a program, say so and stop here.
+wine_starts() { wine cmd /c exit >/dev/null 2>&1; }
+if ! wine_starts; then
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  if ! wine_starts; then
+    echo "Wine não consegue executar programas nesta máquina: testes do Windows ignorados."
+    exit 0
+  fi
 fi
 
 # GoogleTest for Windows, once.
