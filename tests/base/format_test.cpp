@@ -1,8 +1,12 @@
 #include "base/format.hpp"
+#include "base/price.hpp"
+#include "base/settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "base/error.hpp"
 
 namespace dezamar {
 namespace {
@@ -62,6 +66,67 @@ TEST(NumberTexts, CountTextIsSingularForExactlyOne) {
     SCOPED_TRACE(c.count);
     EXPECT_EQ(count_text(c.count, "concurso", "concursos"), c.text);
   }
+}
+
+TEST(NumberTexts, GroupedDecimalWritesBrazilianDigits) {
+  struct Case {
+    std::int64_t value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0, 2, "0,00"},
+      {5, 2, "0,05"},
+      {350, 2, "3,50"},
+      {285600, 2, "2.856,00"},
+      {5426400, 2, "54.264,00"},
+      {2042975, 1, "204.297,5"},
+      {-12345, 2, "-123,45"},
+      {1051050, 0, "1.051.050"},
+      {INT64_MIN, 2, "-92.233.720.368.547.758,08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(grouped_decimal(c.value, c.decimals), c.text);
+  }
+  EXPECT_EQ(reais_text(285600), "R$ 2.856,00");
+  EXPECT_EQ(price_text(DEFAULT_GAME_PRICE), "3,50");
+}
+
+TEST(Price, ReadsTheFormsAPriceIsTypedIn) {
+  struct Case {
+    const char* text;
+    std::int64_t centavos;
+  } cases[] = {
+      {"3,50", 350},     {"3.50", 350},   {" R$ 3,5 ", 350},
+      {"R$3", 300},      {"0,01", 1},     {"1.234,56", 123456},
+      {"1.234", 123400}, {"007,00", 700}, {"1.000.000", 100'000'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read_price(c.text), c.centavos);
+  }
+  for (const char* text : {"", "0", "0,00", "-3,50", "3,505", "3,", "abc", "3,50 reais", "1,2,3",
+                           "12.34.56", "1.0000", "1.000.000,01", "99999999999999999999"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(read_price(text), Error);
+  }
+}
+
+TEST(Settings, ThePriceIsWrittenOnlyWhenItIsNotTheDefault) {
+  EXPECT_EQ(settings_text({"C:/base.txt"}), "{\n  \"base_path\": \"C:/base.txt\"\n}");
+  const Settings dear{"C:/base.txt", 400};
+  EXPECT_EQ(settings_text(dear),
+            "{\n  \"base_path\": \"C:/base.txt\",\n  \"game_price_centavos\": 400\n}");
+  EXPECT_EQ(parse_settings(settings_text(dear)), dear);
+  EXPECT_EQ(parse_settings(R"({"base_path": "b.txt"})"), Settings{"b.txt"});
+  // A price that cannot be one leaves the default, and the path stays.
+  for (const char* price : {"0", "-5", "3.5", "\"3,50\"", "100000001", "null"}) {
+    SCOPED_TRACE(price);
+    const std::string text =
+        std::string(R"({"base_path": "b.txt", "game_price_centavos": )") + price + "}";
+    EXPECT_EQ(parse_settings(text), Settings{"b.txt"});
+  }
+  EXPECT_EQ(parse_settings(R"({"game_price_centavos": 400})"), std::nullopt);
 }
 
 }  // namespace
