@@ -51,9 +51,7 @@ std::array<TierOdds, TIERS> bet_odds(int size) {
 std::string one_in_text(std::int64_t draws) {
   if (draws <= 0) return "—";
   if (ALL_GAMES % draws == 0) return "1 em " + grouped(ALL_GAMES / draws);
-  // Tenths rounded half up, exactly: (20·ALL + draws) ÷ (2·draws).
-  const std::int64_t tenths = (20 * ALL_GAMES + draws) / (2 * draws);
-  return "1 em " + grouped_decimal(tenths, 1);
+  return "1 em " + decimal_text(static_cast<double>(ALL_GAMES) / static_cast<double>(draws), 1);
 }
 
 std::vector<Combination> expand_bet(const Bet& bet) {

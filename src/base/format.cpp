@@ -31,23 +31,6 @@ std::string grouped(std::int64_t value) {
   return out;
 }
 
-std::string grouped_decimal(std::int64_t value, int decimals) {
-  if (decimals <= 0) return grouped(value);
-  std::int64_t scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  // The magnitude as unsigned, so that the lowest value has one too.
-  const std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  const std::uint64_t whole = magnitude / static_cast<std::uint64_t>(scale);
-  std::string out = value < 0 ? "-" : "";
-  out += grouped(static_cast<std::int64_t>(whole));
-  const std::string fraction = std::to_string(magnitude % static_cast<std::uint64_t>(scale));
-  out += ',';
-  out.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
-  out += fraction;
-  return out;
-}
-
 std::string numbers_text(std::span<const int> numbers) {
   std::string out;
   out.reserve(numbers.size() * 3);

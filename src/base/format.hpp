@@ -15,9 +15,6 @@ std::string integer_text(std::int64_t value);
 std::string two_decimals(double value);
 // Thousands grouped by "." (1051050 → "1.051.050").
 std::string grouped(std::int64_t value);
-// A value counted in units of 10^-decimals, written in Brazilian form: thousands grouped by
-// ".", the decimals after "," (285600 with 2 decimals → "2.856,00"; 2042975 with 1 → "204.297,5").
-std::string grouped_decimal(std::int64_t value, int decimals);
 // Two digits each, separated by one space ("01 02 … 15").
 std::string numbers_text(std::span<const int> numbers);
 // Shortest decimal form that reads back to the same double, with at least one digit after "."

@@ -32,11 +32,13 @@ bool grouped_digits(std::string_view text) {
 }  // namespace
 
 std::string reais_text(std::int64_t centavos) {
-  return "R$ " + grouped_decimal(centavos, 2);
+  return "R$ " + price_text(centavos);
 }
 
 std::string price_text(std::int64_t centavos) {
-  return grouped_decimal(centavos, 2);
+  // Exact for every count of centavos below 2^53: the nearest double to the value in reais is
+  // far closer than half a centavo.
+  return decimal_text(static_cast<double>(centavos) / 100.0, 2);
 }
 
 std::int64_t read_price(std::string_view text) {

@@ -117,27 +117,12 @@ TEST(NumberTexts, ChanceTextIsAPercentageOrOneInN) {
   }
 }
 
-TEST(NumberTexts, GroupedDecimalWritesBrazilianDigits) {
-  struct Case {
-    std::int64_t value;
-    int decimals;
-    const char* text;
-  } cases[] = {
-      {0, 2, "0,00"},
-      {5, 2, "0,05"},
-      {350, 2, "3,50"},
-      {285600, 2, "2.856,00"},
-      {5426400, 2, "54.264,00"},
-      {2042975, 1, "204.297,5"},
-      {-12345, 2, "-123,45"},
-      {1051050, 0, "1.051.050"},
-      {INT64_MIN, 2, "-92.233.720.368.547.758,08"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(grouped_decimal(c.value, c.decimals), c.text);
-  }
+TEST(Price, MoneyIsWrittenInReaisWithTwoDecimals) {
   EXPECT_EQ(reais_text(285600), "R$ 2.856,00");
+  EXPECT_EQ(reais_text(5), "R$ 0,05");
+  EXPECT_EQ(reais_text(123456789), "R$ 1.234.567,89");
+  // Every game there is at the highest price.
+  EXPECT_EQ(reais_text(MAX_GAME_PRICE * 3'268'760 + 1), "R$ 3.268.760.000.000,01");
   EXPECT_EQ(price_text(DEFAULT_GAME_PRICE), "3,50");
 }
 
