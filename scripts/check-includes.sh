@@ -60,7 +60,7 @@ declare -A allowed=(
 # matches the file's path from the repository's root.
 declare -A library_files=(
   [os]="src/base/platform_*.cpp tests/*_posix*.cpp tests/*_windows*.cpp"
-  [nlohmann]="src/cli/json_output.hpp src/generation/filter_file.cpp src/ui/session/settings.cpp
+  [nlohmann]="src/base/settings.cpp src/cli/json_output.hpp src/generation/filter_file.cpp
               tests/cli/*"
   [zip]="src/importing/spreadsheet.cpp tests/importing/xlsx_writer.hpp"
   [pugixml]="src/importing/spreadsheet.cpp"
@@ -139,7 +139,7 @@ while IFS= read -r file; do
         if [ "$library" = os ]; then
           report "$file" "$line_number" "a header of the operating system outside the platform files: <$target>"
         else
-          report "$file" "$line_number" "<$target> only in: $(set -f; echo ${library_files[$library]})"
+          report "$file" "$line_number" "<$target> only in the files that $0 lists for it: $(set -f; echo ${library_files[$library]})"
         fi
       fi
       continue
