@@ -38,7 +38,7 @@ class CheckTabTest : public QObject {
  private slots:
   void layout_of_the_table() {
     FakeHost host;
-    CheckTab tab(host);
+    CheckTab tab(host, host.base);
     QCOMPARE(tab.summary_label()->text(), QString("Aguardando um evento para conferência."));
     QTableWidget* table = tab.table();
     QCOMPARE(table->rowCount(), 0);
@@ -57,7 +57,7 @@ class CheckTabTest : public QObject {
   void a_game_equal_to_a_past_draw_in_any_order_and_form() {
     BaseCopy base;
     FakeHost host(base.text());
-    CheckTab tab(host);
+    CheckTab tab(host, host.base);
     // The last draw of the sample base, typed three ways.
     const QStringList forms = {"1 2 6 7 9 10 12 13 15 17 18 20 21 24 25",
                                "25,24,21,20,18,17,15,13,12,10,9,7,6,2,1",
@@ -88,7 +88,7 @@ class CheckTabTest : public QObject {
                "1: \"2024-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
                "7: \"2024-01-03\" (2,3,4,5,6,7,8,9,10,11,12,13,14,15,16),\n");
     FakeHost host(dir.path() + "/base.txt");
-    CheckTab tab(host);
+    CheckTab tab(host, host.base);
     check(tab, "11 12 13 14 15 16 17 18 19 20 21 22 23 24 25");
     const QList<QStringList> zero = {{"11", "0", "", "", ""},
                                      {"12", "0", "", "", ""},
@@ -105,7 +105,7 @@ class CheckTabTest : public QObject {
   void a_wrong_game_or_a_missing_base_leaves_the_last_result() {
     BaseCopy base;
     FakeHost host(base.text());
-    CheckTab tab(host);
+    CheckTab tab(host, host.base);
     check(tab, "1 2 6 7 9 10 12 13 15 17 18 20 21 24 25");
     const auto before = table_rows(tab.table());
     const QString summary = tab.summary_label()->text();

@@ -18,6 +18,7 @@
 #include "base/format.hpp"
 #include "base/typed_values.hpp"
 #include "ui/charts/chart_panel.hpp"
+#include "ui/session/base_controller.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/widgets/theme.hpp"
@@ -66,7 +67,7 @@ void draw_distribution(ChartPanel& panel, const Distribution& d, const QString& 
 
 }  // namespace
 
-HistoryChartsTab::HistoryChartsTab(ActionHost& host, QWidget* parent)
+HistoryChartsTab::HistoryChartsTab(ActionHost& host, BaseController& base, QWidget* parent)
     : QWidget(parent), host_(host), pages_(new QTabWidget) {
   setObjectName("charts_frame");
   setProperty("plain_frame", true);
@@ -85,6 +86,9 @@ HistoryChartsTab::HistoryChartsTab(ActionHost& host, QWidget* parent)
   pages_->addTab(repeat_, QStringLiteral("Repetidas"));
   pages_->addTab(sum_, QStringLiteral("Soma das dezenas"));
   show_history(nullptr);
+  connect(&base, &BaseController::history_loaded, this,
+          [this](const LoadedBase& loaded) { show_history(loaded.stats); });
+  connect(&base, &BaseController::load_failed, this, [this] { show_history(nullptr); });
 }
 
 QWidget* HistoryChartsTab::_build_frequency_page() {

@@ -12,6 +12,7 @@ class QTabWidget;
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
 class ChartPanel;
 
 // The tab "Gráficos": the history as loaded, drawn. How often each number came (the whole
@@ -21,7 +22,7 @@ class ChartPanel;
 class HistoryChartsTab : public QWidget {
   Q_OBJECT
  public:
-  explicit HistoryChartsTab(ActionHost& host, QWidget* parent = nullptr);
+  HistoryChartsTab(ActionHost& host, BaseController& base, QWidget* parent = nullptr);
 
   // A newly loaded history, or null when the load failed.
   void show_history(std::shared_ptr<const Stats> stats);

@@ -14,6 +14,7 @@
 #include "checking/check.hpp"
 #include "ui/checking/saved_games_check.hpp"
 #include "ui/session/action_host.hpp"
+#include "ui/session/base_controller.hpp"
 #include "ui/widgets/holders.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/labelled_frame.hpp"
@@ -28,9 +29,11 @@ constexpr int LEFT_ALIGNED_COLUMN = 4;  // the draw's numbers
 
 }  // namespace
 
-CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var, QWidget* parent)
+CheckTab::CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var,
+                   TextVar* summary_var, QWidget* parent)
     : QWidget(parent),
       host_(host),
+      base_(base),
       numbers_var_(numbers_var ? numbers_var : new TextVar({}, this)),
       summary_var_(
           summary_var
@@ -40,7 +43,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
       button_(new QPushButton(QStringLiteral("CONFERIR NA BASE"))),
       summary_(new QLabel),
       table_(new QTableWidget(0, static_cast<int>(CHECK_HEADINGS.size()))),
-      saved_games_(new SavedGamesCheck(host)) {
+      saved_games_(new SavedGamesCheck(host, base)) {
   setObjectName("check_frame");
   setProperty("plain_frame", true);
   auto* layout = new QGridLayout(this);
@@ -108,26 +111,13 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
 }
 
 void CheckTab::check_event() {
-  std::int64_t last_number = 0;
-  try {
-    last_number = host_.reread_base_before_action();
-  } catch (const std::exception& error) {
-    show_reread_failure(host_, error);
-    return;
-  }
+  base_.with_fresh_base(QStringLiteral("Conferir evento"), [this](const LoadedBase& base) {
+    const Combination game = parse_numbers(numbers_var_->get().toStdString());
+    _show(check_game(game, base.stats->events, last_event(*base.stats).event_number));
+  });
+}
 
-  Combination game{};
-  try {
-    game = parse_numbers(numbers_var_->get().toStdString());
-  } catch (const std::exception& error) {
-    host_.show_error(QStringLiteral("Conferir evento"), qs(error));
-    return;
-  }
-
-  const std::shared_ptr<const Stats> stats = host_.current_stats();
-  static const std::vector<EventRecord> no_events;
-  const CheckResult result = check_game(game, stats ? stats->events : no_events, last_number);
-
+void CheckTab::_show(const CheckResult& result) {
   table_->setRowCount(0);
   table_->setRowCount(static_cast<int>(result.rows.size()));
   for (std::size_t r = 0; r < result.rows.size(); ++r) {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "checking/check.hpp"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -10,6 +12,7 @@ class QTableWidget;
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
 class SavedGamesCheck;
 class TextVar;
 
@@ -20,8 +23,8 @@ class CheckTab : public QWidget {
  public:
   // The typed game and the summary line live in the window's holders; without them the tab
   // keeps its own.
-  CheckTab(ActionHost& host, TextVar* numbers_var = nullptr, TextVar* summary_var = nullptr,
-           QWidget* parent = nullptr);
+  CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var = nullptr,
+           TextVar* summary_var = nullptr, QWidget* parent = nullptr);
 
   // The command of "CONFERIR NA BASE".
   void check_event();
@@ -33,7 +36,10 @@ class CheckTab : public QWidget {
   SavedGamesCheck* saved_games() const { return saved_games_; }
 
  private:
+  void _show(const CheckResult& result);
+
   ActionHost& host_;
+  BaseController& base_;
   TextVar* numbers_var_;
   TextVar* summary_var_;
   QLineEdit* numbers_;

@@ -22,18 +22,22 @@ class BaseSession {
   BaseSession(SettingsStore settings, QString default_base);
 
   // The path last chosen or loaded (what the settings file stores).
-  QString base_path;
+  const QString& base_path() const { return base_path_; }
+  // A path chosen in the file dialog: remembered at once, before it is loaded.
+  void choose(const QString& path);
   // The statistics of the loaded base (their `events` is the history); none when not loaded.
-  std::shared_ptr<const Stats> stats;
+  const std::shared_ptr<const Stats>& stats() const { return stats_; }
   // Why the last reload could not remember the chosen path; empty when it could.
-  QString unsaved_choice;
+  const QString& unsaved_choice() const { return unsaved_choice_; }
   // What the status line adds for it: " — Não foi possível lembrar a base escolhida: {why}".
   QString unsaved_choice_note() const;
   // The fingerprint of the content of the last successful load; set by nothing else.
-  std::optional<std::string> loaded_base_fingerprint;
+  const std::optional<std::string>& loaded_base_fingerprint() const {
+    return loaded_base_fingerprint_;
+  }
 
   const std::vector<EventRecord>& events() const;
-  bool loaded() const { return stats != nullptr; }
+  bool loaded() const { return stats_ != nullptr; }
 
   // Once at start: the saved path replaces the default; every failure is ignored.
   void load_settings();
@@ -57,6 +61,10 @@ class BaseSession {
 
  private:
   SettingsStore settings_;
+  QString base_path_;
+  std::shared_ptr<const Stats> stats_;
+  QString unsaved_choice_;
+  std::optional<std::string> loaded_base_fingerprint_;
 };
 
 // SHA-256 of the bytes, 64 lowercase hexadecimal digits: what the change watch compares.
