@@ -176,7 +176,6 @@ class GenerationTest : public QObject {
     QVERIFY(r.runner->running());
     // A newer request: the held run is cancelled and only the newer one is heard.
     QSignalSpy cancelled(r.runner.get(), &BackgroundTaskBase::cancelled);
-    r.engine.hold = false;
     r.runner->start([](const TaskControl&) {
       GenerationOutcome outcome;
       outcome.records = std::make_shared<const std::vector<ScoreRecord>>();
