@@ -70,7 +70,7 @@ std::string check_text(const GamesCheck& check) {
     out += "\n";
   }
   for (const InvalidLine& l : check.invalid_lines) {
-    out += "Linha " + std::to_string(l.line) + " ignorada: " + l.reason + "\n";
+    out += "Linha " + std::to_string(l.line) + " ignorada: " + l.reason + ".\n";
   }
   return out + games_check_summary(check) + "\n";
 }
