@@ -56,12 +56,11 @@ void BarLabels::place() {
     QBarSet* set = sets[static_cast<qsizetype>(s)];
     for (std::size_t c = 0; c < items_[s].size(); ++c) {
       QGraphicsSimpleTextItem* item = items_[s][c];
-      const qreal value = c < static_cast<std::size_t>(set->count())
-                              ? set->at(static_cast<qsizetype>(c))
-                              : 0.0;
+      const qreal value =
+          c < static_cast<std::size_t>(set->count()) ? set->at(static_cast<qsizetype>(c)) : 0.0;
       // The middle of this set's bar within its category.
-      const qreal x = static_cast<qreal>(c) - width / 2 +
-                      (static_cast<qreal>(s) + 0.5) * width / set_count;
+      const qreal x =
+          static_cast<qreal>(c) - width / 2 + (static_cast<qreal>(s) + 0.5) * width / set_count;
       const QPointF top = chart_->mapToPosition(QPointF(x, value), series_);
       const QPointF bottom = chart_->mapToPosition(QPointF(x, 0), series_);
       const QRectF box = item->boundingRect();

@@ -20,8 +20,7 @@ class BarLabels : public QObject {
   enum class Placement { inside_when_tall, above };
 
   // `texts[s][c]`: the text of set s over category c. The items belong to the chart.
-  BarLabels(QChart* chart, QBarSeries* series, std::vector<QStringList> texts,
-            Placement placement);
+  BarLabels(QChart* chart, QBarSeries* series, std::vector<QStringList> texts, Placement placement);
   ~BarLabels() override;
 
   // Every text, set after set, as drawn.

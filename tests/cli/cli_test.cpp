@@ -776,8 +776,7 @@ TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
   EXPECT_EQ(doc["games"][0]["hits"], Json::parse("[15]"));
   EXPECT_EQ(doc["games"][1]["line"], 3);
   EXPECT_EQ(doc["totals"], Json::parse(R"({"11": 0, "12": 0, "13": 0, "14": 0, "15": 1})"));
-  EXPECT_EQ(doc["invalid_lines"],
-            Json::parse(R"([{"line": 2, "reason": "não tem dezenas"}])"));
+  EXPECT_EQ(doc["invalid_lines"], Json::parse(R"([{"line": 2, "reason": "não tem dezenas"}])"));
 
   const Outcome range = run({"check-games", BASE, games.string(), "--from", "1", "--to", "4"});
   ASSERT_EQ(range.status, 0) << range.err;
