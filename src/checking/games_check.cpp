@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/error.hpp"
+#include "base/format.hpp"
 #include "base/input_file.hpp"
 #include "base/typed_values.hpp"
 #include "base/unicode.hpp"
@@ -94,11 +95,11 @@ GamesCheck check_games(const GamesFile& file, std::vector<EventRecord> draws) {
 }
 
 std::string games_check_summary(const GamesCheck& check) {
-  const auto plural = [](std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-  };
-  std::string out = plural(check.games.size(), "jogo conferido", "jogos conferidos") + " contra " +
-                    plural(check.draws.size(), "concurso", "concursos");
+  std::string out =
+      count_text(static_cast<std::int64_t>(check.games.size()), "jogo conferido",
+                 "jogos conferidos") +
+      " contra " +
+      count_text(static_cast<std::int64_t>(check.draws.size()), "concurso", "concursos");
   const std::array<const char*, 5> labels = {
       " • 11 acertos: ", " • 12: ", " • 13: ", " • 14: ", " • 15: "};
   for (std::size_t t = 0; t < labels.size(); ++t) {
