@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <span>
@@ -51,6 +52,11 @@ std::string choose(std::string_view value, std::span<const Choice> choices, std:
 // action of the window (generate, check, add) words the failure as the action's re-read does.
 BaseSnapshot read_base(std::string_view entry_text, bool before_action);
 
+// A file named on the command line, from its UTF-8 text (every argument is UTF-8, whatever the
+// system). Every file argument goes through here: on Windows a std::string made into a path
+// directly would be read in the system's code page and lose every accented letter.
+std::filesystem::path file_argument(std::string_view text);
+
 // Writes the whole text to standard output.
 void print(std::string_view text);
 
@@ -64,20 +70,20 @@ std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>&
 // The --threads text: a whole number from 1 to 1024.
 unsigned threads_of(std::string_view text);
 
-int run_stats(const Arguments& arguments);
-int run_generate(const Arguments& arguments);
-int run_check(const Arguments& arguments);
-int run_add(const Arguments& arguments);
-int run_backtest(const Arguments& arguments);
-int run_import(const Arguments& arguments);
-int run_check_games(const Arguments& arguments);
+// One subcommand: its name, its options, what runs it and its part of the help text. Each is
+// defined in its own file and listed once in commands.cpp.
+struct Command {
+  std::string_view name;
+  const std::vector<OptionSpec>* options;
+  int (*run)(const Arguments&);
+  std::string_view help;
+};
 
-extern const std::vector<OptionSpec> STATS_OPTIONS;
-extern const std::vector<OptionSpec> GENERATE_OPTIONS;
-extern const std::vector<OptionSpec> CHECK_OPTIONS;
-extern const std::vector<OptionSpec> ADD_OPTIONS;
-extern const std::vector<OptionSpec> BACKTEST_OPTIONS;
-extern const std::vector<OptionSpec> IMPORT_OPTIONS;
-extern const std::vector<OptionSpec> CHECK_GAMES_OPTIONS;
+// Every subcommand, in the order of the help text.
+std::span<const Command* const> commands();
+// The whole help text, with every subcommand's part.
+std::string help_text();
+// The program without its main: the arguments after the program's name give the exit status.
+int run_command_line(std::span<const std::string> args);
 
 }  // namespace dezamar::cli

@@ -9,9 +9,9 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {{"dry-run", false}, {"json", false}};
-
 namespace {
+
+const std::vector<OptionSpec> IMPORT_OPTIONS = {{"dry-run", false}, {"json", false}};
 
 Json plan_json(const ImportPlan& plan) {
   Json added = Json::array();
@@ -32,8 +32,6 @@ Json plan_json(const ImportPlan& plan) {
               {"refused", std::move(refused)}};
 }
 
-}  // namespace
-
 int run_import(const Arguments& arguments) {
   const auto& p = arguments.positional;
   if (p.size() != 2) {
@@ -41,11 +39,11 @@ int run_import(const Arguments& arguments) {
   }
   const bool dry_run = arguments.has("dry-run");
   const BaseSnapshot before = read_base(p[0], true);
-  const ImportRows rows = read_import_file(p[1]);
+  const ImportRows rows = read_import_file(file_argument(p[1]));
 
   // The rows meet the base as the append reads it again, not as it was a moment ago.
   const ImportPlan plan =
-      dry_run ? classify_import(rows, before.stats->events) : append_import(before.path_text, rows);
+      dry_run ? classify_import(rows, before.stats->events) : append_import(before.path, rows);
 
   if (arguments.has("json")) {
     print(json_text(plan_json(plan)));
@@ -62,5 +60,18 @@ int run_import(const Arguments& arguments) {
   print(out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command IMPORT_COMMAND = {"import", &IMPORT_OPTIONS, run_import,
+                                       R"(  import BASE ARQUIVO [--dry-run] [--json]
+      Importa resultados de uma planilha XLSX (a planilha oficial de resultados), de um
+      texto CSV (";", "," ou tabulação; UTF-8 ou Windows-1252) ou de outra base TXT.
+      Inclui, em ordem de concurso, só os concursos que faltam; lista os que já estão na
+      base, os conflitos (mesmo número com outra data ou outras dezenas) e as linhas
+      recusadas, com o motivo. O formato é reconhecido pelo conteúdo.
+      --dry-run            mostra o que seria incluído, sem gravar nada
+      --json               um documento JSON em vez do texto
+)"};
 
 }  // namespace dezamar::cli
