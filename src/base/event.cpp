@@ -133,7 +133,8 @@ Bet parse_bet(std::string_view text) {
   return bet;
 }
 
-std::string event_line(std::int64_t event_number, Date date, const Combination& numbers) {
+std::string event_line(std::int64_t event_number, Date date, const Combination& numbers,
+                       std::string_view line_break) {
   std::string line = std::to_string(event_number) + ": \"" + iso_text(date) + "\" (";
   Combination sorted = numbers;
   std::sort(sorted.begin(), sorted.end());
@@ -142,8 +143,15 @@ std::string event_line(std::int64_t event_number, Date date, const Combination& 
     line += std::to_string(sorted[i]);
   }
   line += "),";
-  line += LINE_BREAK;
+  line += line_break;
   return line;
+}
+
+std::string_view line_break_of(std::string_view bytes) {
+  const std::size_t end = bytes.find_first_of("\r\n");
+  if (end == std::string_view::npos) return LINE_BREAK;
+  if (bytes[end] == '\n') return "\n";
+  return bytes.substr(end + 1, 1) == "\n" ? std::string_view("\r\n") : std::string_view("\r");
 }
 
 }  // namespace dezamar

@@ -107,7 +107,7 @@ int run_check_games(const Arguments& arguments) {
   const DrawSelection selection = selection_of(arguments);
   const BaseSnapshot snapshot = read_base(p[0], true);
   const std::vector<EventRecord> draws = select_draws(snapshot.stats->events, selection);
-  const GamesCheck check = check_games(read_games_file(p[1]), draws);
+  const GamesCheck check = check_games(read_games_file(file_argument(p[1])), draws);
   if (arguments.has("json")) {
     print_check_json(check);
   } else {

@@ -351,8 +351,8 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
             "O concurso 7 foi incluído no arquivo real e na estrutura temporária.\n");
-  // Each line ends with the system's line break.
-  const std::string eol(LINE_BREAK);
+  // Each line ends as the file's lines do, whatever the system.
+  const std::string eol = "\n";
   const std::string line7 = "7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)," + eol;
   EXPECT_EQ(test::read_text(base), before + eol + line7);
 

@@ -102,7 +102,7 @@ TEST(ImportDate, SerialsAndTexts) {
 
 TEST(Spreadsheet, TheOfficialLayoutWithEveryKindOfCell) {
   Workbook book;
-  book.rows.push_back({s("Resultados da Lotofácil")});
+  book.rows.push_back({s("Resultados por concurso — histórico")});
   book.rows.push_back(official_header());
   book.rows.push_back(official_row(3001, 45296, ONE_TO_15));
   // Numbers as texts with two digits, shared and inline; the date as a text.
