@@ -92,7 +92,7 @@ void print_check_text(const GamesCheck& check) {
     }
   }
   for (const InvalidLine& l : check.invalid_lines) {
-    out += "Linha " + std::to_string(l.line) + " ignorada: " + l.reason + "\n";
+    out += "Linha " + std::to_string(l.line) + " ignorada: " + l.reason + ".\n";
   }
   print(out + games_check_summary(check) + "\n");
 }

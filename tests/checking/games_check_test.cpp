@@ -23,17 +23,22 @@ TEST(ParseGamesText, EveryLineThatReadsAsAGameIsOneAndTheRestAreListed) {
       "jogo da firma: 1,2,3,4,5,6,7,8,9,10,11,12,13,14,16\r\n"
       "01 02 03\n"
       "01 01 03 04 05 06 07 08 09 10 11 12 13 14 15\n"
-      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 26");
+      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 26\n"
+      "o jogo do escritório\n"
+      "7\n");
   ASSERT_EQ(file.games.size(), 2u);
   EXPECT_EQ(file.games[0].line, 1u);
   EXPECT_EQ(file.games[1].line, 4u);
   EXPECT_EQ(file.games[1].numbers[14], 16);
-  ASSERT_EQ(file.invalid_lines.size(), 3u);  // blank lines are not listed
+  // Blank lines are not listed; each other says what is wrong with it, not how to type a game.
+  ASSERT_EQ(file.invalid_lines.size(), 5u);
   EXPECT_EQ(file.invalid_lines[0].line, 5u);
-  EXPECT_EQ(file.invalid_lines[0].reason, "Informe exatamente 15 dezenas.");
-  EXPECT_EQ(file.invalid_lines[1].reason, "Não são permitidas dezenas duplicadas.");
+  EXPECT_EQ(file.invalid_lines[0].reason, "tem 3 dezenas; um jogo tem 15");
+  EXPECT_EQ(file.invalid_lines[1].reason, "a dezena 01 aparece mais de uma vez");
   EXPECT_EQ(file.invalid_lines[2].line, 7u);
-  EXPECT_EQ(file.invalid_lines[2].reason, "As dezenas devem estar entre 1 e 25.");
+  EXPECT_EQ(file.invalid_lines[2].reason, "a dezena 26 está fora de 01 a 25");
+  EXPECT_EQ(file.invalid_lines[3].reason, "não tem dezenas");
+  EXPECT_EQ(file.invalid_lines[4].reason, "tem 1 dezena; um jogo tem 15");
 }
 
 TEST(SelectDraws, TheLastOneNumberOrARange) {

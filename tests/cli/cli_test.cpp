@@ -795,8 +795,7 @@ TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
   EXPECT_EQ(doc["games"][0]["hits"], Json::parse("[15]"));
   EXPECT_EQ(doc["games"][1]["line"], 3);
   EXPECT_EQ(doc["totals"], Json::parse(R"({"11": 0, "12": 0, "13": 0, "14": 0, "15": 1})"));
-  EXPECT_EQ(doc["invalid_lines"],
-            Json::parse(R"([{"line": 2, "reason": "Informe exatamente 15 dezenas."}])"));
+  EXPECT_EQ(doc["invalid_lines"], Json::parse(R"([{"line": 2, "reason": "não tem dezenas"}])"));
 
   const Outcome range = run({"check-games", BASE, games.string(), "--from", "1", "--to", "4"});
   ASSERT_EQ(range.status, 0) << range.err;
@@ -806,7 +805,7 @@ TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
   const GamesCheck check =
       check_games(parse_games_text(test::read_text(games)), select_draws(events, {1, 4}));
   EXPECT_EQ(lines[2].rfind("3\t02 03 05 06 09 10 11 13 14 16 18 20 23 24 25\t15\t", 0), 0u);
-  EXPECT_EQ(lines[3], "Linha 2 ignorada: Informe exatamente 15 dezenas.");
+  EXPECT_EQ(lines[3], "Linha 2 ignorada: não tem dezenas.");
   EXPECT_EQ(lines[4], games_check_summary(check));
 
   const Outcome one = run({"check-games", BASE, games.string(), "--draw", "1", "--json"});
