@@ -1,4 +1,4 @@
-#include "ui/bar_labels.hpp"
+#include "ui/charts/bar_labels.hpp"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QGraphicsSimpleTextItem>
 
-#include "ui/theme.hpp"
+#include "ui/widgets/theme.hpp"
 
 namespace dezamar::ui {
 
