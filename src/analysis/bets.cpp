@@ -74,4 +74,22 @@ std::vector<Combination> expand_bet(const Bet& bet) {
   return games;
 }
 
+std::string games_file_text(std::span<const Combination> games) {
+  std::string text;
+  text.reserve(games.size() * (3 * GAME_SIZE));
+  for (const Combination& game : games) {
+    text += numbers_text(game);
+    text += '\n';
+  }
+  return text;
+}
+
+std::vector<std::string> odds_cells(int size, std::int64_t price) {
+  std::vector<std::string> cells = {std::to_string(size), grouped(games_in_bet(size)),
+                                    reais_text(bet_cost(size, price))};
+  const std::array<TierOdds, TIERS> odds = bet_odds(size);
+  for (int t = TIERS - 1; t >= 0; --t) cells.push_back(odds[t].text);
+  return cells;
+}
+
 }  // namespace dezamar

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/event.hpp"
@@ -46,5 +48,15 @@ std::string one_in_text(std::int64_t draws);
 
 // The games of a bet, in ascending order of their numbers.
 std::vector<Combination> expand_bet(const Bet& bet);
+
+// Games in the games-file format: one game a line, two digits a number, one space between them,
+// LF ended (what SALVAR JOGOS writes and a check of games reads).
+std::string games_file_text(std::span<const Combination> games);
+
+// The odds table: one row a bet size, the chance of each tier from 15 hits down to 11.
+inline constexpr std::array<std::string_view, 8> ODDS_HEADINGS = {
+    "Dezenas",    "Jogos",      "Custo",      "15 acertos",
+    "14 acertos", "13 acertos", "12 acertos", "11 acertos"};
+std::vector<std::string> odds_cells(int size, std::int64_t price);
 
 }  // namespace dezamar

@@ -63,6 +63,8 @@ ConfigurationTexts filter_texts(const Arguments& arguments);
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list);
 // The --threads text: a whole number from 1 to 1024.
 unsigned threads_of(std::string_view text);
+// The price of one game in centavos: the --price text ("3,50"), or the default price.
+std::int64_t price_of(const Arguments& arguments);
 
 int run_stats(const Arguments& arguments);
 int run_generate(const Arguments& arguments);

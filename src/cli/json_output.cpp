@@ -82,6 +82,10 @@ Json tiers_json(const Tiers& tiers) {
 
 }  // namespace
 
+Json money_json(std::int64_t centavos) {
+  return Json(static_cast<double>(centavos) / 100.0);
+}
+
 Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers) {
   return Json{{"event_number", event_number},
               {"event_date", iso_text(event_date)},
