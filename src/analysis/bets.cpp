@@ -23,10 +23,15 @@ TierCounts bet_tiers(int size, int inside) {
   return games;
 }
 
-std::array<TierCounts, GAME_SIZE + 1> bet_tier_table(int size) {
-  std::array<TierCounts, GAME_SIZE + 1> table{};
-  for (int inside = 0; inside <= GAME_SIZE; ++inside) table[inside] = bet_tiers(size, inside);
-  return table;
+const BetTierTable& bet_tier_table(int size) {
+  static const std::array<BetTierTable, HIGHEST_NUMBER + 1> TABLES = [] {
+    std::array<BetTierTable, HIGHEST_NUMBER + 1> tables{};
+    for (int n = 0; n <= HIGHEST_NUMBER; ++n) {
+      for (int inside = 0; inside <= GAME_SIZE; ++inside) tables[n][inside] = bet_tiers(n, inside);
+    }
+    return tables;
+  }();
+  return TABLES.at(static_cast<std::size_t>(size));
 }
 
 std::array<TierOdds, TIERS> bet_odds(int size) {

@@ -27,8 +27,10 @@ std::int64_t bet_cost(int size, std::int64_t price);
 // a bet's prizes is made by this formula, never by going through the games.
 TierCounts bet_tiers(int size, int inside);
 
-// bet_tiers for every `inside` from 0 to 15, so that a loop over draws looks them up.
-std::array<TierCounts, GAME_SIZE + 1> bet_tier_table(int size);
+// bet_tiers for every `inside` from 0 to 15, so that a loop over draws looks them up; worked
+// out once for every size from 0 to 25.
+using BetTierTable = std::array<TierCounts, GAME_SIZE + 1>;
+const BetTierTable& bet_tier_table(int size);
 
 // The chance of one tier for a bet: in how many of all the draws there are the bet holds at
 // least one game with exactly `hits` hits.

@@ -110,7 +110,7 @@ CheckResult check_bet(const Bet& bet, const std::vector<EventRecord>& events,
   result.size = bet.size;
   result.games_in_bet = games_in_bet(bet.size);
   result.cost = bet_cost(bet.size, price);
-  const std::array<TierCounts, GAME_SIZE + 1> tiers = bet_tier_table(bet.size);
+  const BetTierTable& tiers = bet_tier_table(bet.size);
   const std::uint32_t bet_mask = number_mask(bet.numbers());
   for (const EventRecord& event : events) {
     // The bet's best game there hits every drawn number inside the bet.

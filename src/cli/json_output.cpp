@@ -6,6 +6,7 @@
 
 #include "base/dates.hpp"
 #include "base/format.hpp"
+#include "base/price.hpp"
 #include "validation/chance.hpp"
 #include "validation/walk_texts.hpp"
 
@@ -83,7 +84,7 @@ Json tiers_json(const Tiers& tiers) {
 }  // namespace
 
 Json money_json(std::int64_t centavos) {
-  return Json(static_cast<double>(centavos) / 100.0);
+  return Json(reais_value(centavos));
 }
 
 Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers) {

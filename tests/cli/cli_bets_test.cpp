@@ -7,10 +7,13 @@
 namespace dezamar {
 namespace {
 
+// A suite of its own: the fixture class of each file is a type of its own.
+class CliBets : public Cli {};
+
 const std::string RANGE = "Informe de 15 a 20 dezenas distintas de 1 a 25.\n";
 const std::string BET_16 = "1 2 3 4 6 7 8 11 14 17 19 20 21 22 23 25";
 
-TEST_F(Cli, AFifteenNumberCheckIsTheSameWhateverThePrice) {
+TEST_F(CliBets, AFifteenNumberCheckIsTheSameWhateverThePrice) {
   const std::string game = "23-22-21-20-19-17-14-11-08-07-06-04-03-02-01";
   for (const char* json : {"", "--json"}) {
     std::vector<std::string> args = {"check", BASE, game};
@@ -23,7 +26,7 @@ TEST_F(Cli, AFifteenNumberCheckIsTheSameWhateverThePrice) {
   }
 }
 
-TEST_F(Cli, CheckOfABetGivesItsTiersByFormula) {
+TEST_F(CliBets, CheckOfABetGivesItsTiersByFormula) {
   const Outcome o = run({"check", BASE, BET_16, "--price", "4", "--json"});
   ASSERT_EQ(o.status, 0) << o.err;
   const Json doc = Json::parse(o.out);
@@ -51,7 +54,7 @@ TEST_F(Cli, CheckOfABetGivesItsTiersByFormula) {
   EXPECT_NE(text.out.find("Aposta de 16 dezenas: 16 jogos, R$ 56,00"), std::string::npos);
 }
 
-TEST_F(Cli, WhatIsNoBetGetsTheRangeMessage) {
+TEST_F(CliBets, WhatIsNoBetGetsTheRangeMessage) {
   const Refusal cases[] = {
       {{"1 2 3 4 5 6 7 8 9 10 11 12 13 14"}, RANGE},
       {{"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21"}, RANGE},
@@ -64,7 +67,7 @@ TEST_F(Cli, WhatIsNoBetGetsTheRangeMessage) {
   expect_refused("check", cases);
 }
 
-TEST_F(Cli, OddsOfEveryBetSize) {
+TEST_F(CliBets, OddsOfEveryBetSize) {
   const Outcome o = run({"odds", "--json"});
   ASSERT_EQ(o.status, 0) << o.err;
   const Json doc = Json::parse(o.out);
@@ -86,19 +89,19 @@ TEST_F(Cli, OddsOfEveryBetSize) {
       EXPECT_EQ(bet["tiers"][t]["text"], odds[t].text);
     }
   }
-  EXPECT_EQ(doc["bets"][1]["tiers"][4],
-            (Json{{"hits", 15},
-                  {"draws", 16},
-                  {"probability", 16.0 / 3268760},
-                  {"one_in", 204297.5},
-                  {"text", "1 em 204.297,5"}}));
+  EXPECT_EQ(doc["bets"][1]["tiers"][4], (Json{{"hits", 15},
+                                              {"draws", 16},
+                                              {"probability", 16.0 / 3268760},
+                                              {"one_in", 204297.5},
+                                              {"text", "1 em 204.297,5"}}));
 
   const Outcome one = run({"odds", "--numbers", "18", "--price", "3,00"});
   ASSERT_EQ(one.status, 0) << one.err;
   const std::vector<std::string> lines = lines_of(one.out);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "Dezenas\tJogos\tCusto\t15 acertos\t14 acertos\t13 acertos\t12 acertos\t11 "
-                      "acertos");
+  EXPECT_EQ(lines[0],
+            "Dezenas\tJogos\tCusto\t15 acertos\t14 acertos\t13 acertos\t12 acertos\t11 "
+            "acertos");
   EXPECT_EQ(lines[1].rfind("18\t816\tR$ 2.448,00\t1 em ", 0), 0u) << lines[1];
 
   for (const char* size : {"14", "21", "x"}) {
@@ -108,7 +111,7 @@ TEST_F(Cli, OddsOfEveryBetSize) {
   }
 }
 
-TEST_F(Cli, ExpandPrintsOrSavesTheGames) {
+TEST_F(CliBets, ExpandPrintsOrSavesTheGames) {
   const Outcome o = run({"expand", BET_16});
   ASSERT_EQ(o.status, 0) << o.err;
   const std::vector<std::string> lines = lines_of(o.out);

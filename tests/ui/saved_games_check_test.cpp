@@ -93,7 +93,7 @@ class SavedGamesCheckTest : public QObject {
     QVERIFY(f.box.summary_label()->text().contains("Melhor jogo: linha 1, 15 acertos"));
     QVERIFY(!f.box.invalid_view()->isHidden());
     QVERIFY(
-        f.box.invalid_view()->toPlainText().endsWith("\nLinha 2: Informe exatamente 15 dezenas."));
+        f.box.invalid_view()->toPlainText().endsWith("\nLinha 2: Informe de 15 a 20 dezenas distintas de 1 a 25."));
   }
 
   void a_range_gives_one_row_per_game_and_draw_game_by_game() {
