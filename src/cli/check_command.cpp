@@ -7,9 +7,9 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> CHECK_OPTIONS = {{"json", false}, {"price"}};
-
 namespace {
+
+const std::vector<OptionSpec> CHECK_OPTIONS = {{"json", false}, {"price"}};
 
 // The numbers may come as one argument or as several.
 std::string joined(std::span<const std::string> pieces) {
@@ -46,8 +46,6 @@ Json check_json(const CheckResult& result) {
   return document;
 }
 
-}  // namespace
-
 int run_check(const Arguments& arguments) {
   if (arguments.positional.size() < 2) {
     throw UsageError("Uso: dezamar-cli check BASE DEZENAS [--price PREÇO] [--json]");
@@ -71,5 +69,15 @@ int run_check(const Arguments& arguments) {
   print(out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command CHECK_COMMAND = {"check", &CHECK_OPTIONS, run_check,
+                                      R"(  check BASE DEZENAS [--price PREÇO] [--json]
+      Confere 15 dezenas, ou uma aposta de 16 a 20 dezenas, contra todos os concursos da
+      base. Para uma aposta, cada faixa mostra os concursos em que algum dos seus jogos a
+      alcançou e o total de jogos da faixa, contados por fórmula; o custo usa o preço de
+      um jogo (--price, padrão 3,50).
+)"};
 
 }  // namespace dezamar::cli

@@ -10,10 +10,10 @@
 
 namespace dezamar::cli {
 
+namespace {
+
 const std::vector<OptionSpec> CHECK_GAMES_OPTIONS = {
     {"draw"}, {"from"}, {"to"}, {"price"}, {"json", false}};
-
-namespace {
 
 DrawSelection selection_of(const Arguments& arguments) {
   DrawSelection selection;
@@ -119,8 +119,6 @@ void print_check_text(const GamesCheck& check) {
   print(out + games_check_summary(check) + "\n");
 }
 
-}  // namespace
-
 int run_check_games(const Arguments& arguments) {
   const auto& p = arguments.positional;
   if (p.size() != 2) {
@@ -140,5 +138,18 @@ int run_check_games(const Arguments& arguments) {
   }
   return 0;
 }
+
+}  // namespace
+
+extern const Command CHECK_GAMES_COMMAND = {
+    "check-games", &CHECK_GAMES_OPTIONS, run_check_games,
+    R"(  check-games BASE ARQUIVO_DE_JOGOS [--draw N | --from N --to M] [--price PREÇO] [--json]
+      Confere cada jogo do arquivo (um jogo por linha, como SALVAR JOGOS grava) contra o
+      último concurso (padrão), o concurso N, ou os concursos de N a M. Mostra os acertos
+      de cada jogo em cada concurso, o total por faixa (11 a 15) e o melhor jogo; as
+      linhas que não são jogos são listadas com o motivo. Uma linha pode ser também uma
+      aposta de 16 a 20 dezenas: conta como todos os seus jogos de 15, e o JSON traz o
+      custo (a --price por jogo, padrão 3,50) e os jogos de cada faixa em cada concurso.
+)"};
 
 }  // namespace dezamar::cli

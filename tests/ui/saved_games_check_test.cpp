@@ -12,8 +12,8 @@
 #include "actions_support.hpp"
 #include "base/base_format.hpp"
 #include "checking/games_check.hpp"
-#include "ui/saved_games_check.hpp"
-#include "ui/theme.hpp"
+#include "ui/checking/saved_games_check.hpp"
+#include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -92,8 +92,8 @@ class SavedGamesCheckTest : public QObject {
     QCOMPARE(f.box.summary_label()->text(), QString::fromStdString(games_check_summary(expected)));
     QVERIFY(f.box.summary_label()->text().contains("Melhor jogo: linha 1, 15 acertos"));
     QVERIFY(!f.box.invalid_view()->isHidden());
-    QVERIFY(
-        f.box.invalid_view()->toPlainText().endsWith("\nLinha 2: Informe de 15 a 20 dezenas distintas de 1 a 25."));
+    QVERIFY(f.box.invalid_view()->toPlainText().endsWith(
+        "\nLinha 2: Informe de 15 a 20 dezenas distintas de 1 a 25."));
   }
 
   void a_range_gives_one_row_per_game_and_draw_game_by_game() {
