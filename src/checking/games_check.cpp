@@ -23,10 +23,11 @@ GamesFile parse_games_text(std::string_view text) {
     const std::string_view content = trim(text.substr(start, end - start));
     start = end + 1;
     if (content.empty()) continue;
-    try {
+    // The line's own fault, not the entry form's instruction.
+    if (std::string problem = game_line_problem(content); !problem.empty()) {
+      file.invalid_lines.push_back({line, std::move(problem)});
+    } else {
       file.games.push_back({line, parse_bet(content)});
-    } catch (const Error& error) {
-      file.invalid_lines.push_back({line, error.what()});
     }
   }
   return file;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "analysis/history_defaults.hpp"
+#include "base/platform.hpp"
 #include "base/price.hpp"
 #include "cli/cli.hpp"
 
@@ -95,6 +96,10 @@ BaseSnapshot read_base(std::string_view entry_text, bool before_action) {
     if (!before_action) throw;
     throw Error(reread_failure_text(error.what()));
   }
+}
+
+std::filesystem::path file_argument(std::string_view text) {
+  return platform::path_of(text);
 }
 
 void print(std::string_view text) {

@@ -114,7 +114,7 @@ void print_check_text(const GamesCheck& check) {
     }
   }
   for (const InvalidLine& l : check.invalid_lines) {
-    out += "Linha " + std::to_string(l.line) + " ignorada: " + l.reason + "\n";
+    out += "Linha " + std::to_string(l.line) + " ignorada: " + l.reason + ".\n";
   }
   print(out + games_check_summary(check) + "\n");
 }
@@ -130,7 +130,7 @@ int run_check_games(const Arguments& arguments) {
   const std::int64_t price = price_of(arguments);
   const BaseSnapshot snapshot = read_base(p[0], true);
   const std::vector<EventRecord> draws = select_draws(snapshot.stats->events, selection);
-  const GamesCheck check = check_games(read_games_file(p[1]), draws);
+  const GamesCheck check = check_games(read_games_file(file_argument(p[1])), draws);
   if (arguments.has("json")) {
     print_check_json(check, price);
   } else {

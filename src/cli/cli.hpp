@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <span>
@@ -50,6 +51,11 @@ std::string choose(std::string_view value, std::span<const Choice> choices, std:
 // The re-read of the base that every subcommand begins with. A subcommand that stands for an
 // action of the window (generate, check, add) words the failure as the action's re-read does.
 BaseSnapshot read_base(std::string_view entry_text, bool before_action);
+
+// A file named on the command line, from its UTF-8 text (every argument is UTF-8, whatever the
+// system). Every file argument goes through here: on Windows a std::string made into a path
+// directly would be read in the system's code page and lose every accented letter.
+std::filesystem::path file_argument(std::string_view text);
 
 // Writes the whole text to standard output.
 void print(std::string_view text);

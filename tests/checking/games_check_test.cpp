@@ -29,17 +29,22 @@ TEST(ParseGamesText, EveryLineThatReadsAsAGameIsOneAndTheRestAreListed) {
       "jogo da firma: 1,2,3,4,5,6,7,8,9,10,11,12,13,14,16\r\n"
       "01 02 03\n"
       "01 01 03 04 05 06 07 08 09 10 11 12 13 14 15\n"
-      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 26");
+      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 26\n"
+      "o jogo do escritório\n"
+      "7\n");
   ASSERT_EQ(file.games.size(), 2u);
   EXPECT_EQ(file.games[0].line, 1u);
   EXPECT_EQ(file.games[1].line, 4u);
   EXPECT_EQ(file.games[1].bet.values[14], 16);
-  ASSERT_EQ(file.invalid_lines.size(), 3u);  // blank lines are not listed
+  // Blank lines are not listed; each other says what is wrong with it, not how to type a game.
+  ASSERT_EQ(file.invalid_lines.size(), 5u);
   EXPECT_EQ(file.invalid_lines[0].line, 5u);
-  EXPECT_EQ(file.invalid_lines[0].reason, "Informe de 15 a 20 dezenas distintas de 1 a 25.");
-  EXPECT_EQ(file.invalid_lines[1].reason, "Não são permitidas dezenas duplicadas.");
+  EXPECT_EQ(file.invalid_lines[0].reason, "tem 3 dezenas; uma aposta tem de 15 a 20");
+  EXPECT_EQ(file.invalid_lines[1].reason, "a dezena 01 aparece mais de uma vez");
   EXPECT_EQ(file.invalid_lines[2].line, 7u);
-  EXPECT_EQ(file.invalid_lines[2].reason, "As dezenas devem estar entre 1 e 25.");
+  EXPECT_EQ(file.invalid_lines[2].reason, "a dezena 26 está fora de 01 a 25");
+  EXPECT_EQ(file.invalid_lines[3].reason, "não tem dezenas");
+  EXPECT_EQ(file.invalid_lines[4].reason, "tem 1 dezena; uma aposta tem de 15 a 20");
 }
 
 TEST(SelectDraws, TheLastOneNumberOrARange) {
@@ -106,9 +111,9 @@ TEST(ParseGamesText, BetsOfSixteenToTwentyNumbersAreLinesToo) {
   ASSERT_EQ(file.games.size(), 1u);
   EXPECT_EQ(file.games[0].bet.size, 18);
   ASSERT_EQ(file.invalid_lines.size(), 3u);
-  for (const InvalidLine& l : file.invalid_lines) {
-    EXPECT_EQ(l.reason, "Informe de 15 a 20 dezenas distintas de 1 a 25.");
-  }
+  EXPECT_EQ(file.invalid_lines[0].reason, "tem 21 dezenas; uma aposta tem de 15 a 20");
+  EXPECT_EQ(file.invalid_lines[1].reason, "tem 14 dezenas; uma aposta tem de 15 a 20");
+  EXPECT_EQ(file.invalid_lines[2].reason, "a dezena 01 aparece mais de uma vez");
 }
 
 TEST(CheckGames, ABetCountsAsItsExpandedGames) {

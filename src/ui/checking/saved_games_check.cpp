@@ -304,7 +304,7 @@ void SavedGamesCheck::check_saved_games() {
   summary_->setText(qs(games_check_summary(*check)));
   QStringList invalid;
   for (const InvalidLine& line : check->invalid_lines) {
-    invalid.append(QStringLiteral("Linha %1: %2").arg(line.line).arg(qs(line.reason)));
+    invalid.append(QStringLiteral("Linha %1: %2.").arg(line.line).arg(qs(line.reason)));
   }
   invalid_->setPlainText(
       invalid.isEmpty()
