@@ -1,4 +1,4 @@
-#include "ui/bar_labels.hpp"
+#include "ui/charts/bar_labels.hpp"
 
 #include <QBarSeries>
 #include <QBarSet>
