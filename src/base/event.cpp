@@ -122,10 +122,10 @@ std::string game_line_problem(std::string_view text) {
     return run.size() < 2 ? "0" + std::string(run) : std::string(run);
   };
   if (values.empty()) return "não tem dezenas";
-  if (values.size() != GAME_SIZE) {
+  if (values.size() < GAME_SIZE || values.size() > MAX_BET_SIZE) {
     return (values.size() == 1 ? std::string("tem 1 dezena")
                                : "tem " + std::to_string(values.size()) + " dezenas") +
-           "; um jogo tem 15";
+           "; uma aposta tem de 15 a 20";
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (std::find(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(i), values[i]) !=

@@ -259,8 +259,8 @@ TEST_F(Cli, UsageHelpAndUnknownCommands) {
   } cases[] = {
       {{}, "Informe um comando."},
       {{"gerar", BASE},
-       "Comando desconhecido: \"gerar\". Use stats, generate, check, add, backtest, import ou "
-       "check-games (veja dezamar-cli --help)."},
+       "Comando desconhecido: \"gerar\". Use stats, generate, check, add, backtest, import, "
+       "check-games, odds ou expand (veja dezamar-cli --help)."},
       {{"stats", BASE, "--verbose"}, "Opção desconhecida: --verbose."},
       {{"generate", BASE, "--quantity"}, "A opção --quantity precisa de um valor."},
       {{"generate", BASE, "--odd", "7", "--odd", "8"}, "foi informada mais de uma vez"},
@@ -329,7 +329,7 @@ TEST_F(Cli, CheckRefusesABadGameWithTheParsersMessage) {
     const char* numbers;
     const char* message;
   } cases[] = {
-      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14", "Informe exatamente 15 dezenas.\n"},
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14", "Informe de 15 a 20 dezenas distintas de 1 a 25.\n"},
       {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 05", "Não são permitidas dezenas duplicadas.\n"},
       {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 26", "As dezenas devem estar entre 1 e 25.\n"},
   };
