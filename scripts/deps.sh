@@ -3,9 +3,9 @@
 set -euo pipefail
 # Arguments: more packages, or a named list for one script: --windows (scripts/test-windows.sh:
 # the MinGW-w64 compiler, GoogleTest's sources and Wine) or --package (scripts/package.sh and
-# scripts/test-package.sh: dpkg-shlibdeps, a clean Debian root, Xvfb and screenshots).
+# scripts/test-package.sh: dpkg-shlibdeps, lintian, a clean Debian root, Xvfb and screenshots).
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
-package_packages=(dpkg-dev file debootstrap xvfb xauth imagemagick)
+package_packages=(dpkg-dev file lintian debootstrap xvfb xauth imagemagick)
 # Qt Charts' CMake package asks for Qt OpenGL's, which qt6-charts-dev does not pull in.
 packages=(
   build-essential cmake ninja-build git pkg-config
