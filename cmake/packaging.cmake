@@ -59,13 +59,23 @@ if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${doc_dir})
 endif()
 
-set(CPACK_GENERATOR DEB)
+# The Windows zip (scripts/package-windows.sh): the programs in bin\, the sample base in
+# share\dezamar\ (where a program without settings finds it), and the README, the licence and the
+# example files at the top, for a user who unpacks the folder anywhere and runs it from there.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/exemplos DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME dezamar-${PROJECT_VERSION}-windows-x64)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
 set(CPACK_PACKAGE_NAME dezamar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Dezamar")
 set(CPACK_PACKAGE_CONTACT "${DEZAMAR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DEZAMAR_MAINTAINER}")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -6,10 +6,12 @@ set -euo pipefail
 # scripts/test-package.sh: dpkg-shlibdeps, lintian, a clean Debian root, Xvfb and screenshots).
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 package_packages=(dpkg-dev file lintian debootstrap xvfb xauth imagemagick)
-# Qt Charts' CMake package asks for Qt OpenGL's, which qt6-charts-dev does not pull in.
+# Qt Charts' CMake package asks for Qt OpenGL's, which qt6-charts-dev does not pull in; Qt Gui's
+# looks for xkbcommon's headers on every configure ("Could NOT find XKB" without them).
 packages=(
   build-essential cmake ninja-build git pkg-config
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libxkbcommon-dev
+  fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libzip-dev libpugixml-dev
 )
