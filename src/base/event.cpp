@@ -116,6 +116,32 @@ Combination parse_numbers(std::string_view text) {
   return numbers;
 }
 
+std::string game_line_problem(std::string_view text) {
+  const std::vector<std::string_view> values = digit_runs(text);
+  const auto two_digits = [](std::string_view run) {
+    return run.size() < 2 ? "0" + std::string(run) : std::string(run);
+  };
+  if (values.empty()) return "não tem dezenas";
+  if (values.size() < GAME_SIZE || values.size() > MAX_BET_SIZE) {
+    return (values.size() == 1 ? std::string("tem 1 dezena")
+                               : "tem " + std::to_string(values.size()) + " dezenas") +
+           "; uma aposta tem de 15 a 20";
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (std::find(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(i), values[i]) !=
+        values.begin() + static_cast<std::ptrdiff_t>(i)) {
+      return "a dezena " + two_digits(values[i]) + " aparece mais de uma vez";
+    }
+  }
+  for (std::string_view run : values) {
+    const int value = run_value(run);
+    if (value < 1 || value > HIGHEST_NUMBER) {
+      return "a dezena " + two_digits(run) + " está fora de 01 a 25";
+    }
+  }
+  return {};
+}
+
 Bet parse_bet(std::string_view text) {
   const std::vector<std::string_view> values = digit_runs(text);
   if (values.size() == GAME_SIZE) return bet_of(parse_numbers(text));

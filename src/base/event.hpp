@@ -59,6 +59,10 @@ std::vector<std::uint32_t> drawn_number_masks(std::span<const EventRecord> event
 
 // 15 numbers typed freely: every run of digits is one number.
 Combination parse_numbers(std::string_view text);
+// What keeps a line of a games file from being one game or bet, in the line's own terms ("tem 14
+// dezenas; uma aposta tem de 15 a 20", "a dezena 07 aparece mais de uma vez", "a dezena 31 está
+// fora de 01 a 25"); empty when parse_bet reads it.
+std::string game_line_problem(std::string_view text);
 
 // 15 to 20 numbers typed freely, read as parse_numbers reads them. Exactly 15 numbers fail
 // with parse_numbers' messages; anything else that is no bet fails with

@@ -3,6 +3,7 @@
 
 #include "analysis/history_defaults.hpp"
 #include "base/platform.hpp"
+#include "base/price.hpp"
 #include "cli/cli.hpp"
 
 namespace dezamar::cli {
@@ -17,6 +18,11 @@ const std::vector<std::string>& Arguments::values(std::string_view name) const {
   static const std::vector<std::string> none;
   const auto it = options.find(name);
   return it == options.end() ? none : it->second;
+}
+
+std::int64_t price_of(const Arguments& arguments) {
+  const std::optional<std::string> text = arguments.value("price");
+  return text ? read_price(*text) : DEFAULT_GAME_PRICE;
 }
 
 Arguments parse_arguments(std::span<const std::string> args, std::span<const OptionSpec> specs) {

@@ -69,6 +69,8 @@ ConfigurationTexts filter_texts(const Arguments& arguments);
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list);
 // The --threads text: a whole number from 1 to 1024.
 unsigned threads_of(std::string_view text);
+// The price of one game in centavos: the --price text ("3,50"), or the default price.
+std::int64_t price_of(const Arguments& arguments);
 
 // One subcommand: its name, its options, what runs it and its part of the help text. Each is
 // defined in its own file and listed once in commands.cpp.
