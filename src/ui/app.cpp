@@ -84,7 +84,9 @@ App::App(AppOptions options, QWidget* parent)
       options_(std::move(options)),
       dialogs_(options_.dialogs ? options_.dialogs : std::make_shared<QtDialogs>()),
       status_var_(new TextVar(WAITING_STATUS, this)),
-      base_(new BaseController(*this, SettingsStore(app_dir_of(options_), user_dir_of(options_)),
+      base_(new BaseController(*this,
+                               SettingsStore(app_dir_of(options_), user_dir_of(options_),
+                                             is_installed_program_folder(app_dir_of(options_))),
                                default_base_of(options_), options_.intervals, this)) {
   setObjectName("app");
   base_->setObjectName("base_controller");
@@ -161,12 +163,16 @@ void App::_build_interface() {
   // Tab walks the window as the eye reads it: the tabs, the page shown, the bottom bar.
   // F5 reloads the base whichever tab is shown: the keys belong to the window.
   press_on_keys(this, configuration_tab->reload_button(), {QKeySequence(Qt::Key_F5)}, "F5");
-  chain_focus({notebook->tabBar(), configuration_tab, results_page, manual_page, check_page,
-               validation_view, charts_view, bottom_bar});
-  // Every multi-column table of the tabs takes the table style (file dialogs keep their own).
+  std::vector<QWidget*> areas = {notebook->tabBar()};
+  for (int page = 0; page < notebook->count(); ++page) areas.push_back(notebook->widget(page));
+  areas.push_back(bottom_bar);
+  chain_focus(areas);
+  // Every multi-column table of the tabs takes the table style (file dialogs keep their own);
+  // they are all read, none is edited, so Tab leaves each of them.
   for (QAbstractItemView* table : notebook->findChildren<QAbstractItemView*>()) {
     if (qobject_cast<QTreeView*>(table) || qobject_cast<QTableView*>(table)) {
       set_table_style(table);
+      read_only_table_keys(table);
     }
   }
   setCentralWidget(central);
@@ -252,14 +258,27 @@ void App::show_information(const QString& title, const QString& text) {
   dialogs_->information(this, title, text);
 }
 
-QString App::ask_save_file_name(const QString& title, const QString& filters,
-                                const QString& default_suffix, const QString& folder) {
-  return dialogs_->save_file(this, title, folder, filters, default_suffix);
+QString App::ask_save_file_name(FilePurpose purpose, const QString& title, const QString& filters,
+                                const QString& default_suffix, const QString& proposed_name) {
+  const std::filesystem::path start =
+      folders_.proposed_path(purpose, proposed_name.toStdString(),
+                             to_path(base_->session().base_path()), to_path(QDir::homePath()));
+  const QString chosen =
+      dialogs_->save_file(this, title, from_path(start), filters, default_suffix);
+  if (!chosen.isEmpty()) folders_.remember(purpose, to_path(chosen));
+  return chosen;
 }
 
-QString App::ask_open_file_name(const QString& title, const QString& filters,
-                                const QString& folder) {
-  return dialogs_->open_file(this, title, folder.isEmpty() ? desktop_folder() : folder, filters);
+QString App::ask_open_file_name(FilePurpose purpose, const QString& title, const QString& filters) {
+  const std::filesystem::path start = folders_.start_folder(
+      purpose, to_path(base_->session().base_path()), to_path(QDir::homePath()));
+  const QString chosen = dialogs_->open_file(this, title, from_path(start), filters);
+  if (!chosen.isEmpty()) folders_.remember(purpose, to_path(chosen));
+  return chosen;
+}
+
+QString App::ask_open_file_in(const QString& folder, const QString& title, const QString& filters) {
+  return dialogs_->open_file(this, title, folder, filters);
 }
 
 int App::run_dialog(QDialog& dialog) {

@@ -49,10 +49,12 @@ class App : public QMainWindow, public ActionHost {
 
   void show_error(const QString& title, const QString& text) override;
   void show_information(const QString& title, const QString& text) override;
-  QString ask_save_file_name(const QString& title, const QString& filters,
-                             const QString& default_suffix, const QString& folder) override;
-  QString ask_open_file_name(const QString& title, const QString& filters,
-                             const QString& folder) override;
+  QString ask_save_file_name(FilePurpose purpose, const QString& title, const QString& filters,
+                             const QString& default_suffix, const QString& proposed_name) override;
+  QString ask_open_file_name(FilePurpose purpose, const QString& title,
+                             const QString& filters) override;
+  QString ask_open_file_in(const QString& folder, const QString& title,
+                           const QString& filters) override;
   int run_dialog(QDialog& dialog) override;
   bool choose_printer(QPrinter& printer) override;
   void set_status(const QString& text) override;
@@ -75,6 +77,8 @@ class App : public QMainWindow, public ActionHost {
   // The tab widget of the pages (named as the window's notebook).
   QTabWidget* notebook = nullptr;
   ElidedLabel* status_label_ = nullptr;
+  // Where each kind of file dialog opens, while the program runs.
+  FolderMemory folders_;
 };
 
 // The built-in default base path.

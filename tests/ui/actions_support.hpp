@@ -49,13 +49,17 @@ class FakeHost : public ActionHost {
   void show_information(const QString& title, const QString& text) override {
     dialogs.information(nullptr, title, text);
   }
-  QString ask_save_file_name(const QString& title, const QString& filters,
-                             const QString& default_suffix, const QString& = {}) override {
+  QString ask_save_file_name(FilePurpose, const QString& title, const QString& filters,
+                             const QString& default_suffix, const QString& proposed) override {
     save_dialogs.append(title + "|" + filters + "|" + default_suffix);
+    proposed_names.append(proposed);
     return save_answers.isEmpty() ? QString() : save_answers.takeFirst();
   }
-  QString ask_open_file_name(const QString& title, const QString& filters,
-                             const QString& folder = {}) override {
+  QString ask_open_file_name(FilePurpose, const QString& title, const QString& filters) override {
+    return dialogs.open_file(nullptr, title, {}, filters);
+  }
+  QString ask_open_file_in(const QString& folder, const QString& title,
+                           const QString& filters) override {
     return dialogs.open_file(nullptr, title, folder, filters);
   }
   int run_dialog(QDialog& dialog) override { return dialogs.run_dialog(dialog); }
@@ -67,6 +71,7 @@ class FakeHost : public ActionHost {
 
   QTemporaryDir settings_dir;
   BaseController base;
+  QStringList proposed_names;
   // The re-reads before an action and the full loads (failed ones too).
   int rereads = 0;
   int loads = 0;

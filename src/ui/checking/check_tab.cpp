@@ -78,6 +78,7 @@ CheckTab::CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var,
   layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
 
   table_->setObjectName("check_tree");
+  table_->setAccessibleName(QStringLiteral("Resultado da conferência"));
   QStringList headings;
   for (std::string_view heading : CHECK_HEADINGS) headings.append(qs(heading));
   table_->setHorizontalHeaderLabels(headings);

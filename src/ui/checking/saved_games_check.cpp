@@ -91,7 +91,7 @@ QVariant GamesCheckModel::data(const QModelIndex& index, int role) const {
         case HITS_COLUMN:
           return hits;
         default:
-          return qs(numbers_text(game.numbers));
+          return qs(numbers_text(game.bet.numbers()));
       }
     case Qt::TextAlignmentRole:
       return column == NUMBERS_COLUMN ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
@@ -102,7 +102,7 @@ QVariant GamesCheckModel::data(const QModelIndex& index, int role) const {
       if (column == NUMBERS_COLUMN) {
         std::vector<int> hit;
         const std::uint32_t mask = number_mask(draw.numbers);
-        for (int n : game.numbers) {
+        for (int n : game.bet.numbers()) {
           if (mask & (1u << (n - 1))) hit.push_back(n);
         }
         return QStringLiteral("Dezenas acertadas: ") + qs(numbers_text(hit));
@@ -244,11 +244,13 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, BaseController& base, QWidget
   grid->addWidget(summary_, 2, 0, 1, 3);
 
   invalid_->setObjectName("games_invalid_lines");
+  invalid_->setAccessibleName(QStringLiteral("Linhas que não são jogos"));
   invalid_->setReadOnly(true);
   invalid_->hide();
   grid->addWidget(invalid_, 3, 0, 1, 3);
 
   table_->setObjectName("games_table");
+  table_->setAccessibleName(QStringLiteral("Jogos salvos conferidos"));
   table_->setModel(model_);
   table_->setItemDelegateForColumn(GamesCheckModel::NUMBERS_COLUMN, new HitsDelegate(table_));
   set_up_table(table_);
@@ -270,7 +272,7 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, BaseController& base, QWidget
 
 void SavedGamesCheck::choose_games_file() {
   const QString chosen =
-      host_.ask_open_file_name(QStringLiteral("Escolha o arquivo de jogos"),
+      host_.ask_open_file_name(FilePurpose::games, QStringLiteral("Escolha o arquivo de jogos"),
                                QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*)"));
   if (!chosen.isEmpty()) file_->setText(chosen);
 }
@@ -300,7 +302,7 @@ void SavedGamesCheck::_show(std::shared_ptr<const GamesCheck> check) {
   summary_->setText(qs(games_check_summary(*check)));
   QStringList invalid;
   for (const InvalidLine& line : check->invalid_lines) {
-    invalid.append(QStringLiteral("Linha %1: %2").arg(line.line).arg(qs(line.reason)));
+    invalid.append(QStringLiteral("Linha %1: %2.").arg(line.line).arg(qs(line.reason)));
   }
   invalid_->setPlainText(
       invalid.isEmpty()

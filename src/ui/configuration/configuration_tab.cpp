@@ -677,7 +677,8 @@ void ConfigurationTab::open_filters() {
                      "Carregue a base real de eventos antes de abrir um arquivo de filtros.");
     return;
   }
-  const QString chosen = host_.ask_open_file_name("Abrir filtros", FILTER_FILE_FILTERS);
+  const QString chosen =
+      host_.ask_open_file_name(FilePurpose::filters, "Abrir filtros", FILTER_FILE_FILTERS);
   if (chosen.isEmpty()) return;
   std::vector<int> dropped;
   try {
@@ -699,8 +700,9 @@ void ConfigurationTab::save_filters() {
     host_.show_error("Salvar filtros", qs(error));
     return;
   }
-  const QString chosen = host_.ask_save_file_name("Salvar filtros", FILTER_FILE_FILTERS,
-                                                  QStringLiteral("json"), desktop_folder());
+  const QString chosen =
+      host_.ask_save_file_name(FilePurpose::filters, "Salvar filtros", FILTER_FILE_FILTERS, "json",
+                               qs(filters_file_name(texts().future_number)));
   if (chosen.isEmpty()) return;
   try {
     save_filter_file(to_path(chosen), filters);

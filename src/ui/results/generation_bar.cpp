@@ -72,7 +72,6 @@ GenerationBar::GenerationBar(ActionHost& host, BaseController& base, ResultsTab&
   press_on_keys(this, save_button_, {QKeySequence(Qt::CTRL | Qt::Key_S)}, "Ctrl+S");
   press_on_keys(this, export_button_, {QKeySequence(Qt::CTRL | Qt::Key_E)}, "Ctrl+E");
   press_on_keys(this, print_button_, {QKeySequence(Qt::CTRL | Qt::Key_P)}, "Ctrl+P");
-  press_on_keys(this, cancel_button_, {QKeySequence(Qt::Key_Escape)}, "Esc");
 }
 
 QPushButton* GenerationBar::_add_button(const char* text, const char* name) {
@@ -109,6 +108,7 @@ void GenerationBar::cancel_generation() {
 }
 
 void GenerationBar::_set_running(bool running) {
+  set_idle(progress_, !running);
   generate_button_->setEnabled(!running);
   cancel_button_->setEnabled(running);
   if (running) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "base/file_choice.hpp"
+
 class QDialog;
 class QPrinter;
 
@@ -15,14 +17,18 @@ class ActionHost {
 
   virtual void show_error(const QString& title, const QString& text) = 0;
   virtual void show_information(const QString& title, const QString& text) = 0;
-  // An empty answer means the dialog was cancelled. `default_suffix` without the dot; the dialog
-  // opens in `folder`, or where the toolkit chooses when it is empty.
-  virtual QString ask_save_file_name(const QString& title, const QString& filters,
-                                     const QString& default_suffix, const QString& folder = {}) = 0;
-  // An empty answer means the dialog was cancelled; the dialog opens in `folder`, or in the
-  // user's Desktop when it is empty.
-  virtual QString ask_open_file_name(const QString& title, const QString& filters,
-                                     const QString& folder = {}) = 0;
+  // An empty answer means the dialog was cancelled. `default_suffix` without the dot. The dialog
+  // opens in the folder last used for `purpose` (else the base's) with `proposed_name` typed in.
+  virtual QString ask_save_file_name(FilePurpose purpose, const QString& title,
+                                     const QString& filters, const QString& default_suffix,
+                                     const QString& proposed_name) = 0;
+  // An empty answer means the dialog was cancelled; the dialog opens in the folder last used for
+  // `purpose`, else the base's.
+  virtual QString ask_open_file_name(FilePurpose purpose, const QString& title,
+                                     const QString& filters) = 0;
+  // The open dialog in `folder`, for the choice of the base itself.
+  virtual QString ask_open_file_in(const QString& folder, const QString& title,
+                                   const QString& filters) = 0;
   // Runs one of the window's own dialogs modally; gives its result code.
   virtual int run_dialog(QDialog& dialog) = 0;
   // The print dialog; false when cancelled.

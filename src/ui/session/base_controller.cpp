@@ -98,8 +98,8 @@ bool BaseController::with_fresh_base(const QString& title,
 
 void BaseController::select_base_file() {
   const QString folder = existing_folder_of({path_var_->get(), session_.base_path()});
-  const QString chosen = host_.ask_open_file_name(
-      "Selecione a base real em TXT", "Arquivo de texto (*.txt);;Todos os arquivos (*)", folder);
+  const QString chosen = host_.ask_open_file_in(folder, "Selecione a base real em TXT",
+                                                "Arquivo de texto (*.txt);;Todos os arquivos (*)");
   if (chosen.isEmpty()) return;
   path_var_->set(chosen);
   try {
