@@ -8,6 +8,7 @@
 #   checking    base, analysis, checking
 #   importing   base, analysis, importing
 #   validation  base, analysis, generation, checking, validation
+#   wheels      base, analysis, wheels
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,7 @@ declare -A allowed=(
   [checking]="base analysis checking"
   [importing]="base analysis importing"
   [validation]="base analysis generation checking validation"
+  [wheels]="base analysis wheels"
 )
 
 failures=0
