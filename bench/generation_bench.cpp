@@ -1,6 +1,7 @@
 // The whole generation on the sample base and on a base of a million draws, on 1, 2, 4 and all
-// threads, against the floor: a bare loop on one thread that enumerates the candidates of a run
-// keeping 9 numbers and counts their odd numbers.
+// threads, against the floor: a bare loop on one thread that makes the candidates of a run as bit
+// masks and counts their odd numbers with a popcount (BM_floor_masks), and the same over the
+// whole game (BM_floor_whole_space).
 //
 // Each benchmark prints the run's counters and a hash of its ranked list beside the timing, so
 // an optimisation that changes a result shows at once: the hash is the same for every thread
@@ -17,6 +18,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/stats.hpp"
@@ -26,6 +28,7 @@
 #include "generation/configuration.hpp"
 #include "generation/live_count.hpp"
 #include "generation/run.hpp"
+#include "generation/score_context.hpp"
 
 namespace {
 
@@ -180,8 +183,105 @@ BENCHMARK(BM_live_count)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The floor: every candidate of a run keeping 9 numbers enumerated in the run's order, its 15
-// numbers held in an array that each step of the enumeration updates, and the odd ones counted.
+// Every k-subset of items[0..n) as a number mask (bit x - 1 for the number x), lexicographic.
+void mask_combinations(const int* items, int n, int k, std::vector<std::uint32_t>& out) {
+  out.clear();
+  if (k < 0 || k > n) return;
+  std::array<int, HIGHEST_NUMBER> index{};
+  for (int i = 0; i < k; ++i) index[i] = i;
+  while (true) {
+    std::uint32_t mask = 0;
+    for (int i = 0; i < k; ++i) mask |= 1u << (items[index[i]] - 1);
+    out.push_back(mask);
+    int i = k - 1;
+    while (i >= 0 && index[i] == n - k + i) --i;
+    if (i < 0) return;
+    ++index[i];
+    for (int j = i + 1; j < k; ++j) index[j] = index[j - 1] + 1;
+  }
+}
+
+// What a floor counts: the games it made and those with 7 odd numbers.
+struct FloorCount {
+  std::int64_t games = 0;
+  std::int64_t odd7 = 0;
+};
+
+// The floor of a run: every candidate that keeps r numbers of the last draw as a bit mask (each
+// set of r kept numbers OR-ed with each set of 15 - r absent ones), its odd numbers counted with
+// a popcount; the sets themselves are made inside. Out of line, so that an instruction count
+// (bench/instructions.sh) finds it by name.
+[[gnu::noinline]] FloorCount floor_masks(const Combination& last, int r) {
+  std::array<int, HIGHEST_NUMBER - GAME_SIZE> absent{};
+  for (int n = 1, at = 0; n <= HIGHEST_NUMBER; ++n)
+    if (std::find(last.begin(), last.end(), n) == last.end()) absent[at++] = n;
+  std::vector<std::uint32_t> kept, taken;
+  mask_combinations(last.data(), GAME_SIZE, r, kept);
+  mask_combinations(absent.data(), HIGHEST_NUMBER - GAME_SIZE, GAME_SIZE - r, taken);
+  FloorCount count;
+  for (std::uint32_t s : kept)
+    for (std::uint32_t e : taken) {
+      ++count.games;
+      count.odd7 += std::popcount((s | e) & ODD_MASK) == 7;
+    }
+  return count;
+}
+
+// The floor of a run over the whole game: the 3,268,760 games of 15 numbers as bit masks (every
+// k numbers of 1..13 joined with every 15 - k of 14..25), those with 7 odd numbers counted.
+[[gnu::noinline]] FloorCount floor_whole_space() {
+  std::array<int, 13> low{};
+  std::array<int, 12> high{};
+  for (int i = 0; i < 13; ++i) low[i] = i + 1;
+  for (int i = 0; i < 12; ++i) high[i] = i + 14;
+  std::vector<std::uint32_t> lows, highs;
+  FloorCount count;
+  for (int k = GAME_SIZE - 12; k <= 13; ++k) {
+    mask_combinations(low.data(), 13, k, lows);
+    mask_combinations(high.data(), 12, GAME_SIZE - k, highs);
+    for (std::uint32_t s : lows)
+      for (std::uint32_t e : highs) {
+        ++count.games;
+        count.odd7 += std::popcount((s | e) & ODD_MASK) == 7;
+      }
+  }
+  return count;
+}
+
+void report_floor(benchmark::State& state, const FloorCount& count) {
+  state.counters["examined"] = static_cast<double>(count.games);
+  state.counters["odd7"] = static_cast<double>(count.odd7);
+}
+
+// Read every run with repeated:R against the floor with the same R.
+void BM_floor_masks(benchmark::State& state) {
+  const Combination last = sample_stats().events.back().numbers;
+  FloorCount count;
+  for (auto _ : state) {
+    count = floor_masks(last, static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(count);
+  }
+  report_floor(state, count);
+}
+BENCHMARK(BM_floor_masks)
+    ->ArgNames({"repeated"})
+    ->DenseRange(7, 10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_floor_whole_space(benchmark::State& state) {
+  FloorCount count;
+  for (auto _ : state) {
+    count = floor_whole_space();
+    benchmark::DoNotOptimize(count);
+  }
+  report_floor(state, count);
+}
+BENCHMARK(BM_floor_whole_space)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The older floor, about three times slower than BM_floor_masks: every candidate of a run keeping
+// 9 numbers enumerated in the run's order, its 15 numbers held in an array that each step of the
+// enumeration updates, and the odd ones counted.
 void BM_floor_enumeration(benchmark::State& state) {
   const Combination last = sample_stats().events.back().numbers;
   std::array<int, HIGHEST_NUMBER - GAME_SIZE> absent{};

@@ -13,6 +13,29 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Every maximal run of decimal digits, its leading zeros removed.
+std::vector<std::string_view> digit_runs(std::string_view text) {
+  std::vector<std::string_view> values;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!is_digit(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && is_digit(text[j])) ++j;
+    std::size_t first = i;
+    while (first + 1 < j && text[first] == '0') ++first;
+    values.push_back(text.substr(first, j - first));
+    i = j;
+  }
+  return values;
+}
+
+// The value of a run of digits; a run too long for a machine integer reads above 25.
+int run_value(std::string_view run) {
+  return run.size() > 2 ? 100 : std::stoi(std::string(run));
+}
+
 }  // namespace
 
 std::string signature(std::span<const int> numbers) {
@@ -62,20 +85,21 @@ std::vector<std::uint32_t> drawn_number_masks(std::span<const EventRecord> event
   return masks;
 }
 
+Combination Bet::game() const {
+  Combination game{};
+  std::copy(values.begin(), values.begin() + GAME_SIZE, game.begin());
+  return game;
+}
+
+Bet bet_of(const Combination& game) {
+  Bet bet;
+  std::copy(game.begin(), game.end(), bet.values.begin());
+  bet.size = GAME_SIZE;
+  return bet;
+}
+
 Combination parse_numbers(std::string_view text) {
-  std::vector<std::string_view> values;  // each run of digits, leading zeros removed
-  for (std::size_t i = 0; i < text.size();) {
-    if (!is_digit(text[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t j = i;
-    while (j < text.size() && is_digit(text[j])) ++j;
-    std::size_t first = i;
-    while (first + 1 < j && text[first] == '0') ++first;
-    values.push_back(text.substr(first, j - first));
-    i = j;
-  }
+  const std::vector<std::string_view> values = digit_runs(text);
   if (values.size() != GAME_SIZE) throw Error("Informe exatamente 15 dezenas.");
   std::vector<std::string_view> distinct = values;
   std::sort(distinct.begin(), distinct.end());
@@ -84,13 +108,29 @@ Combination parse_numbers(std::string_view text) {
   }
   Combination numbers{};
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string_view v = values[i];
-    const int value = v.size() > 2 ? 100 : std::stoi(std::string(v));
+    const int value = run_value(values[i]);
     if (value < 1 || value > HIGHEST_NUMBER) throw Error("As dezenas devem estar entre 1 e 25.");
     numbers[i] = value;
   }
   std::sort(numbers.begin(), numbers.end());
   return numbers;
+}
+
+Bet parse_bet(std::string_view text) {
+  const std::vector<std::string_view> values = digit_runs(text);
+  if (values.size() == GAME_SIZE) return bet_of(parse_numbers(text));
+  const Error not_a_bet("Informe de 15 a 20 dezenas distintas de 1 a 25.");
+  if (values.size() < GAME_SIZE || values.size() > MAX_BET_SIZE) throw not_a_bet;
+  Bet bet;
+  std::uint32_t seen = 0;
+  for (std::string_view run : values) {
+    const int value = run_value(run);
+    if (value < 1 || value > HIGHEST_NUMBER || ((seen >> (value - 1)) & 1u) != 0) throw not_a_bet;
+    seen |= 1u << (value - 1);
+    bet.values[static_cast<std::size_t>(bet.size++)] = value;
+  }
+  std::sort(bet.values.begin(), bet.values.begin() + bet.size);
+  return bet;
 }
 
 std::string event_line(std::int64_t event_number, Date date, const Combination& numbers) {

@@ -18,6 +18,24 @@ inline constexpr int HIGHEST_NUMBER = 25;
 // An ascending sequence of 15 distinct numbers from 1 to 25.
 using Combination = std::array<int, GAME_SIZE>;
 
+// A bet marks 15 to 20 numbers and stands for every 15-number game inside it.
+inline constexpr int MAX_BET_SIZE = 20;
+
+// An ascending sequence of 15 to 20 distinct numbers from 1 to 25; the first `size` values
+// are the numbers, the rest are zero.
+struct Bet {
+  std::array<int, MAX_BET_SIZE> values{};
+  int size = 0;
+
+  std::span<const int> numbers() const { return {values.data(), static_cast<std::size_t>(size)}; }
+  // The bet of exactly 15 numbers as the game it is.
+  Combination game() const;
+
+  friend bool operator==(const Bet&, const Bet&) = default;
+};
+
+Bet bet_of(const Combination& game);
+
 // Event numbers are read into 64 bits; a record whose number has more than this value is
 // refused, so that the global force's raw sum never overflows.
 inline constexpr std::int64_t MAX_EVENT_NUMBER = 999'999'999'999'999'999;
@@ -41,6 +59,11 @@ std::vector<std::uint32_t> drawn_number_masks(std::span<const EventRecord> event
 
 // 15 numbers typed freely: every run of digits is one number.
 Combination parse_numbers(std::string_view text);
+
+// 15 to 20 numbers typed freely, read as parse_numbers reads them. Exactly 15 numbers fail
+// with parse_numbers' messages; anything else that is no bet fails with
+// "Informe de 15 a 20 dezenas distintas de 1 a 25."
+Bet parse_bet(std::string_view text);
 
 // The line appended for a new draw, ended by the platform's line break:
 // 812: "2024-01-05" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),

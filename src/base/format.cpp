@@ -1,6 +1,8 @@
 #include "base/format.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace dezamar {
 
@@ -55,8 +57,48 @@ void append_shortest_decimal(std::string& out, double value) {
   if (text.find_first_of(".eEn") == std::string_view::npos) out += ".0";
 }
 
-std::string count_text(std::int64_t count, std::string_view singular, std::string_view plural) {
-  return integer_text(count) + " " + std::string(count == 1 ? singular : plural);
+std::string count_text(std::int64_t count, std::string_view singular, std::string_view plural,
+                       Digits digits) {
+  return (digits == Digits::grouped ? grouped(count) : integer_text(count)) + " " +
+         std::string(count == 1 ? singular : plural);
+}
+
+std::string decimal_text(double value, int decimals) {
+  if (!std::isfinite(value)) return "—";
+  char buffer[400];  // the largest double in fixed notation has 309 digits before the point
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  std::string out;
+  // "-0,00" reads as a figure below zero that is not there.
+  if (negative && text.find_first_not_of("0.") != std::string_view::npos) out.push_back('-');
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) out.push_back('.');
+    out.push_back(whole[i]);
+  }
+  if (!fraction.empty()) {
+    out.push_back(',');
+    out += fraction;
+  }
+  return out;
+}
+
+std::string percentage_text(double percentage, int decimals) {
+  return decimal_text(percentage, decimals) + "%";
+}
+
+std::string chance_text(double probability) {
+  if (!(probability > 0)) return "0%";
+  if (probability >= 0.01) return percentage_text(probability * 100, 2);
+  // Well inside int64 for every chance of this game (the rarest is 1 in 3.268.760).
+  const double one_in = std::min(std::round(1 / probability), 1e18);
+  return "1 em " + grouped(static_cast<std::int64_t>(one_in));
 }
 
 }  // namespace dezamar

@@ -22,7 +22,23 @@ std::string numbers_text(std::span<const int> numbers);
 std::string shortest_decimal(double value);
 // The same text appended to `out`.
 void append_shortest_decimal(std::string& out, double value);
-// The count and its noun, singular for exactly one ("1 concurso", "0 concursos", "2 concursos").
-std::string count_text(std::int64_t count, std::string_view singular, std::string_view plural);
+
+// How a count's digits are written: plainly where a fixed text says so, grouped in prose.
+enum class Digits { plain, grouped };
+// The count and its noun, singular for exactly one ("1 concurso", "0 concursos", "2 concursos";
+// "5.000 jogos" grouped). Every text that counts something says its noun through here.
+std::string count_text(std::int64_t count, std::string_view singular, std::string_view plural,
+                       Digits digits = Digits::plain);
+
+// The texts of the window's figures as a Brazilian reader writes them: "," before the decimals,
+// "." between thousands, always fixed point with the quantity's own precision, never an exponent
+// ("2.293,20", "0,0306", "13.154,07"). A value that rounds to zero has no sign.
+std::string decimal_text(double value, int decimals);
+// A percentage (already times 100) the same way, followed by "%" ("12,34%").
+std::string percentage_text(double percentage, int decimals = 2);
+// A probability from 0 to 1 as a reader weighs it: a percentage with two decimals from 1% up,
+// "1 em N" below it (N the nearest whole number to 1 ÷ p, grouped: "1 em 32.680"), "0%" for
+// none at all.
+std::string chance_text(double probability);
 
 }  // namespace dezamar

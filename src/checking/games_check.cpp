@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/error.hpp"
+#include "base/format.hpp"
 #include "base/input_file.hpp"
 #include "base/typed_values.hpp"
 #include "base/unicode.hpp"
@@ -60,56 +61,61 @@ std::vector<EventRecord> select_draws(const std::vector<EventRecord>& events,
   return std::vector<EventRecord>(first, last + 1);
 }
 
+GameTiers count_tiers(std::uint32_t game_mask, std::span<const std::uint32_t> draw_masks) {
+  GameTiers t;
+  for (std::size_t d = 0; d < draw_masks.size(); ++d) {
+    const int h = std::popcount(game_mask & draw_masks[d]);
+    if (h > t.most) {
+      t.most = h;
+      t.most_draw = d;
+    }
+    t.sum += h;
+    if (h >= 11) ++t.tiers[static_cast<std::size_t>(std::min(h, 15) - 11)];
+  }
+  return t;
+}
+
+int GamesCheck::hits(std::size_t game, std::size_t draw) const {
+  return std::popcount(game_masks[game] & draw_masks[draw]);
+}
+
 GamesCheck check_games(const GamesFile& file, std::vector<EventRecord> draws) {
   GamesCheck check;
   check.draws = std::move(draws);
   check.games = file.games;
   check.invalid_lines = file.invalid_lines;
-  std::vector<std::uint32_t> draw_masks;
-  draw_masks.reserve(check.draws.size());
-  for (const EventRecord& draw : check.draws) draw_masks.push_back(number_mask(draw.numbers));
+  check.draw_masks.reserve(check.draws.size());
+  for (const EventRecord& draw : check.draws) check.draw_masks.push_back(number_mask(draw.numbers));
+  check.game_masks.reserve(check.games.size());
+  for (const GameLine& game : check.games) check.game_masks.push_back(number_mask(game.numbers));
 
-  check.hits.reserve(check.games.size());
-  int best_hits = -1;
-  int best_sum = -1;
   for (std::size_t g = 0; g < check.games.size(); ++g) {
-    const std::uint32_t game = number_mask(check.games[g].numbers);
-    std::vector<int>& hits = check.hits.emplace_back(draw_masks.size());
-    int most = 0;
-    int sum = 0;
-    for (std::size_t d = 0; d < draw_masks.size(); ++d) {
-      const int h = std::popcount(game & draw_masks[d]);
-      hits[d] = h;
-      most = std::max(most, h);
-      sum += h;
-      if (h >= 11) ++check.totals[h - 11];
-    }
-    if (most > best_hits || (most == best_hits && sum > best_sum)) {
+    const GameTiers t = count_tiers(check.game_masks[g], check.draw_masks);
+    for (std::size_t i = 0; i < t.tiers.size(); ++i) check.totals[i] += t.tiers[i];
+    if (!check.best || t.most > check.best_tiers.most ||
+        (t.most == check.best_tiers.most && t.sum > check.best_tiers.sum)) {
       check.best = g;
-      best_hits = most;
-      best_sum = sum;
+      check.best_tiers = t;
     }
   }
   return check;
 }
 
 std::string games_check_summary(const GamesCheck& check) {
-  const auto plural = [](std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-  };
-  std::string out = plural(check.games.size(), "jogo conferido", "jogos conferidos") + " contra " +
-                    plural(check.draws.size(), "concurso", "concursos");
+  std::string out =
+      count_text(static_cast<std::int64_t>(check.games.size()), "jogo conferido",
+                 "jogos conferidos") +
+      " contra " +
+      count_text(static_cast<std::int64_t>(check.draws.size()), "concurso", "concursos");
   const std::array<const char*, 5> labels = {
       " • 11 acertos: ", " • 12: ", " • 13: ", " • 14: ", " • 15: "};
   for (std::size_t t = 0; t < labels.size(); ++t) {
     out += labels[t] + std::to_string(check.totals[t]);
   }
   if (check.best && !check.draws.empty()) {
-    const std::vector<int>& hits = check.hits[*check.best];
-    const auto most = std::max_element(hits.begin(), hits.end());
     out += " • Melhor jogo: linha " + std::to_string(check.games[*check.best].line) + ", " +
-           std::to_string(*most) + " acertos no concurso " +
-           std::to_string(check.draws[static_cast<std::size_t>(most - hits.begin())].event_number);
+           std::to_string(check.best_tiers.most) + " acertos no concurso " +
+           std::to_string(check.draws[check.best_tiers.most_draw].event_number);
   }
   return out;
 }

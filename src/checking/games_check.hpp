@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,15 +54,33 @@ struct DrawSelection {
 std::vector<EventRecord> select_draws(const std::vector<EventRecord>& events,
                                       const DrawSelection& selection);
 
-// Hits of each game against each draw, and how many (game, draw) pairs reached each prize tier.
+// How one game fared against a run of draws: how many draws reached each prize tier, and its
+// best draw (the most hits, the earlier draw on a tie).
+struct GameTiers {
+  std::array<int, 5> tiers{};  // draws with 11, 12, 13, 14 and 15 hits
+  int most = 0;                // the most hits in one draw
+  std::size_t most_draw = 0;   // the first draw, in the order given, with `most` hits
+  int sum = 0;                 // the hits over all the draws
+};
+
+// The tiers of the game whose numbers are the bits of `game_mask` (bit n - 1 for the number n)
+// against the draws of `draw_masks`, in one pass and without memory of its own.
+GameTiers count_tiers(std::uint32_t game_mask, std::span<const std::uint32_t> draw_masks);
+
+// Every game against every draw: the hits of a pair are worked out when asked for, so a check
+// costs the games and the draws, never their product.
 struct GamesCheck {
   std::vector<EventRecord> draws;
+  std::vector<std::uint32_t> draw_masks;  // in the order of `draws`
   std::vector<GameLine> games;
-  std::vector<std::vector<int>> hits;  // [game][draw], in the order of `games` and `draws`
-  std::array<int, 5> totals{};         // pairs with 11, 12, 13, 14 and 15 hits
-  std::optional<std::size_t> best;     // the game with the most hits in one draw, ties by the
-                                       // sum of its hits, then the earlier line
+  std::vector<std::uint32_t> game_masks;  // in the order of `games`
+  std::array<std::int64_t, 5> totals{};   // (game, draw) pairs with 11, 12, 13, 14 and 15 hits
+  std::optional<std::size_t> best;        // the game with the most hits in one draw, ties by the
+                                          // sum of its hits, then the earlier line
+  GameTiers best_tiers;                   // that game's tiers
   std::vector<InvalidLine> invalid_lines;
+
+  int hits(std::size_t game, std::size_t draw) const;
 };
 
 GamesCheck check_games(const GamesFile& file, std::vector<EventRecord> draws);

@@ -34,45 +34,67 @@ DrawSelection selection_of(const Arguments& arguments) {
   return selection;
 }
 
-Json check_json(const GamesCheck& check) {
+// The document written game by game, so that the hits of every pair never stand in memory at
+// once.
+void print_check_json(const GamesCheck& check) {
+  JsonObjectWriter out(print);
   Json draws = Json::array();
   for (const EventRecord& d : check.draws) {
     draws.push_back(event_json(d.event_number, d.event_date, d.numbers));
   }
-  Json games = Json::array();
+  out.member("draws", draws);
+  out.begin_array("games");
   for (std::size_t g = 0; g < check.games.size(); ++g) {
-    games.push_back(Json{{"line", check.games[g].line},
-                         {"numbers", numbers_json(check.games[g].numbers)},
-                         {"hits", check.hits[g]}});
+    out.element([&](JsonText& json) {
+      json.begin_object();
+      json.member("line", static_cast<std::int64_t>(check.games[g].line));
+      json.key("numbers");
+      json.begin_array();
+      for (int n : check.games[g].numbers) json.value(n);
+      json.end_array();
+      json.key("hits");
+      json.begin_array();
+      for (std::size_t d = 0; d < check.draws.size(); ++d) json.value(check.hits(g, d));
+      json.end_array();
+      json.end_object();
+    });
   }
+  out.end_array();
   Json totals = Json::object();
   for (std::size_t t = 0; t < check.totals.size(); ++t) {
     totals[std::to_string(11 + t)] = check.totals[t];
   }
+  out.member("totals", totals);
   Json invalid = Json::array();
   for (const InvalidLine& l : check.invalid_lines) {
     invalid.push_back(Json{{"line", l.line}, {"reason", l.reason}});
   }
-  return Json{{"draws", std::move(draws)},
-              {"games", std::move(games)},
-              {"totals", std::move(totals)},
-              {"invalid_lines", std::move(invalid)}};
+  out.member("invalid_lines", invalid);
+  out.finish();
 }
 
-// A heading line, then one line per game: its line, its numbers, its hits in each draw.
-std::string check_text(const GamesCheck& check) {
+// A heading line, then one line per game: its line, its numbers, its hits in each draw. Printed
+// a piece at a time.
+void print_check_text(const GamesCheck& check) {
   std::string out = "Linha\tDezenas";
   for (const EventRecord& d : check.draws) out += "\t" + std::to_string(d.event_number);
   out += "\n";
   for (std::size_t g = 0; g < check.games.size(); ++g) {
     out += std::to_string(check.games[g].line) + "\t" + numbers_text(check.games[g].numbers);
-    for (int h : check.hits[g]) out += "\t" + std::to_string(h);
+    for (std::size_t d = 0; d < check.draws.size(); ++d) {
+      out += '\t';
+      out += std::to_string(check.hits(g, d));
+    }
     out += "\n";
+    if (out.size() >= (1u << 16)) {
+      print(out);
+      out.clear();
+    }
   }
   for (const InvalidLine& l : check.invalid_lines) {
     out += "Linha " + std::to_string(l.line) + " ignorada: " + l.reason + "\n";
   }
-  return out + games_check_summary(check) + "\n";
+  print(out + games_check_summary(check) + "\n");
 }
 
 }  // namespace
@@ -88,7 +110,11 @@ int run_check_games(const Arguments& arguments) {
   const BaseSnapshot snapshot = read_base(p[0], true);
   const std::vector<EventRecord> draws = select_draws(snapshot.stats->events, selection);
   const GamesCheck check = check_games(read_games_file(p[1]), draws);
-  print(arguments.has("json") ? json_text(check_json(check)) : check_text(check));
+  if (arguments.has("json")) {
+    print_check_json(check);
+  } else {
+    print_check_text(check);
+  }
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // base, only what is missing from it.
 
 #include "analysis/history_texts.hpp"
+#include "analysis/number_statistics.hpp"
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
 #include "importing/import.hpp"
@@ -52,7 +53,11 @@ int run_import(const Arguments& arguments) {
   }
   std::string out = import_report_text(plan, dry_run);
   if (!dry_run && !plan.added.empty()) {
-    out += reloaded_status_text(*read_base(p[0], false).stats) + "\n";
+    const BaseSnapshot after = read_base(p[0], false);
+    out += reloaded_status_text(*after.stats) + "\n";
+    // The user learns at once when the base still skips draw numbers.
+    const std::string gaps = gaps_text(event_gaps(after.stats->events));
+    if (!gaps.empty()) out += gaps + ".\n";
   }
   print(out);
   return 0;

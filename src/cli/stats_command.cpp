@@ -42,6 +42,8 @@ int run_stats(const Arguments& arguments) {
     for (const RuleEntry& r : rules) rule_texts.push_back(r.text);
     document["rule_list"] = std::move(rule_texts);
     document["lunar_summary"] = lunar;
+    Json numbers = number_statistics_json(stats.events);
+    for (auto& [key, value] : numbers.items()) document[key] = std::move(value);
     print(json_text(document));
     return 0;
   }

@@ -20,9 +20,9 @@ std::optional<GenerationMetadata> count_approved(const Configuration& configurat
 }
 
 std::string live_count_text(const GenerationMetadata& metadata) {
-  const char* approved = metadata.approved == 1 ? " jogo aprovado de " : " jogos aprovados de ";
-  return "Com os filtros atuais: " + grouped(metadata.approved) + approved +
-         grouped(metadata.examined) + " analisados";
+  return "Com os filtros atuais: " +
+         count_text(metadata.approved, "jogo aprovado", "jogos aprovados", Digits::grouped) +
+         " de " + grouped(metadata.examined) + " analisados";
 }
 
 }  // namespace dezamar

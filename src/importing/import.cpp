@@ -5,6 +5,7 @@
 
 #include "base/base_format.hpp"
 #include "base/error.hpp"
+#include "base/format.hpp"
 #include "base/input_file.hpp"
 #include "base/platform.hpp"
 #include "base/unicode.hpp"
@@ -83,7 +84,7 @@ ImportRows base_rows(std::string_view text, const std::vector<EventRecord>& reco
 }
 
 std::string plural(std::size_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+  return count_text(static_cast<std::int64_t>(count), one, many);
 }
 
 // "3, 5 a 9, 12": the numbers, runs of consecutive ones shortened.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "analysis/number_statistics.hpp"
 #include "importing/import.hpp"
 #include "ui/action_host.hpp"
 #include "ui/import_preview.hpp"
@@ -92,8 +93,15 @@ void ImportBox::import_results() {
   status_->setText(added);
   // The reload reports its own failure; the draws are written either way.
   host_.load_base();
-  host_.set_status(host_.current_stats() ? added
-                                         : added + QStringLiteral(" A base não foi recarregada."));
+  if (!host_.current_stats()) {
+    host_.set_status(added + QStringLiteral(" A base não foi recarregada."));
+    return;
+  }
+  // The user learns at once when the base still skips draw numbers.
+  const std::string gaps = gaps_text(event_gaps(host_.current_stats()->events));
+  const QString report = gaps.empty() ? added : added + QLatin1Char('\n') + qs(gaps) + '.';
+  status_->setText(report);
+  host_.set_status(gaps.empty() ? added : added + QLatin1Char(' ') + qs(gaps) + '.');
 }
 
 }  // namespace dezamar::ui

@@ -76,7 +76,7 @@ QVariant GamesCheckModel::data(const QModelIndex& index, int role) const {
   const std::size_t d = row % check_->draws.size();
   const GameLine& game = check_->games[g];
   const EventRecord& draw = check_->draws[d];
-  const int hits = check_->hits[g][d];
+  const int hits = check_->hits(g, d);
   const int column = index.column();
   switch (role) {
     case Qt::DisplayRole:

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <nlohmann/json.hpp>
 
 #include "base/file_io.hpp"
 #include "base/platform.hpp"
+#include "base/settings.hpp"
 
 namespace dezamar::ui {
 
@@ -43,25 +43,13 @@ void SettingsStore::save(const QString& base_path) const {
 }
 
 std::string settings_text(std::string_view base_path) {
-  const nlohmann::json value = std::string(base_path);
-  const std::string quoted = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return "{\n  \"base_path\": " + quoted + "\n}";
+  return dezamar::settings_text(Settings{std::string(base_path)});
 }
 
 std::optional<std::string> parse_settings(std::string_view bytes) {
-  // The JSON reader would skip a byte-order mark; the settings file must not have one.
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
-    return std::nullopt;
-  }
-  const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) {
-    return std::nullopt;
-  }
-  const auto member = document.find("base_path");
-  if (member == document.end() || !member->is_string()) {
-    return std::nullopt;
-  }
-  return member->get<std::string>();
+  std::optional<Settings> settings = dezamar::parse_settings(bytes);
+  if (!settings) return std::nullopt;
+  return std::move(settings->base_path);
 }
 
 }  // namespace dezamar::ui

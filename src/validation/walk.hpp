@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/bets.hpp"
 #include "analysis/stats.hpp"
 #include "base/event.hpp"
 #include "generation/configuration.hpp"
@@ -23,11 +24,6 @@ inline constexpr std::array<std::string_view, 7> ELIMINATION_KEYS = {
 inline constexpr std::array<std::string_view, 7> ELIMINATION_LABELS = {
     "dezenas repetidas", "dezenas ímpares", "quadrantes",  "regra 11–22",
     "já sorteado",       "força global",    "filtro lunar"};
-
-// Prize tiers: 11 to 15 hits.
-inline constexpr int LOWEST_TIER = 11;
-inline constexpr int TIERS = 5;
-using TierCounts = std::array<std::int64_t, TIERS>;  // index 0 = 11 hits … 4 = 15 hits
 
 // Which draws the walk goes over. Either the last `last` draws (default 100) or the draws whose
 // event numbers lie in from..to. Only a draw with at least two draws before it is walked.

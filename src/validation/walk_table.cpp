@@ -26,7 +26,7 @@ std::vector<std::string> walk_cells(const DrawOutcome& d) {
       d.eliminated_by ? std::string(ELIMINATION_LABELS[static_cast<int>(*d.eliminated_by)]) : none,
       d.rank ? grouped(*d.rank) : none,
       grouped(d.approved),
-      d.percentile ? two_decimals(*d.percentile) + "%" : none,
+      d.percentile ? percentage_text(*d.percentile) : none,
       d.kept > 0 ? std::to_string(d.best_hits) : none,
   };
   for (std::int64_t count : d.top_hits) cells.push_back(std::to_string(count));
@@ -34,8 +34,27 @@ std::vector<std::string> walk_cells(const DrawOutcome& d) {
 }
 
 std::string progress_text(std::size_t done, std::size_t total) {
-  return "Validando no histórico: " + std::to_string(done) + " de " + std::to_string(total) +
-         " concursos";
+  return "Validando no histórico: " + grouped(static_cast<std::int64_t>(done)) + " de " +
+         count_text(static_cast<std::int64_t>(total), "concurso", "concursos", Digits::grouped);
+}
+
+std::string walk_span_note(const std::vector<EventRecord>& history, const WalkRange& range,
+                           const WalkSpan& span) {
+  const auto walked = static_cast<std::int64_t>(span.end - span.first);
+  if (range.from || range.to) {
+    // The interval's own ends, when the base starts later or the first draws cannot be walked.
+    const std::int64_t first = history[span.first].event_number;
+    const std::int64_t last = history[span.end - 1].event_number;
+    if ((!range.from || *range.from >= first) && (!range.to || *range.to <= last)) return {};
+    return "Validados os concursos " + std::to_string(first) + " a " + std::to_string(last) + " (" +
+           count_text(walked, "concurso", "concursos", Digits::grouped) +
+           "): são os do intervalo que estão na base com dois concursos antes deles.";
+  }
+  const std::int64_t asked = range.last.value_or(DEFAULT_WALK_LENGTH);
+  if (asked <= walked) return {};
+  return "Pedidos " + count_text(asked, "concurso", "concursos", Digits::grouped) +
+         ": a base tem " + grouped(walked) +
+         " com dois concursos antes deles, e todos foram validados.";
 }
 
 WalkRange read_walk_range(const WalkRangeTexts& texts) {

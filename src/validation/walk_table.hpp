@@ -24,6 +24,12 @@ std::vector<std::string> walk_cells(const DrawOutcome& draw);
 // "Validando no histórico: 37 de 100 concursos", the walk's progress.
 std::string progress_text(std::size_t done, std::size_t total);
 
+// What the walk covers when it is less than the range asked for ("Pedidos 5.000 concursos: a
+// base tem 3.820 com dois concursos antes deles; todos foram validados."); empty when the
+// range was walked as asked.
+std::string walk_span_note(const std::vector<EventRecord>& history, const WalkRange& range,
+                           const WalkSpan& span);
+
 // The range as the user typed it: the last K draws, or an interval of event numbers where an
 // empty end means the first or the last draw of the base.
 struct WalkRangeTexts {

@@ -1,7 +1,5 @@
 #include "validation/walk_texts.hpp"
 
-#include <charconv>
-
 #include "base/dates.hpp"
 #include "base/format.hpp"
 #include "validation/chance.hpp"
@@ -28,11 +26,10 @@ const std::string_view READING_GUIDE =
     "real, ao lado do que o mesmo número de jogos aleatórios daria.";
 
 std::string expected_text(double value) {
-  if (value == 0 || value >= 0.01) return two_decimals(value);
-  char buffer[32];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-  return std::string(buffer, end);
+  if (!(value > 0)) return "0";
+  if (value >= 0.01) return decimal_text(value, 2);
+  // A small chance in the words a reader weighs it by, not a row of zeros.
+  return chance_text(value);
 }
 
 std::string draw_line(const DrawOutcome& d) {
@@ -40,7 +37,7 @@ std::string draw_line(const DrawOutcome& d) {
       std::to_string(d.event.event_number) + " (" + iso_text(d.event.event_date) + "): ";
   if (d.passed) {
     line += "passou • posição " + grouped(d.rank.value_or(0)) + " de " + grouped(d.approved) +
-            " aprovados • percentil " + two_decimals(d.percentile.value_or(0)) + "%";
+            " aprovados • percentil " + percentage_text(d.percentile.value_or(0));
   } else {
     line +=
         "eliminado por " +
@@ -56,25 +53,26 @@ std::string draw_line(const DrawOutcome& d) {
 std::vector<std::string> summary_lines(const WalkSummary& s) {
   std::vector<std::string> lines;
   const double draws = s.draws > 0 ? static_cast<double>(s.draws) : 1.0;
-  lines.push_back("Passaram nos filtros: " + grouped(s.passed) + " de " + grouped(s.draws) +
-                  " concursos (" + two_decimals(static_cast<double>(s.passed) / draws * 100) +
-                  "%). Pelo acaso, um sorteio aleatório passaria " +
+  lines.push_back("Passaram nos filtros: " + grouped(s.passed) + " de " +
+                  count_text(s.draws, "concurso", "concursos", Digits::grouped) + " (" +
+                  percentage_text(static_cast<double>(s.passed) / draws * 100) +
+                  "). Pelo acaso, um sorteio aleatório passaria " +
                   expected_text(s.expected_passed) + " vezes (" +
-                  two_decimals(s.expected_passed / draws * 100) + "%).");
+                  percentage_text(s.expected_passed / draws * 100) + ").");
   if (s.median_percentile && s.mean_percentile) {
-    lines.push_back("Percentil dos que passaram: mediana " + two_decimals(*s.median_percentile) +
-                    "%, média " + two_decimals(*s.mean_percentile) +
-                    "%. Pelo acaso: " + two_decimals(CHANCE_PERCENTILE) +
-                    "% (50% = o mesmo que o acaso; abaixo disso, o índice pôs o resultado real "
+    lines.push_back("Percentil dos que passaram: mediana " + percentage_text(*s.median_percentile) +
+                    ", média " + percentage_text(*s.mean_percentile) +
+                    ". Pelo acaso: " + percentage_text(CHANCE_PERCENTILE) +
+                    " (50% = o mesmo que o acaso; abaixo disso, o índice pôs o resultado real "
                     "mais perto do topo que o acaso).");
   } else {
     lines.emplace_back("Percentil: nenhum concurso passou nos filtros.");
   }
-  // Counts beside expectations with decimals: neither is grouped, so that both read alike.
-  std::string tiers = "Acertos dos " + grouped(s.kept) + " jogos mantidos:";
+  std::string tiers = std::string(s.kept == 1 ? "Acertos do " : "Acertos dos ") +
+                      count_text(s.kept, "jogo mantido", "jogos mantidos", Digits::grouped) + ":";
   for (int t = 0; t < TIERS; ++t) {
     tiers += std::string(t ? " •" : "") + " " + std::to_string(LOWEST_TIER + t) +
-             " acertos: " + std::to_string(s.top_hits[t]) + " (acaso " +
+             " acertos: " + grouped(s.top_hits[t]) + " (acaso " +
              expected_text(s.expected_top_hits[t]) + ")";
   }
   lines.push_back(tiers + ".");

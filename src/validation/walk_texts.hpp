@@ -9,7 +9,7 @@
 namespace dezamar {
 
 // One line for one draw:
-// "3815 (2025-08-30): passou • posição 1.234 de 209.467 aprovados • percentil 0.59% • melhor
+// "3815 (2025-08-30): passou • posição 1.234 de 209.467 aprovados • percentil 0,59% • melhor
 // acerto 12 • 11 a 15 acertos: 3 1 0 0 0"
 std::string draw_line(const DrawOutcome& draw);
 
@@ -19,7 +19,8 @@ std::vector<std::string> summary_lines(const WalkSummary& summary);
 // What the figures mean, for whoever reads them for the first time.
 extern const std::string_view READING_GUIDE;
 
-// An expected count: two decimals, or four below 0.01 so that a small chance does not read 0.
+// An expected count: two decimals from 0,01 up; below that the chance of seeing one, "1 em N",
+// so that a small chance does not read 0.
 std::string expected_text(double value);
 
 }  // namespace dezamar

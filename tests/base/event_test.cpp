@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "base/error.hpp"
+#include "base/format.hpp"
 #include "support/files.hpp"
 
 namespace dezamar {
@@ -215,6 +216,55 @@ TEST(ParseNumbers, FailsWithTheFirstMessageThatApplies) {
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(ParseBet, ReadsFifteenToTwentyNumbersAsParseNumbersDoes) {
+  const struct {
+    const char* text;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"15-14-13-12-11-10-09-08-07-06-05-04-03-02-01",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {"25 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 25}},
+      {"x01;02/03 4.5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 020",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Bet bet = parse_bet(c.text);
+    EXPECT_EQ(std::vector<int>(bet.numbers().begin(), bet.numbers().end()), c.numbers);
+  }
+  const Combination game{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  EXPECT_EQ(parse_bet(numbers_text(game)), bet_of(game));
+  EXPECT_EQ(parse_bet(numbers_text(game)).game(), game);
+}
+
+TEST(ParseBet, FifteenNumbersKeepTheirMessagesAndOtherCountsGetTheRange) {
+  const std::string range = "Informe de 15 a 20 dezenas distintas de 1 a 25.";
+  const struct {
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"", range},
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14", range},
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21", range},
+      {"1 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", range},
+      {"0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", range},
+      {"26 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", range},
+      {"99999999999999999999999 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", range},
+      {"05 5 1 2 3 4 6 7 8 9 10 11 12 13 14", "Não são permitidas dezenas duplicadas."},
+      {"26 1 2 3 4 5 6 7 8 9 10 11 12 13 14", "As dezenas devem estar entre 1 e 25."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      parse_bet(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), c.message);
     }
   }
 }

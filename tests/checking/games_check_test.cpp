@@ -68,11 +68,18 @@ TEST(CheckGames, HitsPerGameAndDrawTotalsPerTierAndTheBestGame) {
       "01 02 03 04 05 06 07 08 09 10 11 12 13 14 17\n"  // 14, 5, 14
       "nada\n");
   const GamesCheck check = check_games(file, select_draws(events, {10, 13}));
-  ASSERT_EQ(check.hits.size(), 3u);
-  EXPECT_EQ(check.hits[0], (std::vector<int>{5, 15, 5}));
-  EXPECT_EQ(check.hits[1], (std::vector<int>{14, 5, 15}));
-  EXPECT_EQ(check.hits[2], (std::vector<int>{14, 5, 14}));
-  EXPECT_EQ(check.totals, (std::array<int, 5>{0, 0, 0, 3, 2}));
+  const int expected[3][3] = {{5, 15, 5}, {14, 5, 15}, {14, 5, 14}};
+  ASSERT_EQ(check.games.size(), 3u);
+  for (std::size_t g = 0; g < 3; ++g) {
+    for (std::size_t d = 0; d < 3; ++d) EXPECT_EQ(check.hits(g, d), expected[g][d]);
+  }
+  EXPECT_EQ(check.totals, (std::array<std::int64_t, 5>{0, 0, 0, 3, 2}));
+  // One game's tiers, from its mask alone.
+  const GameTiers tiers = count_tiers(check.game_masks[2], check.draw_masks);
+  EXPECT_EQ(tiers.tiers, (std::array<int, 5>{0, 0, 0, 2, 0}));
+  EXPECT_EQ(tiers.most, 14);
+  EXPECT_EQ(tiers.most_draw, 0u);
+  EXPECT_EQ(tiers.sum, 33);
   // Two games reach 15; the one with more hits over all the draws is the best.
   ASSERT_TRUE(check.best.has_value());
   EXPECT_EQ(*check.best, 1u);

@@ -164,8 +164,24 @@ TEST_F(Cli, StatsJsonHoldsEveryFieldUnderItsOwnName) {
                                                   "base_info",
                                                   "force_list",
                                                   "rule_list",
-                                                  "lunar_summary"};
+                                                  "lunar_summary",
+                                                  "cycle",
+                                                  "pairs",
+                                                  "trios",
+                                                  "delays",
+                                                  "gaps"};
   EXPECT_EQ(keys, expected_keys);
+  // The number statistics in their shapes: a 25 × 25 table, ten pairs each way, one delay a
+  // number, and no gap in the first 30 draws.
+  EXPECT_EQ(doc["pairs"]["counts"].size(), 25u);
+  EXPECT_EQ(doc["pairs"]["counts"][0].size(), 25u);
+  EXPECT_EQ(doc["pairs"]["counts"][0][0], 0);
+  EXPECT_EQ(doc["pairs"]["expected"], 30 * 0.35);
+  EXPECT_EQ(doc["pairs"]["top"].size(), 10u);
+  EXPECT_EQ(doc["trios"]["top"].size(), 10u);
+  EXPECT_EQ(doc["delays"].size(), 25u);
+  EXPECT_TRUE(doc["gaps"].empty());
+  EXPECT_TRUE(doc["cycle"]["current"].contains("missing"));
 
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
   const Stats& stats = *snapshot.stats;

@@ -113,7 +113,7 @@ class SavedGamesCheckTest : public QObject {
     for (int r = 0; r < 6; ++r) {
       QCOMPARE(f.cell(r, 0), lines[r]);
       QCOMPARE(f.cell(r, 1), draws[r]);
-      QCOMPARE(f.cell(r, 3), QString::number(expected.hits[r / 3][r % 3]));
+      QCOMPARE(f.cell(r, 3), QString::number(expected.hits(r / 3, r % 3)));
     }
     QVERIFY(f.box.summary_label()->text().startsWith("2 jogos conferidos contra 3 concursos"));
 

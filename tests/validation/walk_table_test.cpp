@@ -23,7 +23,7 @@ TEST(WalkTable, OneRowPerDraw) {
   passed.top_hits = {3, 1, 0, 0, 0};
   passed.best_hits = 12;
   EXPECT_EQ(walk_cells(passed), (Cells{"3815", "2025-08-30", "Sim", "—", "1.234", "209.467",
-                                       "0.59%", "12", "3", "1", "0", "0", "0"}));
+                                       "0,59%", "12", "3", "1", "0", "0", "0"}));
 
   DrawOutcome dropped = passed;
   dropped.passed = false;
@@ -62,6 +62,32 @@ TEST(WalkTable, TheRangeAsTyped) {
     const std::string message = test::error_text([&] { read_walk_range(c.texts); });
     EXPECT_EQ(message.rfind(c.field, 0), 0u) << message;
   }
+}
+
+TEST(WalkTable, ProgressCountsItsNoun) {
+  EXPECT_EQ(progress_text(0, 1), "Validando no histórico: 0 de 1 concurso");
+  EXPECT_EQ(progress_text(37, 1200), "Validando no histórico: 37 de 1.200 concursos");
+}
+
+TEST(WalkTable, ARangeLargerThanTheBaseIsSaid) {
+  std::vector<EventRecord> history;
+  for (int n = 10; n < 20; ++n) history.push_back({n, 2024y / January / n, {}});
+  const auto note = [&](const WalkRange& range) {
+    return walk_span_note(history, range, walk_span(history, range));
+  };
+  EXPECT_EQ(note({5, {}, {}}), "");
+  EXPECT_EQ(note({8, {}, {}}), "");
+  EXPECT_EQ(note({5000, {}, {}}),
+            "Pedidos 5.000 concursos: a base tem 8 com dois concursos antes deles, e todos foram "
+            "validados.");
+  EXPECT_EQ(note({{}, 13, 15}), "");
+  EXPECT_EQ(note({{}, {}, 15}), "");
+  EXPECT_EQ(note({{}, 1, 15}),
+            "Validados os concursos 12 a 15 (4 concursos): são os do intervalo que estão na base "
+            "com dois concursos antes deles.");
+  EXPECT_EQ(note({{}, 15, 99}),
+            "Validados os concursos 15 a 19 (5 concursos): são os do intervalo que estão na base "
+            "com dois concursos antes deles.");
 }
 
 }  // namespace

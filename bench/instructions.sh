@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Instructions executed by one run of a benchmark, counted by callgrind (the machine's load does
+# not change them). Each benchmark runs one iteration; only what runs inside the named functions
+# is counted, on every thread, so building the statistics stays outside.
+#
+#   bench/instructions.sh                 the runs against their floors, one thread
+#   bench/instructions.sh FILTER PATTERN  one benchmark, counted inside the functions PATTERN
+#                                         names (a callgrind --toggle-collect pattern)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bench=${BENCH:-build/default/bench/generation_bench}
+
+# The instructions of one iteration of the benchmark FILTER inside the functions PATTERN ...
+count() {
+  local filter=$1
+  shift
+  local toggles=()
+  for pattern in "$@"; do toggles+=("--toggle-collect=$pattern"); done
+  local out
+  out=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "${toggles[@]}" "$bench" \
+    --benchmark_filter="^$filter\$" --benchmark_min_time=0.000001 2>&1)
+  local iterations
+  iterations=$(grep -E "^BM_" <<<"$out" | awk '{print $6}')
+  [ "$iterations" = 1 ] || { echo "$filter: $iterations iterations, expected 1" >&2; exit 1; }
+  grep -oE "Collected : [0-9]+" <<<"$out" | awk '{print $3}'
+}
+
+# The engine's own work: the run and whatever its worker threads do for it.
+ENGINE=("dezamar::run_generation(*" "dezamar::WorkerPool::worker_loop(*")
+
+if [ $# -ge 2 ]; then
+  filter=$1
+  shift
+  count "$filter" "$@"
+  exit
+fi
+
+printf '%-46s %14s %14s %7s\n' benchmark instructions floor ratio
+for r in 7 8 9 10; do
+  floor=$(count "BM_floor_masks/repeated:$r/real_time" "*::floor_masks(*")
+  tops=(50)
+  [ "$r" = 9 ] && tops=(50 5000)
+  for top in "${tops[@]}"; do
+    name="BM_generation/repeated:$r/top:$top/threads:1/real_time"
+    engine=$(count "$name" "${ENGINE[@]}")
+    printf '%-46s %14d %14d %7.3f\n' "${name%/real_time}" "$engine" "$floor" \
+      "$(awk -v a="$engine" -v b="$floor" 'BEGIN { print a / b }')"
+  done
+done
+floor=$(count "BM_floor_whole_space/real_time" "*::floor_whole_space(*")
+printf '%-46s %14s %14d\n' BM_floor_whole_space - "$floor"

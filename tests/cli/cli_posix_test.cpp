@@ -1,0 +1,55 @@
+// Command-line tests that use what only POSIX systems have: a shell's limits and signals.
+
+#include "cli/cli_fixture.hpp"
+
+namespace dezamar {
+namespace {
+
+// The tool run by the shell under `ulimit -v` (KiB of address space), its output thrown away.
+int run_limited(const std::string& kib, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {
+      "/bin/sh", "-c", "ulimit -v " + kib + " && exec \"$0\" \"$@\" >/dev/null", DEZAMAR_CLI};
+  all.insert(all.end(), args.begin(), args.end());
+  const fs::path err = fs::temp_directory_path() / ("dezamar_limited_" + kib);
+  const int status = test::wait_process(test::start_process(all, "/dev/null", err));
+  fs::remove(err);
+  return status;
+}
+
+// A limit that a sanitizer's shadow memory cannot live under: the probe tells.
+bool limits_work(const std::string& kib) {
+  return run_limited(kib, {"--version"}) == 0;
+}
+
+class CliPosix : public Cli {};
+
+TEST_F(CliPosix, CheckGamesCostsTheGamesAndTheDrawsNotTheirProduct) {
+  const std::string limit = "200000";  // 200 MB; the table of every pair took 0.8 GB
+  if (!limits_work(limit)) GTEST_SKIP() << "no address-space limit under this build";
+  const fs::path games = dir_ / "jogos.txt";
+  std::string text;
+  std::uint32_t state = 1;
+  for (int g = 0; g < 20000; ++g) {
+    std::vector<int> numbers(25);
+    for (int n = 0; n < 25; ++n) numbers[n] = n + 1;
+    for (int i = 0; i < 15; ++i) {
+      state = state * 1664525u + 1013904223u;
+      std::swap(numbers[i],
+                numbers[i + static_cast<int>(state % static_cast<std::uint32_t>(25 - i))]);
+    }
+    numbers.resize(15);
+    std::sort(numbers.begin(), numbers.end());
+    text += numbers_text(numbers) + "\n";
+  }
+  test::write_text(games, text);
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json);
+    std::vector<std::string> args = {
+        "check-games", DEZAMAR_SAMPLE_BASE, games.string(), "--from", "1", "--to", "3822"};
+    if (json) args.emplace_back("--json");
+    EXPECT_EQ(run_limited(limit, args), 0);
+  }
+}
+
+}  // namespace
+}  // namespace dezamar
