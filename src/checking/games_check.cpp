@@ -7,6 +7,7 @@
 #include "base/error.hpp"
 #include "base/format.hpp"
 #include "base/input_file.hpp"
+#include "base/platform.hpp"
 #include "base/typed_values.hpp"
 #include "base/unicode.hpp"
 
@@ -35,6 +36,28 @@ GamesFile parse_games_text(std::string_view text) {
 GamesFile read_games_file(const fs::path& path) {
   return parse_games_text(
       decode_base_text(read_input_file(path, "de jogos", MAX_GAMES_FILE_BYTES)));
+}
+
+std::vector<Combination> strict_games(const GamesFile& file, const fs::path& path) {
+  const std::string shown = platform::text_of(path);
+  if (!file.invalid_lines.empty()) {
+    constexpr std::size_t SHOWN_LINES = 10;
+    std::string message = "O arquivo de jogos tem linhas que não são jogos:\n" + shown;
+    for (std::size_t i = 0; i < file.invalid_lines.size() && i < SHOWN_LINES; ++i) {
+      message += "\nlinha " + std::to_string(file.invalid_lines[i].line) + ": " +
+                 file.invalid_lines[i].reason;
+    }
+    if (file.invalid_lines.size() > SHOWN_LINES) {
+      message +=
+          "\n… e mais " + std::to_string(file.invalid_lines.size() - SHOWN_LINES) + " linhas.";
+    }
+    throw Error(message);
+  }
+  if (file.games.empty()) throw Error("O arquivo de jogos não tem nenhum jogo:\n" + shown);
+  std::vector<Combination> games;
+  games.reserve(file.games.size());
+  for (const GameLine& game : file.games) games.push_back(game.numbers);
+  return games;
 }
 
 std::vector<EventRecord> select_draws(const std::vector<EventRecord>& events,

@@ -16,11 +16,13 @@ extern const Command ADD_COMMAND;
 extern const Command BACKTEST_COMMAND;
 extern const Command IMPORT_COMMAND;
 extern const Command CHECK_GAMES_COMMAND;
+extern const Command WHEEL_COMMAND;
+extern const Command FECHAMENTO_COMMAND;
 
 std::span<const Command* const> commands() {
-  static const Command* const ALL[] = {&STATS_COMMAND,      &GENERATE_COMMAND, &CHECK_COMMAND,
-                                       &ADD_COMMAND,        &BACKTEST_COMMAND, &IMPORT_COMMAND,
-                                       &CHECK_GAMES_COMMAND};
+  static const Command* const ALL[] = {
+      &STATS_COMMAND,  &GENERATE_COMMAND,    &CHECK_COMMAND, &ADD_COMMAND,       &BACKTEST_COMMAND,
+      &IMPORT_COMMAND, &CHECK_GAMES_COMMAND, &WHEEL_COMMAND, &FECHAMENTO_COMMAND};
   return ALL;
 }
 
@@ -62,6 +64,7 @@ std::string command_names() {
 std::string help_text() {
   std::string text(HELP_HEAD);
   for (const Command* command : commands()) {
+    if (command->help.empty()) continue;  // another name of the command above it
     text += command->help;
     text += "\n";
   }

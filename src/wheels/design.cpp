@@ -213,6 +213,7 @@ WheelDesign design_for_list(std::span<const Combination> list, int hits,
   design.guarantee.hits = hits;
   for (Mask d : draws) design.guarantee.numbers |= d;
   design.bound = list_lower_bound(draws, hits);
+  design.list = draws;
   const BlockProblem problem = complement_problem(hits, draws, nullptr);
   SearchOutcome found = anneal_blocks(problem, greedy_blocks(problem), design.bound.value, options);
   design.moves = found.moves;

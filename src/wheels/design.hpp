@@ -17,6 +17,7 @@ namespace dezamar::wheels {
 struct WheelDesign {
   Guarantee guarantee;
   bool from_list = false;          // the target is a list of games, not the condition's draws
+  std::vector<Mask> list;          // that list, each game once, ascending
   std::vector<Combination> games;  // ascending games, in ascending order
   LowerBound bound;
   bool optimal = false;       // verified, and as small as the bound

@@ -325,7 +325,8 @@ std::vector<Mask> greedy_blocks(const BlockProblem& problem) {
     t.for_each_in_ball(block, [&](std::uint32_t q) { covered[q] = 1; });
   };
   const std::uint64_t ball = t.ball_size();
-  if (static_cast<std::uint64_t>(t.sets.size()) * ball <= 2'000'000'000ULL) {
+  if (problem.target.empty() &&
+      static_cast<std::uint64_t>(t.sets.size()) * ball <= 2'000'000'000ULL) {
     // Every set is a candidate, and the one that covers the most uncovered targets is taken each
     // time. A candidate's gain only falls as targets get covered, so a gain weighed earlier is an
     // upper bound: the top of the queue is weighed again, and taken when it stays on top.
@@ -346,8 +347,8 @@ std::vector<Mask> greedy_blocks(const BlockProblem& problem) {
     }
     return blocks;
   }
-  // Too many candidates to weigh them all: each target still uncovered, in colex order, brings
-  // the best of itself and its neighbours.
+  // Too many candidates to weigh them all, or targets too sparse for most of them to matter: each
+  // target still uncovered, in colex order, brings the best of itself and its neighbours.
   for (std::uint32_t r = 0; r < t.sets.size(); ++r) {
     if (!problem.is_target(r) || covered[r]) continue;
     const Mask target = t.sets[r];
