@@ -98,7 +98,7 @@ LowerBound guarantee_lower_bound(const Guarantee& g) {
     consider(sphere_covering_bound(Guarantee{g.numbers, g.hits, 15}), "cobertura por esferas");
     const char* turan = s == 1   ? "os jogos precisam deixar de fora 16 dezenas"
                         : s == 2 ? "teorema de Turán"
-                                 : "Turán (de Caen)";
+                                 : "Turán: de Caen e média sobre os pontos";
     consider(ceil_div(turan_lower_bound(v, c, s), binomial(c, s)), turan);
     // 21 numbers, 11 hits: three games never suffice. Their left-out sets have 6 numbers each.
     // If one lies inside the other two, at least 9 numbers are outside all three; otherwise each
