@@ -41,23 +41,32 @@ GamesFile read_games_file(const fs::path& path) {
 
 std::vector<Combination> strict_games(const GamesFile& file, const fs::path& path) {
   const std::string shown = platform::text_of(path);
-  if (!file.invalid_lines.empty()) {
+  // Lines that are no game, and bets of more than 15 numbers, in the order of the file.
+  std::vector<InvalidLine> refused = file.invalid_lines;
+  std::vector<Combination> games;
+  games.reserve(file.games.size());
+  for (const GameLine& game : file.games) {
+    if (game.bet.size == GAME_SIZE) {
+      games.push_back(game.bet.game());
+    } else {
+      refused.push_back({game.line, "uma aposta de " + std::to_string(game.bet.size) +
+                                        " dezenas, não um jogo de 15."});
+    }
+  }
+  if (!refused.empty()) {
+    std::sort(refused.begin(), refused.end(),
+              [](const InvalidLine& a, const InvalidLine& b) { return a.line < b.line; });
     constexpr std::size_t SHOWN_LINES = 10;
     std::string message = "O arquivo de jogos tem linhas que não são jogos:\n" + shown;
-    for (std::size_t i = 0; i < file.invalid_lines.size() && i < SHOWN_LINES; ++i) {
-      message += "\nlinha " + std::to_string(file.invalid_lines[i].line) + ": " +
-                 file.invalid_lines[i].reason;
+    for (std::size_t i = 0; i < refused.size() && i < SHOWN_LINES; ++i) {
+      message += "\nlinha " + std::to_string(refused[i].line) + ": " + refused[i].reason;
     }
-    if (file.invalid_lines.size() > SHOWN_LINES) {
-      message +=
-          "\n… e mais " + std::to_string(file.invalid_lines.size() - SHOWN_LINES) + " linhas.";
+    if (refused.size() > SHOWN_LINES) {
+      message += "\n… e mais " + std::to_string(refused.size() - SHOWN_LINES) + " linhas.";
     }
     throw Error(message);
   }
-  if (file.games.empty()) throw Error("O arquivo de jogos não tem nenhum jogo:\n" + shown);
-  std::vector<Combination> games;
-  games.reserve(file.games.size());
-  for (const GameLine& game : file.games) games.push_back(game.numbers);
+  if (games.empty()) throw Error("O arquivo de jogos não tem nenhum jogo:\n" + shown);
   return games;
 }
 
