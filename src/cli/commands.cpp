@@ -67,7 +67,6 @@ std::string command_names() {
 std::string help_text() {
   std::string text(HELP_HEAD);
   for (const Command* command : commands()) {
-    if (command->help.empty()) continue;  // another name of the command above it
     text += command->help;
     text += "\n";
   }

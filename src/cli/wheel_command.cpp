@@ -203,9 +203,8 @@ int run_wheel(const Arguments& arguments) {
 
 }  // namespace
 
-extern const Command WHEEL_COMMAND = {
-    "wheel", &WHEEL_OPTIONS, run_wheel,
-    R"(  wheel --numbers "LISTA" --guarantee T [--if P] [opções]   (ou: fechamento)
+extern const Command WHEEL_COMMAND = {"wheel", &WHEEL_OPTIONS, run_wheel,
+                                      R"(  wheel --numbers "LISTA" --guarantee T [--if P] [opções]
       Fechamento: os menores jogos de 15 dezenas que garantem T acertos (11 a 14) se
       pelo menos P (T a 15; padrão 15) das 15 dezenas sorteadas estiverem entre as 16 a
       25 dezenas da LISTA. Todo fechamento mostrado é conferido contra todos os sorteios
@@ -226,7 +225,10 @@ extern const Command WHEEL_COMMAND = {
       e quais ficam sem T acertos. Código de saída 0 quando a garantia vale, 1 quando não.
 )"};
 
-// The Portuguese name of the same command; the help lists it beside "wheel".
-extern const Command FECHAMENTO_COMMAND = {"fechamento", &WHEEL_OPTIONS, run_wheel, ""};
+// The Portuguese name of the same command.
+extern const Command FECHAMENTO_COMMAND = {"fechamento", &WHEEL_OPTIONS, run_wheel,
+                                           R"(  fechamento [as opções de wheel]
+      O mesmo que wheel, com o nome em português.
+)"};
 
 }  // namespace dezamar::cli

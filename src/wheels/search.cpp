@@ -325,8 +325,9 @@ std::vector<Mask> greedy_blocks(const BlockProblem& problem) {
     t.for_each_in_ball(block, [&](std::uint32_t q) { covered[q] = 1; });
   };
   const std::uint64_t ball = t.ball_size();
-  if (problem.target.empty() &&
-      static_cast<std::uint64_t>(t.sets.size()) * ball <= 2'000'000'000ULL) {
+  // Weighing every candidate costs a ball each, and the lazy queue weighs most of them again
+  // after each pick when every gain falls: only small cells can afford it.
+  if (problem.target.empty() && static_cast<std::uint64_t>(t.sets.size()) * ball <= 30'000'000) {
     // Every set is a candidate, and the one that covers the most uncovered targets is taken each
     // time. A candidate's gain only falls as targets get covered, so a gain weighed earlier is an
     // upper bound: the top of the queue is weighed again, and taken when it stays on top.
@@ -354,7 +355,7 @@ std::vector<Mask> greedy_blocks(const BlockProblem& problem) {
     const Mask target = t.sets[r];
     Mask chosen = target;
     std::uint32_t most = gain(target);
-    for (Mask out = target; out != 0 && ball < 20'000; out &= out - 1) {
+    for (Mask out = target; out != 0 && ball < 2'000; out &= out - 1) {
       for (Mask in = t.all & ~target; in != 0; in &= in - 1) {
         const Mask block = (target & ~(out & (~out + 1))) | (in & (~in + 1));
         if (const std::uint32_t n = gain(block); n > most) {
