@@ -113,7 +113,9 @@ QString window_settings_path(const QString& user_config_dir) {
 App::App(AppOptions options, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(options.dialogs ? options.dialogs : std::make_shared<QtDialogs>()),
-      session_(SettingsStore(app_dir_of(options), user_dir_of(options)), default_base_of(options)),
+      session_(SettingsStore(app_dir_of(options), user_dir_of(options),
+                             is_installed_program_folder(app_dir_of(options))),
+               default_base_of(options)),
       watcher_(new BaseWatcher(options.intervals, this)),
       window_settings_(
           new QSettings(window_settings_path(user_dir_of(options)), QSettings::IniFormat, this)),
