@@ -18,7 +18,8 @@ Cada comando relê o arquivo TXT da base (BASE) com as mesmas verificações da 
 Comandos:
   stats BASE [--json]
       Linha de informação da base, forças globais (com as marcações padrão), regra 11-22
-      e resumo lunar das escolhas padrão.
+      e resumo lunar das escolhas padrão; com --json também o ciclo das dezenas (cycle),
+      pares e trios (pairs, trios), atrasos (delays) e concursos que faltam na base (gaps).
 
   generate BASE [opções]
       Gera todos os eventos compatíveis. Mostra o resumo e uma linha por jogo com as 15
@@ -26,8 +27,20 @@ Comandos:
       --number N           número do concurso futuro (padrão: último concurso + 1)
       --date DATA          data futura AAAA-MM-DD (padrão: o dia seguinte ao último concurso)
       --quantity Q         quantidade final apresentada (padrão 50; no máximo 5000 são mantidos)
-      --odd K              dezenas ímpares: 6, 7, 8 ou 9 (padrão 7)
-      --repeated R         dezenas repetidas do último concurso: 7, 8, 9 ou 10 (padrão 9)
+      --odd K              dezenas ímpares: 6, 7, 8 ou 9 (padrão 7), uma faixa (6-9) ou livre
+      --repeated R         dezenas repetidas do último concurso: 7, 8, 9 ou 10 (padrão 9),
+                           uma faixa (7-10) ou livre (todos os 3.268.760 jogos)
+      --primes A-B         quantos primos (2 3 5 7 11 13 17 19 23), de 0 a 9
+      --fibonacci A-B      quantos de Fibonacci (1 2 3 5 8 13 21), de 0 a 7
+      --frame A-B          quantas na moldura do volante (1-6, 10, 11, 15, 16, 20-25)
+      --multiples-of-3 A-B quantos múltiplos de 3, de 0 a 8
+      --sum A-B            soma das 15 dezenas, de 120 a 270
+      --max-run A-B        maior sequência de dezenas consecutivas, de 1 a 15
+      --column N=A-B       quantas na coluna N do volante (N, N+5, …, N+20), de 0 a 5
+                           (pode repetir)
+      --fixed "LISTA"      dezenas que todo jogo deve ter (até 15)
+      --excluded "LISTA"   dezenas que nenhum jogo pode ter (até 10)
+                           Uma faixa também pode ser um só número (--primes 5).
       --quadrant "Quadrante N=MODO[:VALOR]"
                            regra de um quadrante (pode repetir); MODO: "Livre", "Quantidade
                            exata" ou "Quadrante completo" (livre, exata, completo);
