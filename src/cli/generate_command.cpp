@@ -43,6 +43,8 @@ const std::vector<OptionSpec>& filter_options() {
   return options;
 }
 
+namespace {
+
 const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
   std::vector<OptionSpec> options = filter_options();
   options.insert(options.end(), {{"number"},
@@ -55,6 +57,8 @@ const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
                                  {"filters"}});
   return options;
 }();
+
+}  // namespace
 
 namespace {
 
@@ -243,6 +247,8 @@ ConfigurationTexts filter_texts(const Arguments& arguments) {
   return texts;
 }
 
+namespace {
+
 int run_generate(const Arguments& arguments) {
   if (arguments.positional.size() != 1) {
     throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
@@ -333,5 +339,55 @@ int run_generate(const Arguments& arguments) {
   print(out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command GENERATE_COMMAND = {"generate", &GENERATE_OPTIONS, run_generate,
+                                         R"(  generate BASE [opções]
+      Gera todos os eventos compatíveis. Mostra o resumo e uma linha por jogo com as 15
+      colunas da tabela de resultados, separadas por tabulação.
+      --number N           número do concurso futuro (padrão: último concurso + 1)
+      --date DATA          data futura AAAA-MM-DD (padrão: o dia seguinte ao último concurso)
+      --quantity Q         quantidade final apresentada (padrão 50; no máximo 5000 são mantidos)
+      --odd K              dezenas ímpares: 6, 7, 8 ou 9 (padrão 7), uma faixa (6-9) ou livre
+      --repeated R         dezenas repetidas do último concurso: 7, 8, 9 ou 10 (padrão 9),
+                           uma faixa (7-10) ou livre (todos os 3.268.760 jogos)
+      --primes A-B         quantos primos (2 3 5 7 11 13 17 19 23), de 0 a 9
+      --fibonacci A-B      quantos de Fibonacci (1 2 3 5 8 13 21), de 0 a 7
+      --frame A-B          quantas na moldura do volante (1-6, 10, 11, 15, 16, 20-25)
+      --multiples-of-3 A-B quantos múltiplos de 3, de 0 a 8
+      --sum A-B            soma das 15 dezenas, de 120 a 270
+      --max-run A-B        maior sequência de dezenas consecutivas, de 1 a 15
+      --column N=A-B       quantas na coluna N do volante (N, N+5, …, N+20), de 0 a 5
+                           (pode repetir)
+      --fixed "LISTA"      dezenas que todo jogo deve ter (até 15)
+      --excluded "LISTA"   dezenas que nenhum jogo pode ter (até 10)
+                           Uma faixa também pode ser um só número (--primes 5).
+      --quadrant "Quadrante N=MODO[:VALOR]"
+                           regra de um quadrante (pode repetir); MODO: "Livre", "Quantidade
+                           exata" ou "Quadrante completo" (livre, exata, completo);
+                           exemplo: --quadrant "Quadrante 3=Quantidade exata:2"
+      --lunar FASE         "Desativada", "Automática pela data futura" (padrão), "Lua Nova",
+                           "Lua Crescente", "Lua Cheia", "Lua Minguante"
+                           (desativada, auto, nova, crescente, cheia, minguante)
+      --lunar-mode MODO    "Apenas pontuar" (padrão) ou "Filtrar obrigatoriamente"
+                           (pontuar, filtrar)
+      --lunar-minimum X    nota lunar mínima de 0 a 100 (padrão 50.0)
+      --rule OPÇÃO         "Livre" (padrão), "11 e 22 juntos", "Somente 11", "Somente 22",
+                           "Pelo menos um", "Nenhum dos dois"
+                           (livre, juntos, somente-11, somente-22, pelo-menos-um, nenhum)
+      --steps 123          etapas ativas (padrão 123; "" desliga as três)
+      --forces 1,2,11      forças globais aceitas (padrão: as de participação de pelo menos
+                           9% na base; "" não marca nenhuma)
+      --save ARQUIVO       salva também os jogos gerados, um por linha
+      --csv ARQUIVO        exporta a tabela de resultados em CSV (";", vírgula decimal,
+                           UTF-8 com BOM) para abrir numa planilha
+      --details K          mostra os detalhes do jogo K (1 = o melhor) em vez da tabela
+      --json               um documento JSON em vez do texto
+      --threads N          quantas threads a geração usa (padrão: todos os núcleos)
+      --filters ARQUIVO    lê os filtros de um arquivo salvo por "Salvar filtros…" na janela;
+                           as demais opções têm precedência sobre o arquivo; uma força do
+                           arquivo que a base não tem é avisada na saída de erro e desmarcada
+)"};
 
 }  // namespace dezamar::cli

@@ -9,9 +9,9 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {{"dry-run", false}, {"json", false}};
-
 namespace {
+
+const std::vector<OptionSpec> IMPORT_OPTIONS = {{"dry-run", false}, {"json", false}};
 
 Json plan_json(const ImportPlan& plan) {
   Json added = Json::array();
@@ -31,8 +31,6 @@ Json plan_json(const ImportPlan& plan) {
               {"conflicts", std::move(conflicts)},
               {"refused", std::move(refused)}};
 }
-
-}  // namespace
 
 int run_import(const Arguments& arguments) {
   const auto& p = arguments.positional;
@@ -62,5 +60,18 @@ int run_import(const Arguments& arguments) {
   print(out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command IMPORT_COMMAND = {"import", &IMPORT_OPTIONS, run_import,
+                                       R"(  import BASE ARQUIVO [--dry-run] [--json]
+      Importa resultados de uma planilha XLSX (a planilha oficial de resultados), de um
+      texto CSV (";", "," ou tabulação; UTF-8 ou Windows-1252) ou de outra base TXT.
+      Inclui, em ordem de concurso, só os concursos que faltam; lista os que já estão na
+      base, os conflitos (mesmo número com outra data ou outras dezenas) e as linhas
+      recusadas, com o motivo. O formato é reconhecido pelo conteúdo.
+      --dry-run            mostra o que seria incluído, sem gravar nada
+      --json               um documento JSON em vez do texto
+)"};
 
 }  // namespace dezamar::cli

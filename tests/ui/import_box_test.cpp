@@ -8,8 +8,8 @@
 
 #include "actions_support.hpp"
 #include "base/event.hpp"
-#include "ui/import_box.hpp"
-#include "ui/import_preview.hpp"
+#include "ui/update/import_box.hpp"
+#include "ui/update/import_preview.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
