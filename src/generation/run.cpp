@@ -385,14 +385,18 @@ std::optional<RankingKey> judge_probe(const Combination& game, const Configurati
   if (std::popcount(mask) != GAME_SIZE)
     throw Error("O jogo sondado deve ter 15 dezenas distintas de 1 a 25.");
   const std::uint32_t last = number_mask(stats.events.back().numbers);
-  const auto fails = [&](const char* test) {
+  const auto fails = [&](std::string_view test) {
     outcome.eliminated_by = test;
     return std::optional<RankingKey>();
   };
-  if (std::popcount(mask & last) != configuration.exact_repeated) return fails("repeated");
-  if (std::popcount(mask & ODD_MASK) != configuration.exact_odd) return fails("odd");
+  if (!repeated_counts(configuration).contains(std::popcount(mask & last)))
+    return fails("repeated");
+  if (!odd_counts(configuration).contains(std::popcount(mask & ODD_MASK))) return fails("odd");
   if (!quadrant_matches(game, configuration.quadrants)) return fails("quadrants");
   if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails("rule_11_22");
+  const GamePredicate predicate(configuration.filters);
+  if (const auto failed = predicate.first_failure(mask, game_value(GameFilter::sum, mask)))
+    return fails(info_of(*failed).key);
   if (stats.was_drawn(mask)) return fails("history");
   const ScoreRecord record = score_game(game, configuration, stats);
   if (!configuration.accepted_forces.contains(record.force)) return fails("force");
