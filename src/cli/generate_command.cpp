@@ -263,7 +263,7 @@ int run_generate(const Arguments& arguments) {
   RunOptions options;  // every core unless told otherwise
   if (auto v = arguments.value("threads")) options.threads = threads_of(*v);
   std::optional<Filters> filters;
-  if (auto v = arguments.value("filters")) filters = read_filter_file(*v);
+  if (auto v = arguments.value("filters")) filters = read_filter_file(file_argument(*v));
 
   const BaseSnapshot snapshot = read_base(arguments.positional[0], true);
   const Stats& stats = *snapshot.stats;
@@ -304,8 +304,8 @@ int run_generate(const Arguments& arguments) {
     }
     details = static_cast<std::size_t>(k - 1);
   }
-  if (auto v = arguments.value("save")) save_games(*v, records);
-  if (auto v = arguments.value("csv")) save_results_csv(*v, records);
+  if (auto v = arguments.value("save")) save_games(file_argument(*v), records);
+  if (auto v = arguments.value("csv")) save_results_csv(file_argument(*v), records);
 
   if (arguments.has("json")) {
     // Written game by game: the document never stands whole in memory.
