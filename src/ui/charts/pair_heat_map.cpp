@@ -69,7 +69,8 @@ void PairHeatMap::show_pairs(std::optional<PairStatistics> pairs) {
 }
 
 PairHeatMap::Geometry PairHeatMap::geometry() const {
-  const double side = std::min<double>(width() - LABEL_SPACE - LEGEND_WIDTH, height() - LABEL_SPACE);
+  const double side =
+      std::min<double>(width() - LABEL_SPACE - LEGEND_WIDTH, height() - LABEL_SPACE);
   Geometry g;
   g.cell = std::max(1.0, side / HIGHEST_NUMBER);
   g.origin = QPointF(LABEL_SPACE, LABEL_SPACE);
@@ -127,8 +128,7 @@ void PairHeatMap::paintEvent(QPaintEvent*) {
                Qt::AlignRight | Qt::AlignVCenter, two_digits(a));
     for (int b = 1; b <= HIGHEST_NUMBER; ++b) {
       const QRectF cell(g.origin.x() + (b - 1) * g.cell, g.origin.y() + offset, g.cell, g.cell);
-      const QColor colour =
-          a == b ? QColor(WHITE) : shade((pairs_->counts[a][b] - lowest_) / span);
+      const QColor colour = a == b ? QColor(WHITE) : shade((pairs_->counts[a][b] - lowest_) / span);
       p.fillRect(cell, colour);
     }
   }
