@@ -61,7 +61,7 @@ void PairHeatMap::show_pairs(std::optional<PairStatistics> pairs) {
     setAccessibleDescription(
         QStringLiteral("Mais frequentes: %1. Menos frequentes: %2. Esperado pelo acaso: %3.")
             .arg(top.join(QStringLiteral(", ")), bottom.join(QStringLiteral(", ")),
-                 qs(two_decimals(pairs_->expected))));
+                 qs(decimal_text(pairs_->expected, 2))));
   } else {
     setAccessibleDescription(QStringLiteral("Nenhuma base carregada."));
   }
@@ -96,7 +96,7 @@ bool PairHeatMap::event(QEvent* event) {
                          QStringLiteral("%1 e %2: %3 concursos juntos (acaso: %4)")
                              .arg(two_digits(a), two_digits(b))
                              .arg(pairs_->counts[a][b])
-                             .arg(qs(two_decimals(pairs_->expected))),
+                             .arg(qs(decimal_text(pairs_->expected, 2))),
                          this);
     } else {
       QToolTip::hideText();
@@ -154,7 +154,7 @@ void PairHeatMap::paintEvent(QPaintEvent*) {
   const double below = g.origin.y() + 22 + LEGEND_STEPS * (box + 6) + 10;
   p.setPen(QColor(MUTED));
   p.drawText(QRectF(left, below, LEGEND_WIDTH - 20, 60), Qt::TextWordWrap,
-             QStringLiteral("Acaso: %1 por par").arg(qs(two_decimals(pairs_->expected))));
+             QStringLiteral("Acaso: %1 por par").arg(qs(decimal_text(pairs_->expected, 2))));
 }
 
 }  // namespace dezamar::ui
