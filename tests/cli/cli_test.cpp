@@ -260,7 +260,7 @@ TEST_F(Cli, UsageHelpAndUnknownCommands) {
       {{}, "Informe um comando."},
       {{"gerar", BASE},
        "Comando desconhecido: \"gerar\". Use stats, generate, check, add, backtest, import, "
-       "check-games, odds ou expand (veja dezamar-cli --help)."},
+       "check-games, odds, expand, wheel ou fechamento (veja dezamar-cli --help)."},
       {{"stats", BASE, "--verbose"}, "Opção desconhecida: --verbose."},
       {{"generate", BASE, "--quantity"}, "A opção --quantity precisa de um valor."},
       {{"generate", BASE, "--odd", "7", "--odd", "8"}, "foi informada mais de uma vez"},
@@ -773,8 +773,9 @@ TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
   const Outcome bad = run({"generate", BASE, "--filters", file.string()});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "O arquivo de filtros é inválido:\n" + file.string() +
-                         "\nVersão de formato não suportada: 3 (este programa lê a versão 1).\n");
+  EXPECT_EQ(bad.err,
+            "O arquivo de filtros é inválido:\n" + file.string() +
+                "\nVersão de formato não suportada: 3 (este programa lê as versões 1 e 2).\n");
 }
 
 TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
