@@ -188,6 +188,7 @@ class CheckTabTest : public QObject {
              games_csv_text(games));
     QCOMPARE(host.save_dialogs.size(), 2);
     QVERIFY(host.save_dialogs[1].endsWith("|csv"));
+    QCOMPARE(host.proposed_names[0], QString("desdobramento_17_dezenas.txt"));
     tab.copy_expansion();
     QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(games_file_text(games)));
     QCOMPARE(host.statuses.back(), QString("136 jogos copiados para a área de transferência"));

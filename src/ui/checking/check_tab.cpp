@@ -15,6 +15,7 @@
 #include "analysis/bets.hpp"
 #include "base/error.hpp"
 #include "base/event.hpp"
+#include "base/file_choice.hpp"
 #include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/platform.hpp"
@@ -102,6 +103,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
 
   table_->setObjectName("check_tree");
+  table_->setAccessibleName(QStringLiteral("Resultado da conferência"));
   set_up_table(table_);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -183,56 +185,58 @@ void CheckTab::check_event() {
   summary_var_->set(qs(result.summary));
 }
 
-std::optional<std::vector<Combination>> CheckTab::typed_games() {
+std::optional<Bet> CheckTab::typed_bet() {
   try {
-    return expand_bet(parse_bet(numbers_var_->get().toStdString()));
+    return parse_bet(numbers_var_->get().toStdString());
   } catch (const std::exception& error) {
     host_.show_error(EXPAND_TITLE, qs(error));
     return std::nullopt;
   }
 }
 
-void CheckTab::save_expansion() {
-  const auto games = typed_games();
-  if (!games) return;
+void CheckTab::write_expansion(bool csv) {
+  const std::optional<Bet> bet = typed_bet();
+  if (!bet) return;
+  const std::vector<Combination> games = expand_bet(*bet);
+  const QString suffix = csv ? QStringLiteral("csv") : QStringLiteral("txt");
   const QString path = host_.ask_save_file_name(
-      QStringLiteral("Salvar os jogos do desdobramento"),
-      QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*)"), QStringLiteral("txt"));
+      csv ? FilePurpose::export_games : FilePurpose::games,
+      csv ? QStringLiteral("Exportar os jogos do desdobramento em CSV")
+          : QStringLiteral("Salvar os jogos do desdobramento"),
+      csv ? QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)")
+          : QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*)"),
+      suffix,
+      QStringLiteral("desdobramento_%1_dezenas.%2")
+          .arg(parse_bet(numbers_var_->get().toStdString()).size)
+          .arg(suffix));
   if (path.isEmpty()) return;
   try {
-    replace_file(platform::path_of(path.toStdString()), games_file_text(*games));
+    replace_file(platform::path_of(path.toStdString()),
+                 csv ? games_csv_text(games) : games_file_text(games));
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Erro ao salvar"), qs(error));
     return;
   }
-  host_.set_status(qs(count_text(static_cast<std::int64_t>(games->size()), "jogo gravado",
-                                 "jogos gravados", Digits::grouped)) +
+  const auto count = static_cast<std::int64_t>(games.size());
+  host_.set_status(qs(csv ? count_text(count, "jogo exportado", "jogos exportados", Digits::grouped)
+                          : count_text(count, "jogo gravado", "jogos gravados", Digits::grouped)) +
                    QStringLiteral(" em ") + path);
+}
+
+void CheckTab::save_expansion() {
+  write_expansion(false);
 }
 
 void CheckTab::export_expansion_csv() {
-  const auto games = typed_games();
-  if (!games) return;
-  const QString path = host_.ask_save_file_name(
-      QStringLiteral("Exportar os jogos do desdobramento em CSV"),
-      QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)"), QStringLiteral("csv"));
-  if (path.isEmpty()) return;
-  try {
-    replace_file(platform::path_of(path.toStdString()), games_csv_text(*games));
-  } catch (const std::exception& error) {
-    host_.show_error(QStringLiteral("Erro ao salvar"), qs(error));
-    return;
-  }
-  host_.set_status(qs(count_text(static_cast<std::int64_t>(games->size()), "jogo exportado",
-                                 "jogos exportados", Digits::grouped)) +
-                   QStringLiteral(" em ") + path);
+  write_expansion(true);
 }
 
 void CheckTab::copy_expansion() {
-  const auto games = typed_games();
-  if (!games) return;
-  QApplication::clipboard()->setText(qs(games_file_text(*games)));
-  host_.set_status(qs(count_text(static_cast<std::int64_t>(games->size()), "jogo copiado",
+  const std::optional<Bet> bet = typed_bet();
+  if (!bet) return;
+  const std::vector<Combination> games = expand_bet(*bet);
+  QApplication::clipboard()->setText(qs(games_file_text(games)));
+  host_.set_status(qs(count_text(static_cast<std::int64_t>(games.size()), "jogo copiado",
                                  "jogos copiados", Digits::grouped)) +
                    QStringLiteral(" para a área de transferência"));
 }

@@ -47,8 +47,10 @@ class CheckTab : public QWidget {
   SavedGamesCheck* saved_games() const { return saved_games_; }
 
  private:
-  // The typed bet's games, or nullopt after an error box titled "Desdobramento".
-  std::optional<std::vector<Combination>> typed_games();
+  // The typed bet, or nullopt after an error box titled "Desdobramento".
+  std::optional<Bet> typed_bet();
+  // The typed bet's games written to a file the user chooses: a games file, or CSV.
+  void write_expansion(bool csv);
   // The table's columns for a check of a bet of `size` numbers.
   void set_columns(int size);
 
