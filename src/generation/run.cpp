@@ -73,17 +73,15 @@ enum CandidateTest : std::uint8_t {
 };
 
 // What a thread works out for the candidates of one kept part, by candidate of the odd group:
-// the first test each fails, the figures of the run's tables its score reads, and its estimated
-// index and lunar score. Padded to whole blocks.
+// those that pass the cheap tests, and the estimated index and lunar score of every one. Padded
+// to whole blocks.
 struct GroupScratch {
   explicit GroupScratch(int choices) {
     const std::size_t size = static_cast<std::size_t>(choices) + CANDIDATE_BLOCK;
-    for (auto* column :
-         {&second_step, &quadrant_score, &moon_quadrant, &moon_rule, &final_index, &lunar_score})
-      column->assign(size, 0.0);
+    final_index.assign(size, 0.0);
+    lunar_score.assign(size, 0.0);
     survivors.assign(size, 0);
   }
-  std::vector<double> second_step, quadrant_score, moon_quadrant, moon_rule;
   std::vector<double> final_index, lunar_score;
   std::vector<int> survivors;  // the choices that passed the cheap tests
 };
@@ -281,7 +279,6 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
   // reads from the run's tables, gathered in the candidates' order.
   int survivors = 0;
   for (int choice = begin; choice < end; ++choice) {
-    const int at = choice - begin;
     const std::uint32_t mask = s.mask | e.mask[choice];
     const int code = s.code + e.code[choice];
     const int category = category_index(mask);
@@ -297,16 +294,15 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
     share.failed[failed] += 1;
     w.survivors[survivors] = choice;
     survivors += failed == PASSED;
-    w.second_step[at] = t.second_step[sum];
-    w.quadrant_score[at] = t.quadrant_score[code];
-    w.moon_quadrant[at] = t.moon_quadrant[code];
-    w.moon_rule[at] = run.context.moon_rule_component[category];
   }
   if (survivors == 0) return;
 
   // Step 3. The fast path's estimates of every candidate of the group, field by field.
   if (!run.numbers_alone_rank) {
     QuickInputs in;
+    in.mask = e.mask.data() + begin;
+    in.sum = e.sum.data() + begin;
+    in.code = e.code.data() + begin;
     in.entry_strength = e.entry_strength.data() + begin;
     in.entry_delay = e.entry_delay.data() + begin;
     in.moon_number_sum = e.moon_number.data() + begin;
@@ -314,10 +310,15 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
     in.exited_count = s.exited_count;
     for (int i = 0; i < s.exited_count; ++i)
       in.substitution[i] = e.best_substitution[s.exited[i]].data() + begin;
-    in.second_step = w.second_step.data();
-    in.quadrant_score = w.quadrant_score.data();
-    in.moon_quadrant = w.moon_quadrant.data();
-    in.moon_rule = w.moon_rule.data();
+    in.second_step = t.second_step.data();
+    in.quadrant_score = t.quadrant_score.data();
+    in.moon_quadrant = t.moon_quadrant.data();
+    for (std::uint32_t bits = 0; bits < 4; ++bits)
+      in.moon_rule_by_bits[bits] =
+          run.context.moon_rule_component[category_index((bits & 1u) << 10 | (bits & 2u) << 20)];
+    in.kept_mask = s.mask;
+    in.kept_sum = s.sum;
+    in.kept_code = s.code;
     in.permanence_strength = s.permanence_strength;
     in.exit_pressure = s.exit_pressure;
     in.exited_inverse = s.exited_inverse;
