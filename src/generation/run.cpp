@@ -6,10 +6,10 @@
 #include <bit>
 #include <exception>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "base/error.hpp"
+#include "base/worker_pool.hpp"
 #include "generation/exact_mean.hpp"
 #include "generation/kept_set.hpp"
 #include "generation/quick_scores.hpp"
@@ -29,12 +29,11 @@ constexpr std::size_t PARTS_PER_CHUNK = 8;
 constexpr std::size_t RECORDS_PER_THREAD = 256;
 constexpr std::size_t PENDING_RESERVE = std::size_t{1} << 14;  // games, before the first cut
 
-// Calls work(i) for every i below `threads`, each on a thread of its own (0 on this one).
+// Calls work(i) for every i below `threads`, side by side on the process's workers and this
+// thread.
 template <typename Work>
-void on_threads(unsigned threads, Work work) {
-  std::vector<std::jthread> helpers;
-  for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&work, i] { work(i); });
-  work(0);
+void on_threads(unsigned threads, Work work, const std::atomic<bool>* cancel = nullptr) {
+  WorkerPool::shared().run(threads, work, cancel);
 }
 
 // What every thread of a run reads, built before the loop.
@@ -465,10 +464,10 @@ std::optional<RankingKey> judge_probe(const Combination& game, const Configurati
 }
 
 unsigned thread_count(unsigned wanted, std::size_t parts) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned width = WorkerPool::shared().width();
   const std::size_t chunks = (parts + PARTS_PER_CHUNK - 1) / PARTS_PER_CHUNK;
-  return static_cast<unsigned>(
-      std::max<std::size_t>(1, std::min<std::size_t>(wanted == 0 ? cores : wanted, chunks)));
+  return static_cast<unsigned>(std::max<std::size_t>(
+      1, std::min<std::size_t>({wanted == 0 ? width : std::min(wanted, width), chunks})));
 }
 
 }  // namespace
@@ -526,10 +525,12 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   const unsigned threads = thread_count(options.threads, part_count);
   shares.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) shares.emplace_back(run);
-  on_threads(threads, [&](unsigned i) { run_share(run, options, shares[i], shared); });
+  on_threads(
+      threads, [&](unsigned i) { run_share(run, options, shares[i], shared); }, options.cancel);
   for (const ThreadShare& share : shares)
     if (share.failure) std::rethrow_exception(share.failure);
-  if (shared.cancelled) {
+  // A share the pool skipped once the flag was up leaves no mark of its own.
+  if (shared.cancelled || (options.cancel && options.cancel->load())) {
     GenerationResult stopped;
     stopped.cancelled = true;
     return stopped;
