@@ -44,7 +44,7 @@ struct RunSetup {
   DrawParts parts;
   RunTables tables;
   AbsentChoices choices;
-  std::vector<std::uint32_t> kept_parts;  // positions in the last draw
+  const std::vector<std::uint32_t>& kept_parts;  // positions in the last draw
   std::optional<RankingKey> probe_key;
   std::size_t quantity = 0;  // how many games the run keeps
   bool lunar_filter = false;
