@@ -65,6 +65,12 @@ class BaseController : public QObject {
   // shown in a box titled `title`. Gives whether the action ran to its end.
   bool with_fresh_base(const QString& title, const std::function<void(const LoadedBase&)>& action);
 
+  // The price of one 15-number game, in centavos, which the costs of bets are worked out with.
+  std::int64_t game_price() const { return session_.game_price(); }
+  // A new price, remembered in the settings file; throws Error when that cannot be written, and
+  // the price is then taken for this session only.
+  void set_game_price(std::int64_t price) { session_.set_game_price(price); }
+
   // What the last successful read left: none when no base is loaded.
   const BaseSession& session() const { return session_; }
 

@@ -15,6 +15,11 @@ namespace dezamar::ui {
 BaseSession::BaseSession(SettingsStore settings, QString default_base)
     : settings_(std::move(settings)), base_path_(std::move(default_base)) {}
 
+void BaseSession::set_game_price(std::int64_t price) {
+  game_price_ = price;
+  save_settings();
+}
+
 void BaseSession::choose(const QString& path) {
   base_path_ = path;
   save_settings();
@@ -26,13 +31,14 @@ const std::vector<EventRecord>& BaseSession::events() const {
 }
 
 void BaseSession::load_settings() {
-  if (auto saved = settings_.load()) {
-    base_path_ = *saved;
+  if (auto saved = settings_.load_settings()) {
+    base_path_ = qs(saved->base_path);
+    game_price_ = saved->game_price;
   }
 }
 
 void BaseSession::save_settings() const {
-  settings_.save(base_path_);
+  settings_.save(base_path_, game_price_);
 }
 
 const Stats& BaseSession::reload(const QString& entry_text) {
