@@ -16,9 +16,11 @@ class QTableView;
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
 
 // One row per game and draw, game by game: the game's line in the file, the draw's number and
-// date, the hits, the game's numbers. Cells are made as they are drawn, so 5,000 games against 100
+// date, the hits, the game's numbers; with bets of 16 or more numbers in the file, also each
+// bet's games in each tier there. Cells are made as they are drawn, so 5,000 games against 100
 // draws cost nothing until seen.
 class GamesCheckModel : public QAbstractTableModel {
   Q_OBJECT
@@ -27,6 +29,8 @@ class GamesCheckModel : public QAbstractTableModel {
   static constexpr int DrawMaskRole = Qt::UserRole;
   static constexpr int HITS_COLUMN = 3;
   static constexpr int NUMBERS_COLUMN = 4;
+  // Only in a check with bets of 16 or more numbers.
+  static constexpr int TIERS_COLUMN = 5;
 
   explicit GamesCheckModel(QObject* parent = nullptr);
 
@@ -56,7 +60,7 @@ class HitsDelegate : public QStyledItemDelegate {
 class SavedGamesCheck : public LabelledFrame {
   Q_OBJECT
  public:
-  explicit SavedGamesCheck(ActionHost& host, QWidget* parent = nullptr);
+  SavedGamesCheck(ActionHost& host, BaseController& base, QWidget* parent = nullptr);
 
   // "Escolher…": the games file, through the open dialog.
   void choose_games_file();
@@ -78,8 +82,10 @@ class SavedGamesCheck : public LabelledFrame {
 
  private:
   DrawSelection selection() const;
+  void _show(std::shared_ptr<const GamesCheck> check);
 
   ActionHost& host_;
+  BaseController& base_;
   QLineEdit* file_ = nullptr;
   QRadioButton* last_ = nullptr;
   QRadioButton* one_ = nullptr;
