@@ -186,7 +186,7 @@ void App::_build_interface() {
 
   QFrame* check_page = make_page("check_tab");
   check_view_ = new CheckTab(*this);
-  bare_column(check_page)->addWidget(check_view_);
+  bare_column(check_page)->addWidget(scroll_when_short(check_view_));
 
   // The walk takes the configuration tab's filters as they stand when it starts.
   validation_view_ = new ValidationTab(*this, [this] { return configuration_tab_->texts(); });

@@ -26,6 +26,10 @@ class CheckTab : public QWidget {
   // The command of "CONFERIR NA BASE".
   void check_event();
 
+ private:
+  void _fit_table();
+
+ public:
   QLineEdit* numbers_entry() const { return numbers_; }
   QPushButton* check_button() const { return button_; }
   QLabel* summary_label() const { return summary_; }
