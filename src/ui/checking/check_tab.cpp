@@ -100,6 +100,8 @@ CheckTab::CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var,
 
   summary_->setObjectName("check_summary");
   set_muted(summary_);
+  // A bet's summary is longer than the page is wide.
+  summary_->setWordWrap(true);
   bind(summary_, summary_var_);
   layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
   layout->addWidget(summary_, 2, 0);
