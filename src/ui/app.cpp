@@ -35,6 +35,7 @@
 #include "ui/results/results_tab.hpp"
 #include "ui/update/update_form.hpp"
 #include "ui/validation/validation_tab.hpp"
+#include "ui/wheels/wheels_tab.hpp"
 #include "ui/widgets/holders.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/labelled_frame.hpp"
@@ -193,6 +194,12 @@ void App::_build_interface() {
   validation_view_->setObjectName("validation_tab");
   charts_view_ = new HistoryChartsTab(*this);
   charts_view_->setObjectName("charts_tab");
+  // "Usar os jogos gerados" reduces the games of the last run as the results tab holds them.
+  wheels_view_ = new WheelsTab(*this, [this] {
+    std::vector<Combination> games;
+    for (const ScoreRecord& record : results_view_->results()) games.push_back(record.numbers);
+    return games;
+  });
 
   notebook->addTab(configuration_tab_, "Configuração");
   notebook->addTab(results_page_, "Eventos gerados");
@@ -200,6 +207,7 @@ void App::_build_interface() {
   notebook->addTab(check_page, "Conferir evento");
   notebook->addTab(validation_view_, "Validação histórica");
   notebook->addTab(charts_view_, "Gráficos");
+  notebook->addTab(wheels_view_, "Fechamentos");
   notebook->setCurrentIndex(0);
 
   QWidget* bottom_bar = _build_bottom_bar();

@@ -29,6 +29,7 @@ class ConfigurationTab;
 class ElidedLabel;
 class GenerationRunner;
 class HistoryChartsTab;
+class WheelsTab;
 class ResultsTab;
 class TextVar;
 class UpdateForm;
@@ -109,6 +110,7 @@ class App : public QMainWindow, public ActionHost {
   GenerationRunner& generation_runner() const { return *generation_runner_; }
   ValidationTab& validation_view() const { return *validation_view_; }
   HistoryChartsTab& charts_view() const { return *charts_view_; }
+  WheelsTab& wheels_view() const { return *wheels_view_; }
 
   // --- The host of the tabs' actions.
   std::int64_t reread_base_before_action() override;
@@ -156,6 +158,7 @@ class App : public QMainWindow, public ActionHost {
   CheckTab* check_view_ = nullptr;
   ValidationTab* validation_view_ = nullptr;
   HistoryChartsTab* charts_view_ = nullptr;
+  WheelsTab* wheels_view_ = nullptr;
   GenerationRunner* generation_runner_ = nullptr;
 
   QSettings* window_settings_;
