@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "app_test_support.hpp"
-#include "ui/wheels/wheel_runner.hpp"
+#include "ui/session/background_task.hpp"
 #include "ui/wheels/wheels_tab.hpp"
 
 using namespace dezamar;
@@ -23,20 +23,20 @@ struct Window {
     fixture.use_sample_base();
     app = fixture.make_app();
     app->show();
-    app->load_base();
+    base_of(*app).load_base();
   }
 
-  WheelsTab& tab() const { return app->wheels_view(); }
+  WheelsTab& tab() const { return *widget<WheelsTab>(*app, "wheels_tab"); }
   QPushButton* button(const QString& name) const { return widget<QPushButton>(*app, name); }
   QString facts() const { return widget<QLabel>(*app, "wheel_facts")->text(); }
   QTableWidget* table() const { return widget<QTableWidget>(*app, "wheel_table"); }
 
   // Presses a button of the tab and waits for the job it starts.
   void run(const QString& name) {
-    QSignalSpy finished(tab().runner(), &WheelRunner::finished);
-    QSignalSpy failed(tab().runner(), &WheelRunner::failed);
+    QSignalSpy finished(tab().task(), &BackgroundTaskBase::finished);
+    QSignalSpy failed(tab().task(), &BackgroundTaskBase::failed);
     QTest::mouseClick(button(name), Qt::LeftButton);
-    if (!tab().runner()->running()) return;
+    if (!tab().task()->running()) return;
     QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, 60000);
   }
 
@@ -105,7 +105,7 @@ class WheelsTabTest : public QObject {
     QVERIFY(w.button("wheel_number_03")->isChecked());
     // Too few numbers: the action's error box, and nothing runs.
     QTest::mouseClick(w.button("wheel_generate_button"), Qt::LeftButton);
-    QVERIFY(!w.tab().runner()->running());
+    QVERIFY(!w.tab().task()->running());
     const auto errors = w.fixture.dialogs->of_kind("error");
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.front().title, QString("Fechamento"));
@@ -118,9 +118,9 @@ class WheelsTabTest : public QObject {
     entry->selectAll();
     QTest::keyClicks(entry, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21");
     widget<QSpinBox>(*w.app, "wheel_seconds")->setValue(600);
-    QSignalSpy finished(w.tab().runner(), &WheelRunner::finished);
+    QSignalSpy finished(w.tab().task(), &BackgroundTaskBase::finished);
     QTest::mouseClick(w.button("wheel_generate_button"), Qt::LeftButton);
-    QVERIFY(w.tab().runner()->running());
+    QVERIFY(w.tab().task()->running());
     QVERIFY(w.button("wheel_cancel_button")->isEnabled());
     QVERIFY(!w.button("wheel_generate_button")->isEnabled());
     QTest::mouseClick(w.button("wheel_cancel_button"), Qt::LeftButton);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <exception>
+#include <mutex>
 
 #include "base/error.hpp"
 #include "base/file_choice.hpp"
@@ -26,7 +27,8 @@
 #include "base/price.hpp"
 #include "checking/games_check.hpp"
 #include "ui/session/action_host.hpp"
-#include "ui/wheels/wheel_runner.hpp"
+#include "ui/session/background_task.hpp"
+#include "ui/session/base_controller.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/labelled_frame.hpp"
 #include "ui/widgets/text.hpp"
@@ -34,6 +36,14 @@
 #include "wheels/wheel_texts.hpp"
 
 namespace dezamar::ui {
+
+// Cancelar asks the search to stop and show what it has; closing the window cancels the task,
+// which the search notices at its next report and stops the same way.
+struct WheelsTab::Board {
+  std::mutex mutex;
+  wheels::SearchProgress progress;
+  std::atomic<bool> stop{false};
+};
 
 namespace {
 
@@ -61,18 +71,19 @@ QSpinBox* spin(int low, int high, int value, const char* name) {
 
 }  // namespace
 
-WheelsTab::WheelsTab(ActionHost& host, std::function<std::vector<Combination>()> generated,
-                     QWidget* parent)
+WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
+                     std::function<std::vector<Combination>()> generated, QWidget* parent)
     : QWidget(parent),
       host_(host),
+      base_(base),
       generated_(std::move(generated)),
-      runner_(new WheelRunner(this)),
+      task_(new BackgroundTask<wheels::WheelDesign>(this)),
+      board_(std::make_shared<Board>()),
       entry_(new QLineEdit),
       count_(new QLabel),
       guarantee_(spin(wheels::MIN_GUARANTEE, wheels::MAX_GUARANTEE, 14, "wheel_guarantee")),
       condition_(spin(wheels::MIN_GUARANTEE, 15, 15, "wheel_condition")),
       seconds_(spin(1, 3600, 10, "wheel_seconds")),
-      price_(new QLineEdit(qs(price_text(DEFAULT_GAME_PRICE)))),
       generate_button_(new QPushButton(QStringLiteral("GERAR FECHAMENTO"))),
       cancel_button_(new QPushButton(QStringLiteral("Cancelar"))),
       use_results_button_(new QPushButton(QStringLiteral("Usar os jogos gerados"))),
@@ -132,9 +143,6 @@ WheelsTab::WheelsTab(ActionHost& host, std::function<std::vector<Combination>()>
   form->addWidget(condition_, 1, 1);
   form->addWidget(field_label(QStringLiteral("Tempo da busca (segundos)"), seconds_, 'T'), 2, 0);
   form->addWidget(seconds_, 2, 1);
-  price_->setObjectName("wheel_price");
-  form->addWidget(field_label(QStringLiteral("Preço de um jogo (R$)"), price_, 'P'), 3, 0);
-  form->addWidget(price_, 3, 1);
   connect(guarantee_, &QSpinBox::valueChanged, this,
           [this](int hits) { condition_->setMinimum(hits); });
   condition_->setMinimum(guarantee_->value());
@@ -201,7 +209,12 @@ WheelsTab::WheelsTab(ActionHost& host, std::function<std::vector<Combination>()>
   right->addLayout(design_row);
   layout->addLayout(right, 1);
 
-  connect(runner_, &WheelRunner::progressed, this, [this](const wheels::SearchProgress& p) {
+  connect(task_, &BackgroundTaskBase::progressed, this, [this] {
+    wheels::SearchProgress p;
+    {
+      const std::lock_guard lock(board_->mutex);
+      p = board_->progress;
+    }
     progress_label_->setText(
         QStringLiteral("Melhor até agora: %1 • tentando %2 • %3 sem a garantia • %4 s")
             .arg(
@@ -211,8 +224,10 @@ WheelsTab::WheelsTab(ActionHost& host, std::function<std::vector<Combination>()>
                                Digits::grouped)))
             .arg(static_cast<int>(p.seconds)));
   });
-  connect(runner_, &WheelRunner::finished, this, &WheelsTab::show_design);
-  connect(runner_, &WheelRunner::failed, this, [this](const QString& message) {
+  connect(task_, &BackgroundTaskBase::finished, this,
+          [this] { show_design(std::make_shared<const wheels::WheelDesign>(task_->result())); });
+  connect(task_, &BackgroundTaskBase::cancelled, this, [this] { set_running(false); });
+  connect(task_, &BackgroundTaskBase::failed, this, [this](const QString& message) {
     set_running(false);
     host_.show_error(action_, message);
   });
@@ -267,22 +282,45 @@ wheels::SearchOptions WheelsTab::options() const {
   return options;
 }
 
+BackgroundTaskBase* WheelsTab::task() const {
+  return task_;
+}
+
 void WheelsTab::start(const QString& what,
                       std::function<wheels::WheelDesign(const wheels::SearchOptions&)> job) {
   action_ = what;
-  // The base is optional here: when it reads, the design is shown against its real draws.
-  try {
-    host_.reread_base_before_action();
-    stats_ = host_.current_stats();
-  } catch (const std::exception&) {
+  const auto run = [this, job = std::move(job)] {
+    set_running(true);
+    board_->stop = false;
+    wheels::SearchOptions search = options();
+    task_->start([job, search, board = board_](const TaskControl& control) mutable {
+      search.cancel = &board->stop;
+      search.progress = [&board, &control](const wheels::SearchProgress& progress) {
+        if (control.cancel_requested()) board->stop = true;
+        {
+          const std::lock_guard lock(board->mutex);
+          board->progress = progress;
+        }
+        control.progress(progress.best, progress.uncovered);
+      };
+      return job(search);
+    });
+  };
+  // Without a base the design is shown alone; with one, the base is re-read first, as before
+  // every action that uses the history, and the design is shown against its real draws.
+  if (!base_.session().loaded()) {
     stats_.reset();
+    run();
+    return;
   }
-  set_running(true);
-  runner_->start(std::move(job), options());
+  base_.with_fresh_base(what, [&](const LoadedBase& loaded) {
+    stats_ = loaded.stats;
+    run();
+  });
 }
 
 void WheelsTab::generate() {
-  if (runner_->running()) return;
+  if (task_->running()) return;
   try {
     const wheels::Guarantee g = guarantee();
     start(QStringLiteral("Fechamento"),
@@ -293,7 +331,7 @@ void WheelsTab::generate() {
 }
 
 void WheelsTab::use_generated_games() {
-  if (runner_->running()) return;
+  if (task_->running()) return;
   const std::vector<Combination> list = generated_ ? generated_() : std::vector<Combination>{};
   if (list.empty()) {
     host_.show_error(QStringLiteral("Fechamento"),
@@ -307,7 +345,7 @@ void WheelsTab::use_generated_games() {
 }
 
 void WheelsTab::verify_games_file() {
-  if (runner_->running()) return;
+  if (task_->running()) return;
   try {
     const wheels::Guarantee g = guarantee();
     const QString name = host_.ask_open_file_name(
@@ -333,7 +371,7 @@ void WheelsTab::verify_games_file() {
 }
 
 void WheelsTab::cancel() {
-  runner_->cancel();
+  board_->stop = true;
 }
 
 void WheelsTab::set_running(bool running) {
@@ -349,12 +387,8 @@ void WheelsTab::set_running(bool running) {
 void WheelsTab::show_design(std::shared_ptr<const wheels::WheelDesign> design) {
   set_running(false);
   design_ = std::move(design);
-  std::int64_t price = DEFAULT_GAME_PRICE;
-  try {
-    price = read_price(price_->text().toStdString());
-  } catch (const std::exception& error) {
-    host_.show_error(QStringLiteral("Preço de um jogo"), qs(error));
-  }
+  // The price of a game is the program's setting, as the costs of bets use it.
+  const std::int64_t price = base_.game_price();
   std::vector<std::string> lines = wheels::design_facts(*design_, price);
   if (stats_) {
     const wheels::WheelHistory history = wheels::wheel_history(*design_, stats_->events);

@@ -20,7 +20,10 @@ class QTableWidget;
 namespace dezamar::ui {
 
 class ActionHost;
-class WheelRunner;
+class BaseController;
+class BackgroundTaskBase;
+template <typename Result>
+class BackgroundTask;
 
 // The tab "Fechamentos": the chosen numbers on a 5×5 grid (or typed), the guarantee, the
 // condition and the time of the search; GERAR FECHAMENTO runs the search off the UI thread with
@@ -30,8 +33,8 @@ class WheelsTab : public QWidget {
   Q_OBJECT
  public:
   // `generated` gives the games of the last generation, for "Usar os jogos gerados".
-  WheelsTab(ActionHost& host, std::function<std::vector<Combination>()> generated,
-            QWidget* parent = nullptr);
+  WheelsTab(ActionHost& host, BaseController& base,
+            std::function<std::vector<Combination>()> generated, QWidget* parent = nullptr);
 
   // The actions of the tab's buttons.
   void generate();
@@ -43,7 +46,8 @@ class WheelsTab : public QWidget {
   void print_games();
   void copy_games();
 
-  WheelRunner* runner() const { return runner_; }
+  // The task that runs the searches and checks.
+  BackgroundTaskBase* task() const;
   const wheels::WheelDesign* design() const { return design_.get(); }
 
  private:
@@ -60,16 +64,20 @@ class WheelsTab : public QWidget {
   void show_design(std::shared_ptr<const wheels::WheelDesign> design);
   void set_running(bool running);
 
+  // The latest figures of the search, written by its thread and read on the UI thread.
+  struct Board;
+
   ActionHost& host_;
+  BaseController& base_;
   std::function<std::vector<Combination>()> generated_;
-  WheelRunner* runner_;
+  BackgroundTask<wheels::WheelDesign>* task_;
+  std::shared_ptr<Board> board_;
   std::array<QPushButton*, 25> numbers_{};
   QLineEdit* entry_;
   QLabel* count_;
   QSpinBox* guarantee_;
   QSpinBox* condition_;
   QSpinBox* seconds_;
-  QLineEdit* price_;
   QPushButton* generate_button_;
   QPushButton* cancel_button_;
   QPushButton* use_results_button_;
