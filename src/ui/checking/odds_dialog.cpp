@@ -58,15 +58,20 @@ OddsDialog::OddsDialog(ActionHost& host, BaseController& base, QWidget* parent)
   table_->setHorizontalHeaderLabels(headings);
   QHeaderView* header = table_->horizontalHeader();
   header->setHighlightSections(false);
+  // Wide enough for the costs of 20 numbers and the longest "1 em X"; the whole table in sight.
+  constexpr int WIDTHS[] = {80, 80, 130, 140, 130, 120, 120, 120};
+  int width = 0;
   for (int c = 0; c < table_->columnCount(); ++c) {
-    header->resizeSection(c, std::max(c < 3 ? 90 : 130, heading_width(headings[c])));
+    header->resizeSection(c, std::max(WIDTHS[c], heading_width(headings[c])));
+    width += header->sectionSize(c);
   }
   header->setStretchLastSection(true);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table_->setMinimumWidth(880);
+  table_->setMinimumWidth(width + 2 * table_->frameWidth() + 4);
   table_->setMinimumHeight(header->sizeHint().height() +
                            table_->rowCount() * table_->verticalHeader()->defaultSectionSize() +
-                           2 * table_->frameWidth() + 4);
+                           2 * table_->frameWidth() + 8);
   layout->addWidget(table_);
 
   auto* note = new QLabel(
@@ -80,7 +85,10 @@ OddsDialog::OddsDialog(ActionHost& host, BaseController& base, QWidget* parent)
   set_muted(note);
   layout->addWidget(note);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* close = buttons->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
+  close->setObjectName("close_odds");
+  close->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
 
