@@ -23,7 +23,7 @@ readme=${1:-README.md}
 # The command line that the examples call, as the first README command leaves it.
 if ! $built; then
   cmake --preset default >/dev/null
-  cmake --build --preset default --target dezamar-cli >/dev/null
+  cmake --build --preset default --target dezamar-cli -j "${DEZAMAR_JOBS:-$(nproc)}" >/dev/null
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dezamar-readme.XXXXXX")

@@ -9,7 +9,7 @@ target=${2:-base_text_fuzz}
 bash scripts/deps.sh clang libclang-rt-14-dev llvm-14
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 cmake --preset fuzz
-cmake --build --preset fuzz
+cmake --build --preset fuzz -j "${DEZAMAR_JOBS:-$(nproc)}"
 corpus=build/fuzz/corpus_$target
 mkdir -p "$corpus"
 cp -n tests/fixtures/*.txt "$corpus"/ 2>/dev/null || true

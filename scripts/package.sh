@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --package
 cmake --preset package
-cmake --build --preset package -j 4
+cmake --build --preset package -j "${DEZAMAR_JOBS:-$(nproc)}"
 (cd build/package && cpack -G DEB)
 ls build/package/dezamar_*_amd64.deb

@@ -2,6 +2,8 @@
 # Cross-builds the core, dezamar-cli and their tests for 64-bit Windows with MinGW-w64, and runs
 # the tests under Wine. GoogleTest is built from Debian's sources with the same compiler.
 set -euo pipefail
+# DEZAMAR_JOBS: how many compilers and tests run at once (default: every core).
+jobs=${DEZAMAR_JOBS:-$(nproc)}
 cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/deps.sh --windows
@@ -32,7 +34,7 @@ if [ ! -f "$deps/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake -S /usr/src/googletest -B build/windows-deps-build/googletest -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_GMOCK=OFF
-  cmake --build build/windows-deps-build/googletest -j 4
+  cmake --build build/windows-deps-build/googletest -j "$jobs"
   cmake --install build/windows-deps-build/googletest
 fi
 # The JSON library is headers only: Debian's own, seen from the Windows prefix.
@@ -41,5 +43,5 @@ ln -sfn /usr/include/nlohmann "$deps/include/nlohmann"
 cp -r /usr/share/cmake/nlohmann_json "$deps/share/cmake/"
 
 cmake --preset windows
-cmake --build --preset windows -j 4
-ctest --preset windows
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
