@@ -2,13 +2,14 @@
 // pread, flock, fsync, ftruncate and rename.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <limits>
 #include <system_error>
 
 #include "base/error.hpp"
@@ -60,21 +61,18 @@ int write_all(int fd, std::string_view bytes, std::uint64_t start) {
   return written < bytes.size() ? EFBIG : 0;
 }
 
-// The file that is really replaced: through symlinks, their final target.
+// The file that is really replaced: through symlinks, their final target, which a dangling link
+// names too (a plain write through the link would create it).
 fs::path replaced_path(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-  const fs::path target = fs::weakly_canonical(path, error);
-  if (error) throw Error(system_error_text(error.value(), path));
-  return target;
-}
-
-// A name beside the file that no other save of this process or another one uses.
-fs::path temporary_beside(const fs::path& path) {
-  static std::atomic<unsigned> counter{0};
-  fs::path name = path;
-  name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  return name;
+  fs::path target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(target, error))) return target;
+    const fs::path link = fs::read_symlink(target, error);
+    if (error) throw Error(system_error_text(error.value(), path));
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
+  throw Error(system_error_text(ELOOP, path));
 }
 
 }  // namespace
@@ -178,7 +176,15 @@ void append_durably(const FileHandle& file, const fs::path& path, std::string_vi
   }
 }
 
-void replace_file(const fs::path& path, std::string_view bytes) {
+bool same_file(const fs::path& a, const fs::path& b) {
+  if (holds_nul(a) || holds_nul(b)) return false;
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void replace_file_bytes(const fs::path& path, std::string_view bytes) {
   if (holds_nul(path)) throw Error(system_error_text(EINVAL, path));
   const fs::path target = replaced_path(path);
 
@@ -187,8 +193,19 @@ void replace_file(const fs::path& path, std::string_view bytes) {
   if (existed && S_ISDIR(former.st_mode)) throw Error(system_error_text(EISDIR, path));
   if (existed && !S_ISREG(former.st_mode)) throw Error(not_regular_text(path));
   const std::string kept = existed ? "\nO arquivo anterior foi mantido sem alteração." : "";
+  if (existed) {
+    // A file the user may not write is refused as a plain write would refuse it.
+    int probe = -1;
+    do {
+      probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (probe < 0 && errno == EINTR);
+    if (probe < 0) throw Error(system_error_text(errno, path) + kept);
+    ::close(probe);
+  }
 
-  const fs::path temporary = temporary_beside(target);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  remove_stale_temporaries(folder);
+  const fs::path temporary = temporary_in(folder);
   int fd = -1;
   do {
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -207,7 +224,6 @@ void replace_file(const fs::path& path, std::string_view bytes) {
     throw Error(system_error_text(error, path) + kept);
   }
   // The rename itself reaches the disk with the folder.
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const FileHandle folder_file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder_file.is_open()) ::fsync(fd_of(folder_file));
 }
@@ -226,6 +242,16 @@ void prepare_standard_streams() {}
 
 bool standard_error_is_terminal() {
   return ::isatty(STDERR_FILENO) == 1;
+}
+
+std::int64_t process_id() {
+  return ::getpid();
+}
+
+bool process_is_running(std::int64_t id) {
+  if (id <= 0 || id > std::numeric_limits<pid_t>::max()) return false;
+  // A process of another user answers EPERM: it runs.
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
 std::tm local_time(std::time_t moment) {

@@ -512,7 +512,7 @@ void App::save_filters() {
       dialogs_->save_file(this, "Salvar filtros", desktop_folder(), FILTER_FILE_FILTERS, "json");
   if (chosen.isEmpty()) return;
   try {
-    save_filter_file(to_path(chosen), filters);
+    save_filter_file(to_path(chosen), filters, current_base_path());
   } catch (const std::exception& error) {
     show_error("Salvar filtros", qs(error));
     return;

@@ -168,7 +168,8 @@ void ChartPanel::save_png() {
     if (!view_->grab().save(&buffer, "PNG")) {
       throw Error("Não foi possível gerar a imagem PNG do gráfico.");
     }
-    replace_file(to_path(name), std::string_view(bytes.constData(), bytes.size()));
+    replace_file(to_path(name), std::string_view(bytes.constData(), bytes.size()),
+                 host_.current_base_path());
     host_.show_information(QStringLiteral("Gráfico salvo"),
                            QStringLiteral("O gráfico foi salvo em %1.").arg(name));
   } catch (const std::exception& error) {

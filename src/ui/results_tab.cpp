@@ -277,7 +277,7 @@ void ResultsTab::save_generated_games() {
   try {
     // The records are held by the shared list, so a run finishing meanwhile changes nothing.
     const Results records = model_->results();
-    save_games(to_path(name), *records);
+    save_games(to_path(name), *records, host_.current_base_path());
     host_.show_information(
         QStringLiteral("Jogos salvos"),
         QStringLiteral("%1 jogos foram salvos com sucesso.").arg(records->size()));
@@ -293,7 +293,7 @@ void ResultsTab::export_results() {
   if (name.isEmpty()) return;
   try {
     const Results records = model_->results();
-    save_results_csv(to_path(name), *records);
+    save_results_csv(to_path(name), *records, host_.current_base_path());
     host_.show_information(
         QStringLiteral("Jogos exportados"),
         QStringLiteral("%1 exportados para %2.")

@@ -39,7 +39,8 @@ std::optional<QString> SettingsStore::load() const {
 void SettingsStore::save(const QString& base_path) const {
   const QString path = file_path();
   QDir().mkpath(QFileInfo(path).absolutePath());
-  replace_file(platform::path_of(path.toStdString()), settings_text(base_path.toStdString()));
+  // The settings file lives beside the program, never where a base is.
+  replace_file(platform::path_of(path.toStdString()), settings_text(base_path.toStdString()), {});
 }
 
 std::string settings_text(std::string_view base_path) {

@@ -51,5 +51,20 @@ TEST_F(CliPosix, CheckGamesCostsTheGamesAndTheDrawsNotTheirProduct) {
   }
 }
 
+TEST_F(CliPosix, GenerateNeverSavesOverTheBaseThroughALink) {
+  const fs::path base = copy_fixture("cli_base.txt");
+  const std::string history = test::read_text(base);
+  fs::create_symlink(base, dir_ / "atalho.txt");
+  fs::create_hard_link(base, dir_ / "outro.txt");
+  for (const char* name : {"atalho.txt", "outro.txt"}) {
+    SCOPED_TRACE(name);
+    const Outcome o =
+        run({"generate", base.string(), "--quantity", "5", "--save", (dir_ / name).string()});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "Este arquivo é a base de eventos; escolha outro nome.\n");
+    EXPECT_EQ(test::read_text(base), history);
+  }
+}
+
 }  // namespace
 }  // namespace dezamar
