@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/number_statistics.hpp"
 #include "base/dates.hpp"
 #include "base/format.hpp"
 
@@ -22,6 +23,13 @@ int count_at(const Map& map, std::int64_t key) {
   return map[static_cast<std::size_t>(key)];
 }
 
+// " • Faltam na base os concursos …" when the base skips draw numbers, so the user knows the
+// file is incomplete.
+std::string gaps_suffix(std::span<const EventRecord> events) {
+  const std::string gaps = gaps_text(event_gaps(events));
+  return gaps.empty() ? gaps : " • " + gaps;
+}
+
 }  // namespace
 
 std::string base_info_text(const Stats& stats, std::string_view path_text) {
@@ -29,7 +37,8 @@ std::string base_info_text(const Stats& stats, std::string_view path_text) {
   return "FONTE ÚNICA: TXT • " +
          count_text(static_cast<std::int64_t>(stats.events.size()), "evento", "eventos") +
          " • último concurso " + std::to_string(last.event_number) + " em " +
-         iso_text(last.event_date) + " • arquivo: " + std::string(path_text);
+         iso_text(last.event_date) + " • arquivo: " + std::string(path_text) +
+         gaps_suffix(stats.events);
 }
 
 std::string reloaded_status_text(const Stats& stats) {

@@ -10,7 +10,8 @@
 namespace dezamar {
 
 // "FONTE ÚNICA: TXT • {count} eventos • último concurso {N} em {D} • arquivo: {path}", with
-// "1 evento" for a base of one draw (every count text here is singular for one).
+// "1 evento" for a base of one draw (every count text here is singular for one), followed by
+// " • Faltam na base os concursos …" when the base skips draw numbers.
 std::string base_info_text(const Stats& stats, std::string_view path_text);
 // "TXT relido agora. Último concurso utilizado: {N}."
 std::string reloaded_status_text(const Stats& stats);

@@ -6,6 +6,8 @@
 
 namespace dezamar::cli {
 
+namespace {
+
 const std::vector<OptionSpec> ADD_OPTIONS = {};
 
 int run_add(const Arguments& arguments) {
@@ -21,5 +23,11 @@ int run_add(const Arguments& arguments) {
   print(reloaded_status_text(*after.stats) + "\n" + added_message_text(event.event_number) + "\n");
   return 0;
 }
+
+}  // namespace
+
+extern const Command ADD_COMMAND = {"add", &ADD_OPTIONS, run_add, R"(  add BASE NÚMERO DATA DEZENAS
+      Valida e inclui um evento real no final do arquivo da base, e relê a base.
+)"};
 
 }  // namespace dezamar::cli

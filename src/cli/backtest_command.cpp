@@ -13,13 +13,13 @@
 
 namespace dezamar::cli {
 
+namespace {
+
 const std::vector<OptionSpec> BACKTEST_OPTIONS = [] {
   std::vector<OptionSpec> options = filter_options();
   options.insert(options.end(), {{"last"}, {"from"}, {"to"}, {"threads"}, {"json", false}});
   return options;
 }();
-
-namespace {
 
 std::optional<std::int64_t> integer_option(const Arguments& arguments, std::string_view name) {
   const std::optional<std::string> v = arguments.value(name);
@@ -33,8 +33,6 @@ void show_progress(std::size_t done, std::size_t total) {
   if (done == total) std::fputc('\n', stderr);
   std::fflush(stderr);
 }
-
-}  // namespace
 
 int run_backtest(const Arguments& arguments) {
   if (arguments.positional.size() != 1) {
@@ -73,5 +71,21 @@ int run_backtest(const Arguments& arguments) {
   print(out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command BACKTEST_COMMAND = {
+    "backtest", &BACKTEST_OPTIONS, run_backtest,
+    R"(  backtest BASE [opções de generate] [--last K | --from N --to M] [--threads N] [--json]
+      Validação histórica: para cada concurso escolhido, roda a geração sobre a base cortada
+      antes dele, com os mesmos filtros (o número e a data futuros passam a ser os dele), e
+      mostra se o resultado real passaria nos filtros, sua posição entre os aprovados e os
+      acertos dos jogos mantidos, ao lado do que o acaso daria. Sem --forces, cada concurso
+      usa as forças marcadas por padrão na base cortada. Uma linha por concurso e o resumo.
+      --last K             os últimos K concursos (padrão 100)
+      --from N --to M      os concursos de número N a M (cada um precisa de dois antes dele)
+      --threads N          quantos núcleos usar (padrão: todos)
+      --json               um documento JSON em vez do texto
+)"};
 
 }  // namespace dezamar::cli

@@ -6,9 +6,9 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> CHECK_OPTIONS = {{"json", false}};
-
 namespace {
+
+const std::vector<OptionSpec> CHECK_OPTIONS = {{"json", false}};
 
 // The numbers may come as one argument or as several.
 std::string joined(std::span<const std::string> pieces) {
@@ -16,8 +16,6 @@ std::string joined(std::span<const std::string> pieces) {
   for (const std::string& piece : pieces) out += (out.empty() ? "" : " ") + piece;
   return out;
 }
-
-}  // namespace
 
 int run_check(const Arguments& arguments) {
   if (arguments.positional.size() < 2) {
@@ -43,5 +41,12 @@ int run_check(const Arguments& arguments) {
   print(out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command CHECK_COMMAND = {"check", &CHECK_OPTIONS, run_check,
+                                      R"(  check BASE DEZENAS [--json]
+      Confere 15 dezenas contra todos os concursos da base.
+)"};
 
 }  // namespace dezamar::cli

@@ -9,9 +9,9 @@
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> CHECK_GAMES_OPTIONS = {{"draw"}, {"from"}, {"to"}, {"json", false}};
-
 namespace {
+
+const std::vector<OptionSpec> CHECK_GAMES_OPTIONS = {{"draw"}, {"from"}, {"to"}, {"json", false}};
 
 DrawSelection selection_of(const Arguments& arguments) {
   DrawSelection selection;
@@ -97,8 +97,6 @@ void print_check_text(const GamesCheck& check) {
   print(out + games_check_summary(check) + "\n");
 }
 
-}  // namespace
-
 int run_check_games(const Arguments& arguments) {
   const auto& p = arguments.positional;
   if (p.size() != 2) {
@@ -117,5 +115,16 @@ int run_check_games(const Arguments& arguments) {
   }
   return 0;
 }
+
+}  // namespace
+
+extern const Command CHECK_GAMES_COMMAND = {
+    "check-games", &CHECK_GAMES_OPTIONS, run_check_games,
+    R"(  check-games BASE ARQUIVO_DE_JOGOS [--draw N | --from N --to M] [--json]
+      Confere cada jogo do arquivo (um jogo por linha, como SALVAR JOGOS grava) contra o
+      último concurso (padrão), o concurso N, ou os concursos de N a M. Mostra os acertos
+      de cada jogo em cada concurso, o total por faixa (11 a 15) e o melhor jogo; as
+      linhas que não são jogos são listadas com o motivo.
+)"};
 
 }  // namespace dezamar::cli

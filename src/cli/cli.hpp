@@ -64,20 +64,20 @@ std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>&
 // The --threads text: a whole number from 1 to 1024.
 unsigned threads_of(std::string_view text);
 
-int run_stats(const Arguments& arguments);
-int run_generate(const Arguments& arguments);
-int run_check(const Arguments& arguments);
-int run_add(const Arguments& arguments);
-int run_backtest(const Arguments& arguments);
-int run_import(const Arguments& arguments);
-int run_check_games(const Arguments& arguments);
+// One subcommand: its name, its options, what runs it and its part of the help text. Each is
+// defined in its own file and listed once in commands.cpp.
+struct Command {
+  std::string_view name;
+  const std::vector<OptionSpec>* options;
+  int (*run)(const Arguments&);
+  std::string_view help;
+};
 
-extern const std::vector<OptionSpec> STATS_OPTIONS;
-extern const std::vector<OptionSpec> GENERATE_OPTIONS;
-extern const std::vector<OptionSpec> CHECK_OPTIONS;
-extern const std::vector<OptionSpec> ADD_OPTIONS;
-extern const std::vector<OptionSpec> BACKTEST_OPTIONS;
-extern const std::vector<OptionSpec> IMPORT_OPTIONS;
-extern const std::vector<OptionSpec> CHECK_GAMES_OPTIONS;
+// Every subcommand, in the order of the help text.
+std::span<const Command* const> commands();
+// The whole help text, with every subcommand's part.
+std::string help_text();
+// The program without its main: the arguments after the program's name give the exit status.
+int run_command_line(std::span<const std::string> args);
 
 }  // namespace dezamar::cli

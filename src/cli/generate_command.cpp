@@ -28,6 +28,8 @@ const std::vector<OptionSpec>& filter_options() {
   return options;
 }
 
+namespace {
+
 const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
   std::vector<OptionSpec> options = filter_options();
   options.insert(options.end(), {{"number"},
@@ -40,6 +42,8 @@ const std::vector<OptionSpec> GENERATE_OPTIONS = [] {
                                  {"filters"}});
   return options;
 }();
+
+}  // namespace
 
 namespace {
 
@@ -196,6 +200,8 @@ ConfigurationTexts filter_texts(const Arguments& arguments) {
   return texts;
 }
 
+namespace {
+
 int run_generate(const Arguments& arguments) {
   if (arguments.positional.size() != 1) {
     throw UsageError("Uso: dezamar-cli generate BASE [opções]; veja dezamar-cli --help.");
@@ -288,5 +294,43 @@ int run_generate(const Arguments& arguments) {
   print(out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command GENERATE_COMMAND = {"generate", &GENERATE_OPTIONS, run_generate,
+                                         R"(  generate BASE [opções]
+      Gera todos os eventos compatíveis. Mostra o resumo e uma linha por jogo com as 15
+      colunas da tabela de resultados, separadas por tabulação.
+      --number N           número do concurso futuro (padrão: último concurso + 1)
+      --date DATA          data futura AAAA-MM-DD (padrão: o dia seguinte ao último concurso)
+      --quantity Q         quantidade final apresentada (padrão 50; no máximo 5000 são mantidos)
+      --odd K              dezenas ímpares: 6, 7, 8 ou 9 (padrão 7)
+      --repeated R         dezenas repetidas do último concurso: 7, 8, 9 ou 10 (padrão 9)
+      --quadrant "Quadrante N=MODO[:VALOR]"
+                           regra de um quadrante (pode repetir); MODO: "Livre", "Quantidade
+                           exata" ou "Quadrante completo" (livre, exata, completo);
+                           exemplo: --quadrant "Quadrante 3=Quantidade exata:2"
+      --lunar FASE         "Desativada", "Automática pela data futura" (padrão), "Lua Nova",
+                           "Lua Crescente", "Lua Cheia", "Lua Minguante"
+                           (desativada, auto, nova, crescente, cheia, minguante)
+      --lunar-mode MODO    "Apenas pontuar" (padrão) ou "Filtrar obrigatoriamente"
+                           (pontuar, filtrar)
+      --lunar-minimum X    nota lunar mínima de 0 a 100 (padrão 50.0)
+      --rule OPÇÃO         "Livre" (padrão), "11 e 22 juntos", "Somente 11", "Somente 22",
+                           "Pelo menos um", "Nenhum dos dois"
+                           (livre, juntos, somente-11, somente-22, pelo-menos-um, nenhum)
+      --steps 123          etapas ativas (padrão 123; "" desliga as três)
+      --forces 1,2,11      forças globais aceitas (padrão: as de participação de pelo menos
+                           9% na base; "" não marca nenhuma)
+      --save ARQUIVO       salva também os jogos gerados, um por linha
+      --csv ARQUIVO        exporta a tabela de resultados em CSV (";", vírgula decimal,
+                           UTF-8 com BOM) para abrir numa planilha
+      --details K          mostra os detalhes do jogo K (1 = o melhor) em vez da tabela
+      --json               um documento JSON em vez do texto
+      --threads N          quantas threads a geração usa (padrão: todos os núcleos)
+      --filters ARQUIVO    lê os filtros de um arquivo salvo por "Salvar filtros…" na janela;
+                           as demais opções têm precedência sobre o arquivo; uma força do
+                           arquivo que a base não tem é avisada na saída de erro e desmarcada
+)"};
 
 }  // namespace dezamar::cli

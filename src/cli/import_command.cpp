@@ -2,15 +2,16 @@
 // base, only what is missing from it.
 
 #include "analysis/history_texts.hpp"
+#include "analysis/number_statistics.hpp"
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
 #include "importing/import.hpp"
 
 namespace dezamar::cli {
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {{"dry-run", false}, {"json", false}};
-
 namespace {
+
+const std::vector<OptionSpec> IMPORT_OPTIONS = {{"dry-run", false}, {"json", false}};
 
 Json plan_json(const ImportPlan& plan) {
   Json added = Json::array();
@@ -31,8 +32,6 @@ Json plan_json(const ImportPlan& plan) {
               {"refused", std::move(refused)}};
 }
 
-}  // namespace
-
 int run_import(const Arguments& arguments) {
   const auto& p = arguments.positional;
   if (p.size() != 2) {
@@ -52,10 +51,27 @@ int run_import(const Arguments& arguments) {
   }
   std::string out = import_report_text(plan, dry_run);
   if (!dry_run && !plan.added.empty()) {
-    out += reloaded_status_text(*read_base(p[0], false).stats) + "\n";
+    const BaseSnapshot after = read_base(p[0], false);
+    out += reloaded_status_text(*after.stats) + "\n";
+    // The user learns at once when the base still skips draw numbers.
+    const std::string gaps = gaps_text(event_gaps(after.stats->events));
+    if (!gaps.empty()) out += gaps + ".\n";
   }
   print(out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command IMPORT_COMMAND = {"import", &IMPORT_OPTIONS, run_import,
+                                       R"(  import BASE ARQUIVO [--dry-run] [--json]
+      Importa resultados de uma planilha XLSX (a planilha oficial de resultados), de um
+      texto CSV (";", "," ou tabulação; UTF-8 ou Windows-1252) ou de outra base TXT.
+      Inclui, em ordem de concurso, só os concursos que faltam; lista os que já estão na
+      base, os conflitos (mesmo número com outra data ou outras dezenas) e as linhas
+      recusadas, com o motivo. O formato é reconhecido pelo conteúdo.
+      --dry-run            mostra o que seria incluído, sem gravar nada
+      --json               um documento JSON em vez do texto
+)"};
 
 }  // namespace dezamar::cli

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "analysis/number_statistics.hpp"
 #include "base/dates.hpp"
 #include "base/format.hpp"
 #include "validation/chance.hpp"
@@ -86,6 +87,51 @@ Json event_json(std::int64_t event_number, Date event_date, const Combination& n
   return Json{{"event_number", event_number},
               {"event_date", iso_text(event_date)},
               {"numbers", numbers_json(numbers)}};
+}
+
+Json number_statistics_json(std::span<const EventRecord> events) {
+  Json out = Json::object();
+  const NumberCycles cycles = number_cycles(events);
+  Json current = Json::object();
+  current["first_event"] =
+      cycles.current.first_event ? Json(*cycles.current.first_event) : Json(nullptr);
+  current["draws"] = cycles.current.draws;
+  current["missing"] = cycles.current.missing;
+  const bool closed = !cycles.lengths.empty();
+  out["cycle"] = Json{{"current", std::move(current)},
+                      {"lengths", cycles.lengths},
+                      {"mean", closed ? Json(cycles.mean) : Json(nullptr)},
+                      {"shortest", closed ? Json(cycles.shortest) : Json(nullptr)},
+                      {"longest", closed ? Json(cycles.longest) : Json(nullptr)}};
+
+  const auto groups_json = [](const std::vector<NumberGroupCount>& groups) {
+    Json list = Json::array();
+    for (const NumberGroupCount& g : groups)
+      list.push_back(Json{{"numbers", g.numbers}, {"count", g.count}});
+    return list;
+  };
+  const PairStatistics pairs = pair_statistics(events);
+  Json counts = Json::array();  // row a - 1, column b - 1
+  for (int a = 1; a <= HIGHEST_NUMBER; ++a)
+    counts.push_back(std::vector<int>(pairs.counts[a].begin() + 1, pairs.counts[a].end()));
+  out["pairs"] = Json{{"counts", std::move(counts)},
+                      {"expected", pairs.expected},
+                      {"top", groups_json(pairs.top)},
+                      {"bottom", groups_json(pairs.bottom)}};
+  out["trios"] = Json{{"top", groups_json(top_trios(events))}};
+
+  const NumberMap<NumberDelay> delays = number_delays(events);
+  Json delay_map = Json::object();
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n)
+    delay_map[std::to_string(n)] = Json{
+        {"current", delays[n].current}, {"longest", delays[n].longest}, {"mean", delays[n].mean}};
+  out["delays"] = std::move(delay_map);
+
+  Json gaps = Json::array();
+  for (const EventGap& gap : event_gaps(events))
+    gaps.push_back(Json{{"first", gap.first}, {"last", gap.last}});
+  out["gaps"] = std::move(gaps);
+  return out;
 }
 
 Json stats_json(const Stats& stats) {

@@ -21,6 +21,8 @@ using Json = nlohmann::ordered_json;
 // The system's records under their own names; map keys as texts ("7", "Lua Cheia",
 // "Quadrante 1"), count maps with their present keys only.
 Json stats_json(const Stats& stats);
+// What players read before choosing: {"cycle", "pairs", "trios", "delays", "gaps"}.
+Json number_statistics_json(std::span<const EventRecord> events);
 Json configuration_json(const Configuration& configuration);
 Json metadata_json(const GenerationMetadata& metadata);
 // [1, 2, …] and {"event_number", "event_date", "numbers"}.

@@ -10,6 +10,8 @@
 
 namespace dezamar::cli {
 
+namespace {
+
 const std::vector<OptionSpec> STATS_OPTIONS = {{"json", false}};
 
 int run_stats(const Arguments& arguments) {
@@ -42,6 +44,8 @@ int run_stats(const Arguments& arguments) {
     for (const RuleEntry& r : rules) rule_texts.push_back(r.text);
     document["rule_list"] = std::move(rule_texts);
     document["lunar_summary"] = lunar;
+    Json numbers = number_statistics_json(stats.events);
+    for (auto& [key, value] : numbers.items()) document[key] = std::move(value);
     print(json_text(document));
     return 0;
   }
@@ -54,5 +58,12 @@ int run_stats(const Arguments& arguments) {
   print(out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command STATS_COMMAND = {"stats", &STATS_OPTIONS, run_stats, R"(  stats BASE [--json]
+      Linha de informação da base, forças globais (com as marcações padrão), regra 11-22
+      e resumo lunar das escolhas padrão.
+)"};
 
 }  // namespace dezamar::cli

@@ -11,6 +11,40 @@ namespace dezamar {
 namespace {
 
 constexpr std::int64_t MAXIMUM_QUANTITY = 5000;
+constexpr CountRange ANY_COUNT{0, GAME_SIZE};
+
+bool is_free(std::string_view text) {
+  text = trim(text);
+  return text == "Livre" || text == "livre" || text == "LIVRE";
+}
+
+// The tab's exact count as a whole number, as always; or a range ("6-9", "6–9", "6 a 9") or
+// "Livre" for any count.
+void read_count_choice(std::string_view text, std::string_view field, std::int64_t& exact,
+                       std::optional<CountRange>& range) {
+  if (is_free(text)) {
+    range = ANY_COUNT;
+    return;
+  }
+  const std::string_view t = trim(text);
+  const bool ranged =
+      !t.empty() && t.front() >= '0' && t.front() <= '9' &&
+      (t.find('-') != std::string_view::npos || t.find("–") != std::string_view::npos ||
+       t.find(" a ") != std::string_view::npos);
+  if (!ranged) {
+    exact = read_integer(text, field);
+    return;
+  }
+  range = read_count_range(text, field);
+  if (range->high > GAME_SIZE)
+    throw Error(std::string(field) + ": a faixa deve estar entre 0 e 15.");
+}
+
+CountRange as_range(std::int64_t exact, const std::optional<CountRange>& range) {
+  if (range) return *range;
+  if (exact < 0 || exact > GAME_SIZE) return {1, 0};  // no game has that count
+  return {static_cast<int>(exact), static_cast<int>(exact)};
+}
 
 }  // namespace
 
@@ -48,13 +82,17 @@ Configuration read_configuration(const ConfigurationTexts& texts) {
   const double minimum = read_real(texts.lunar_minimum, "Nota lunar mínima");
   if (minimum < 0 || minimum > 100) throw Error("A nota lunar mínima deve estar entre 0 e 100.");
 
+  // The filters of the game's numbers, each checked and then against the others.
+  c.filters = read_game_filters(texts.filters);
+
   // Everything is valid: the record of the run.
   c.event_number = read_integer(texts.future_number, "Número do concurso futuro");
   c.event_date = *date;
   c.result_quantity = static_cast<int>(std::min(quantity, MAXIMUM_QUANTITY));
-  c.exact_odd = read_integer(texts.exact_odd, "Quantidade exata de dezenas ímpares");
-  c.exact_repeated =
-      read_integer(texts.exact_repeat, "Quantidade exata de dezenas repetidas do último concurso");
+  read_count_choice(texts.exact_odd, "Quantidade exata de dezenas ímpares", c.exact_odd,
+                    c.odd_range);
+  read_count_choice(texts.exact_repeat, "Quantidade exata de dezenas repetidas do último concurso",
+                    c.exact_repeated, c.repeated_range);
   c.rule_11_22 = texts.rule_11_22;
   c.lunar_mode = texts.lunar_mode;
   c.accepted_forces = std::set<int>(texts.ticked_forces.begin(), texts.ticked_forces.end());
@@ -62,6 +100,20 @@ Configuration read_configuration(const ConfigurationTexts& texts) {
   c.lunar_enabled = texts.lunar_selection != LUNAR_OFF;
   c.lunar_minimum = minimum;
   return c;
+}
+
+CountRange odd_counts(const Configuration& configuration) {
+  return as_range(configuration.exact_odd, configuration.odd_range);
+}
+
+CountRange repeated_counts(const Configuration& configuration) {
+  return as_range(configuration.exact_repeated, configuration.repeated_range);
+}
+
+std::string count_choice_text(std::int64_t exact, const std::optional<CountRange>& range) {
+  if (!range) return std::to_string(exact);
+  if (*range == ANY_COUNT) return "Livre";
+  return range_text(*range);
 }
 
 bool quadrant_counts_match(const std::array<int, 5>& counts,

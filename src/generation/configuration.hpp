@@ -10,6 +10,7 @@
 
 #include "analysis/features.hpp"
 #include "base/dates.hpp"
+#include "generation/game_filters.hpp"
 
 namespace dezamar {
 
@@ -33,6 +34,11 @@ struct Configuration {
   int result_quantity = 50;
   std::int64_t exact_odd = 7;
   std::int64_t exact_repeated = 9;
+  // Set when the count is a range ("Livre" is 0–15) instead of the exact value above.
+  std::optional<CountRange> odd_range;
+  std::optional<CountRange> repeated_range;
+  // The filters of the game's numbers (primes, sum, fixed numbers, …); all off by default.
+  GameFilters filters;
   // One rule per quadrant, in QUADRANTS order, keyed by the quadrant's name.
   std::vector<std::pair<std::string, QuadrantRule>> quadrants;
   std::string rule_11_22 = "Livre";
@@ -62,7 +68,16 @@ struct ConfigurationTexts {
   bool step_2 = true;
   bool step_3 = true;
   std::vector<int> ticked_forces;  // the forces whose check is on
+  // exact_odd and exact_repeat above also take a range ("6-9") or "Livre".
+  GameFilterTexts filters;
 };
+
+// The counts of odd numbers, and of numbers kept from the last draw, that a run lets through:
+// the range, or the exact value as a range of one (an empty range when no game has it).
+CountRange odd_counts(const Configuration& configuration);
+CountRange repeated_counts(const Configuration& configuration);
+// "7", "6–9" or "Livre", as the configuration echo shows the choice.
+std::string count_choice_text(std::int64_t exact, const std::optional<CountRange>& range);
 
 // Reads and validates the texts in the fixed order; throws Error with the message to show.
 Configuration read_configuration(const ConfigurationTexts& texts);

@@ -10,10 +10,10 @@
 
 #include "analysis/stats.hpp"
 #include "generation/configuration.hpp"
-#include "ui/action_host.hpp"
-#include "ui/base_session.hpp"
-#include "ui/base_watcher.hpp"
-#include "ui/dialogs.hpp"
+#include "ui/session/action_host.hpp"
+#include "ui/session/base_session.hpp"
+#include "ui/session/base_watcher.hpp"
+#include "ui/widgets/dialogs.hpp"
 
 class QLabel;
 class QProgressBar;

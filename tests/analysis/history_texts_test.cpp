@@ -151,14 +151,14 @@ TEST(RuleList, SixOptionsWithTheirShares) {
   EXPECT_EQ(list[4].count, 6);
 }
 
-TEST(BaseTexts, InfoLineAndStatusNameTheHighestNumber) {
+TEST(BaseTexts, InfoLineAndStatusNameTheHighestNumberAndTheMissingOnes) {
   Stats stats = stats_of_size(3);
   stats.events[2].event_number = 3001;
   stats.events[2].event_date = Date{year{2023}, month{12}, day{31}};
   stats.events[1].event_date = Date{year{2025}, month{1}, day{1}};
   EXPECT_EQ(base_info_text(stats, "/tmp/base.txt"),
             "FONTE ÚNICA: TXT • 3 eventos • último concurso 3001 em 2023-12-31 • arquivo: "
-            "/tmp/base.txt");
+            "/tmp/base.txt • Faltam na base os concursos 3 a 3000");
   EXPECT_EQ(reloaded_status_text(stats), "TXT relido agora. Último concurso utilizado: 3001.");
 }
 

@@ -79,6 +79,21 @@ TEST_F(CliImport, ImportAppendsWhatIsMissingAndReportsTheRest) {
   EXPECT_EQ(test::read_text(base), after);
 }
 
+TEST_F(CliImport, ImportSaysWhichDrawNumbersTheBaseStillLacks) {
+  const fs::path base = copy_fixture("cli_base.txt");
+  const fs::path csv = dir_ / "salto.csv";
+  std::ofstream(csv, std::ios::binary) << "33;10/05/2004;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\n";
+  const Outcome o = run({"import", base.string(), csv.string()});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "1 concurso incluído na base: 33.\n"
+            "Já na base: 0.\n"
+            "TXT relido agora. Último concurso utilizado: 33.\n"
+            "Faltam na base os concursos 31 e 32.\n");
+  EXPECT_NE(run({"stats", base.string()}).out.find(" • Faltam na base os concursos 31 e 32\n"),
+            std::string::npos);
+}
+
 TEST_F(CliImport, ImportFailuresExitWithStatusTwoAndWriteNothing) {
   const fs::path base = copy_fixture("cli_base.txt");
   const std::string before = test::read_text(base);

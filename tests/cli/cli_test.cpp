@@ -21,6 +21,7 @@
 #include "base/version.hpp"
 #include "checking/check.hpp"
 #include "checking/games_check.hpp"
+#include "cli/cli.hpp"
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
 #include "generation/filter_file.hpp"
@@ -164,8 +165,24 @@ TEST_F(Cli, StatsJsonHoldsEveryFieldUnderItsOwnName) {
                                                   "base_info",
                                                   "force_list",
                                                   "rule_list",
-                                                  "lunar_summary"};
+                                                  "lunar_summary",
+                                                  "cycle",
+                                                  "pairs",
+                                                  "trios",
+                                                  "delays",
+                                                  "gaps"};
   EXPECT_EQ(keys, expected_keys);
+  // The number statistics in their shapes: a 25 × 25 table, ten pairs each way, one delay a
+  // number, and no gap in the first 30 draws.
+  EXPECT_EQ(doc["pairs"]["counts"].size(), 25u);
+  EXPECT_EQ(doc["pairs"]["counts"][0].size(), 25u);
+  EXPECT_EQ(doc["pairs"]["counts"][0][0], 0);
+  EXPECT_EQ(doc["pairs"]["expected"], 30 * 0.35);
+  EXPECT_EQ(doc["pairs"]["top"].size(), 10u);
+  EXPECT_EQ(doc["trios"]["top"].size(), 10u);
+  EXPECT_EQ(doc["delays"].size(), 25u);
+  EXPECT_TRUE(doc["gaps"].empty());
+  EXPECT_TRUE(doc["cycle"]["current"].contains("missing"));
 
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
   const Stats& stats = *snapshot.stats;
@@ -241,7 +258,9 @@ TEST_F(Cli, UsageHelpAndUnknownCommands) {
     std::string message;
   } cases[] = {
       {{}, "Informe um comando."},
-      {{"gerar", BASE}, "Comando desconhecido: \"gerar\""},
+      {{"gerar", BASE},
+       "Comando desconhecido: \"gerar\". Use stats, generate, check, add, backtest, import ou "
+       "check-games (veja dezamar-cli --help)."},
       {{"stats", BASE, "--verbose"}, "Opção desconhecida: --verbose."},
       {{"generate", BASE, "--quantity"}, "A opção --quantity precisa de um valor."},
       {{"generate", BASE, "--odd", "7", "--odd", "8"}, "foi informada mais de uma vez"},
@@ -253,6 +272,22 @@ TEST_F(Cli, UsageHelpAndUnknownCommands) {
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
   }
+}
+
+// Every subcommand has one entry: its name opens its part of the help, and the help and the
+// message for an unknown command name each one once.
+TEST(CliCommands, EachSubcommandHasOneEntryInTheHelp) {
+  const std::string help = cli::help_text();
+  std::vector<std::string_view> names;
+  for (const cli::Command* command : cli::commands()) {
+    SCOPED_TRACE(std::string(command->name));
+    EXPECT_TRUE(command->help.starts_with("  " + std::string(command->name) + " "));
+    EXPECT_TRUE(command->help.ends_with("\n"));
+    EXPECT_NE(help.find(command->help), std::string::npos);
+    EXPECT_EQ(std::count(names.begin(), names.end(), command->name), 0);
+    names.push_back(command->name);
+  }
+  EXPECT_GE(names.size(), 7u);
 }
 
 TEST_F(Cli, CheckPrintsTheRowsAndTheSummary) {

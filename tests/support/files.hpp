@@ -65,4 +65,9 @@ class FileSizeLimit {
   [[maybe_unused]] void (*old_handler_)(int) = nullptr;
 };
 
+// Whether a folder's permissions stop this process from writing in it (not for the superuser).
+bool permissions_bind();
+// Makes a FIFO at `path` (where the system has them); whether it did.
+bool make_fifo_at(const std::filesystem::path& path);
+
 }  // namespace dezamar::test

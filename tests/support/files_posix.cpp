@@ -1,4 +1,6 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -22,6 +24,14 @@ FileSizeLimit::~FileSizeLimit() {
   limit.rlim_cur = old_limit_;
   ::setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, old_handler_);
+}
+
+bool permissions_bind() {
+  return ::geteuid() != 0;
+}
+
+bool make_fifo_at(const std::filesystem::path& path) {
+  return ::mkfifo(path.c_str(), 0600) == 0;
 }
 
 }  // namespace dezamar::test

@@ -12,4 +12,12 @@ FileSizeLimit::~FileSizeLimit() {
   set_file_size_limit_for_tests(std::nullopt);
 }
 
+bool permissions_bind() {
+  return true;
+}
+
+bool make_fifo_at(const std::filesystem::path&) {
+  return false;
+}
+
 }  // namespace dezamar::test

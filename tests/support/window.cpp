@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
-#include "ui/details_window.hpp"
+#include "ui/results/details_window.hpp"
 
 namespace dezamar::ui::test {
 

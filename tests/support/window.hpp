@@ -10,7 +10,7 @@
 #include <QVector>
 #include <functional>
 
-#include "ui/dialogs.hpp"
+#include "ui/widgets/dialogs.hpp"
 
 namespace dezamar::ui {
 class DetailsWindow;

@@ -16,9 +16,9 @@
 #include "app_test_support.hpp"
 #include "base/format.hpp"
 #include "generation/results_text.hpp"
-#include "ui/details_window.hpp"
-#include "ui/generation_runner.hpp"
-#include "ui/update_form.hpp"
+#include "ui/results/details_window.hpp"
+#include "ui/results/generation_runner.hpp"
+#include "ui/update/update_form.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

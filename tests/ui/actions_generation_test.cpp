@@ -17,7 +17,7 @@
 #include "base/error.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
-#include "ui/generation_runner.hpp"
+#include "ui/results/generation_runner.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

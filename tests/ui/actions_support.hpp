@@ -16,7 +16,7 @@
 #include "base/error.hpp"
 #include "support/files.hpp"
 #include "support/window.hpp"
-#include "ui/action_host.hpp"
+#include "ui/session/action_host.hpp"
 
 namespace dezamar::ui::testing {
 

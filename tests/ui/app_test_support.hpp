@@ -18,11 +18,11 @@
 #include "support/files.hpp"
 #include "support/window.hpp"
 #include "ui/app.hpp"
-#include "ui/configuration_tab.hpp"
-#include "ui/free_spin_box.hpp"
-#include "ui/results_tab.hpp"
-#include "ui/scrollable.hpp"
-#include "ui/update_form.hpp"
+#include "ui/configuration/configuration_tab.hpp"
+#include "ui/results/results_tab.hpp"
+#include "ui/update/update_form.hpp"
+#include "ui/widgets/free_spin_box.hpp"
+#include "ui/widgets/scrollable.hpp"
 
 namespace dezamar::ui::test {
 

@@ -15,11 +15,11 @@
 
 #include "app_test_support.hpp"
 #include "base/error.hpp"
-#include "ui/free_spin_box.hpp"
-#include "ui/keyboard.hpp"
-#include "ui/scrollable.hpp"
 #include "ui/startup.hpp"
-#include "ui/theme.hpp"
+#include "ui/widgets/free_spin_box.hpp"
+#include "ui/widgets/keyboard.hpp"
+#include "ui/widgets/scrollable.hpp"
+#include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

@@ -1,6 +1,4 @@
 // The widget-free part of the base's life: path checks, reload, watch test and settings file.
-#include <sys/stat.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +7,9 @@
 
 #include "app_test_support.hpp"
 #include "base/error.hpp"
-#include "ui/base_session.hpp"
-#include "ui/settings.hpp"
+#include "support/files.hpp"
+#include "ui/session/base_session.hpp"
+#include "ui/session/settings.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -246,7 +245,7 @@ void BaseSessionTest::read_only_program_folder_uses_user_folder() {
     next.load_settings();
     QCOMPARE(next.base_path, base);
   }
-  if (geteuid() == 0) {
+  if (!dezamar::test::permissions_bind()) {
     QSKIP("folder permissions do not bind the superuser");
   }
   // An installed program's folder may hold a settings file it cannot replace: it is read while
@@ -268,7 +267,7 @@ void BaseSessionTest::read_only_program_folder_uses_user_folder() {
 void BaseSessionTest::odd_settings_files_are_ignored() {
   // A FIFO would block the start for ever; a huge (sparse) file would cost its size in memory.
   Fixture fixture;
-  QVERIFY(::mkfifo(QFile::encodeName(fixture.settings_file()).constData(), 0600) == 0);
+  QVERIFY(dezamar::test::make_fifo_at(fixture.settings_file().toStdString()));
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
   session.load_settings();
   QCOMPARE(session.base_path, QString("default.txt"));

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "actions_support.hpp"
-#include "ui/check_tab.hpp"
+#include "ui/checking/check_tab.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

@@ -10,8 +10,8 @@
 #include "analysis/history_texts.hpp"
 #include "app_test_support.hpp"
 #include "base/error.hpp"
-#include "ui/free_spin_box.hpp"
-#include "ui/labelled_frame.hpp"
+#include "ui/widgets/free_spin_box.hpp"
+#include "ui/widgets/labelled_frame.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

@@ -10,7 +10,7 @@
 
 #include "app_test_support.hpp"
 #include "generation/filter_file.hpp"
-#include "ui/text.hpp"
+#include "ui/widgets/text.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

@@ -8,8 +8,8 @@
 
 #include "actions_support.hpp"
 #include "base/event.hpp"
-#include "ui/import_box.hpp"
-#include "ui/import_preview.hpp"
+#include "ui/update/import_box.hpp"
+#include "ui/update/import_preview.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -133,8 +133,11 @@ class ImportBoxTest : public QObject {
     // Appended in ascending number, in the update form's line; the base reloaded.
     QCOMPARE(read_text(f.base), BASE + LINE_7 + LINE_8);
     QCOMPARE(f.host.loads, 1);
-    QCOMPARE(f.host.statuses, QStringList{"2 concursos incluídos na base: 7, 8."});
-    QCOMPARE(f.box.status_label()->text(), QString("2 concursos incluídos na base: 7, 8."));
+    // The base still skips two draw numbers, and the user is told which.
+    QCOMPARE(f.host.statuses, QStringList{"2 concursos incluídos na base: 7, 8. Faltam na base os "
+                                          "concursos 3 e 5."});
+    QCOMPARE(f.box.status_label()->text(),
+             QString("2 concursos incluídos na base: 7, 8.\nFaltam na base os concursos 3 e 5."));
     QVERIFY(f.host.dialogs.of_kind("error").isEmpty());
 
     // The same file again adds nothing, and says so before anything is written.
@@ -168,7 +171,8 @@ class ImportBoxTest : public QObject {
     f.import(QDialog::Accepted, [&] { write_text(f.base, BASE + LINE_7); });
     QCOMPARE(f.seen.added_numbers, (QStringList{"7", "8"}));
     QCOMPARE(read_text(f.base), BASE + LINE_7 + LINE_8);
-    QCOMPARE(f.host.statuses, QStringList{"1 concurso incluído na base: 8."});
+    QCOMPARE(f.host.statuses,
+             QStringList{"1 concurso incluído na base: 8. Faltam na base os concursos 3 e 5."});
   }
 
   void a_failing_append_leaves_the_base_as_it_was() {

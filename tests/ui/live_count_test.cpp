@@ -16,9 +16,9 @@
 #include "app_test_support.hpp"
 #include "base/format.hpp"
 #include "generation/live_count.hpp"
-#include "ui/generation_runner.hpp"
-#include "ui/live_counter.hpp"
-#include "ui/text.hpp"
+#include "ui/configuration/live_counter.hpp"
+#include "ui/results/generation_runner.hpp"
+#include "ui/widgets/text.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

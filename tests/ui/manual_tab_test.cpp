@@ -7,8 +7,8 @@
 #include <QWheelEvent>
 
 #include "actions_support.hpp"
-#include "ui/manual_tab.hpp"
-#include "ui/update_form.hpp"
+#include "ui/manual/manual_tab.hpp"
+#include "ui/update/update_form.hpp"
 
 using namespace dezamar::ui;
 using namespace dezamar::ui::testing;

@@ -13,9 +13,9 @@
 #include "actions_support.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
-#include "ui/details_window.hpp"
-#include "ui/results_tab.hpp"
-#include "ui/theme.hpp"
+#include "ui/results/details_window.hpp"
+#include "ui/results/results_tab.hpp"
+#include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

@@ -12,8 +12,8 @@
 #include "actions_support.hpp"
 #include "base/base_format.hpp"
 #include "checking/games_check.hpp"
-#include "ui/saved_games_check.hpp"
-#include "ui/theme.hpp"
+#include "ui/checking/saved_games_check.hpp"
+#include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "actions_support.hpp"
-#include "ui/update_form.hpp"
+#include "ui/update/update_form.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

@@ -21,11 +21,11 @@
 
 #include "analysis/distributions.hpp"
 #include "app_test_support.hpp"
-#include "ui/chart_panel.hpp"
-#include "ui/history_charts_tab.hpp"
-#include "ui/theme.hpp"
-#include "ui/validation_runner.hpp"
-#include "ui/validation_tab.hpp"
+#include "ui/charts/chart_panel.hpp"
+#include "ui/charts/history_charts_tab.hpp"
+#include "ui/validation/validation_runner.hpp"
+#include "ui/validation/validation_tab.hpp"
+#include "ui/widgets/theme.hpp"
 #include "validation/walk_table.hpp"
 #include "validation/walk_texts.hpp"
 

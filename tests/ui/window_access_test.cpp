@@ -21,12 +21,12 @@
 #include <QTest>
 
 #include "app_test_support.hpp"
-#include "ui/details_window.hpp"
-#include "ui/generation_runner.hpp"
-#include "ui/keyboard.hpp"
-#include "ui/labelled_frame.hpp"
-#include "ui/manual_tab.hpp"
+#include "ui/manual/manual_tab.hpp"
+#include "ui/results/details_window.hpp"
+#include "ui/results/generation_runner.hpp"
 #include "ui/startup.hpp"
+#include "ui/widgets/keyboard.hpp"
+#include "ui/widgets/labelled_frame.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;

@@ -1,0 +1,252 @@
+#include "ui/charts/history_charts_tab.hpp"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "analysis/distributions.hpp"
+#include "base/error.hpp"
+#include "base/format.hpp"
+#include "base/typed_values.hpp"
+#include "ui/charts/chart_panel.hpp"
+#include "ui/widgets/keyboard.hpp"
+#include "ui/widgets/text.hpp"
+#include "ui/widgets/theme.hpp"
+
+namespace dezamar::ui {
+
+namespace {
+
+constexpr std::int64_t DEFAULT_FREQUENCY_DRAWS = 100;
+// Ten bins of sums, each label readable at the window's smallest width.
+constexpr int SUM_BIN_WIDTH = 15;
+const QString NO_BASE = QStringLiteral("Nenhuma base carregada.");
+
+QStringList number_categories() {
+  QStringList categories;
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n)
+    categories.append(QString("%1").arg(n, 2, 10, QChar('0')));
+  return categories;
+}
+
+QString draws_text(std::int64_t count) {
+  return qs(grouped(count)) +
+         (count == 1 ? QStringLiteral(" concurso") : QStringLiteral(" concursos"));
+}
+
+// A distribution of the history beside chance, both in percent of the draws counted.
+void draw_distribution(ChartPanel& panel, const Distribution& d, const QString& title,
+                       const QString& x_title, const QString& y_title) {
+  panel.clear(title);
+  QStringList categories;
+  std::vector<std::vector<double>> values(2);
+  for (const DistributionBin& bin : d.bins) {
+    categories.append(qs(bin_label(bin)));
+    values[0].push_back(observed_share(d, bin) * 100);
+    values[1].push_back(bin.chance * 100);
+  }
+  QBarSeries* bars = panel.add_bars(
+      categories, {QStringLiteral("Histórico"), QStringLiteral("Acaso (distribuição exata)")},
+      values, x_title, y_title);
+  bars->setLabelsVisible(true);
+  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  bars->setLabelsPrecision(3);
+  // Upright, so that the labels of two neighbouring bars never run into each other.
+  bars->setLabelsAngle(-90);
+}
+
+}  // namespace
+
+HistoryChartsTab::HistoryChartsTab(ActionHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), pages_(new QTabWidget) {
+  setObjectName("charts_frame");
+  setProperty("plain_frame", true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  pages_->setObjectName("charts_pages");
+  layout->addWidget(pages_);
+
+  absence_ = new ChartPanel(host_, QStringLiteral("absence"));
+  odd_ = new ChartPanel(host_, QStringLiteral("odd"));
+  repeat_ = new ChartPanel(host_, QStringLiteral("repeat"));
+  sum_ = new ChartPanel(host_, QStringLiteral("sum"));
+  pages_->addTab(_build_frequency_page(), QStringLiteral("Frequência das dezenas"));
+  pages_->addTab(absence_, QStringLiteral("Ausência atual"));
+  pages_->addTab(odd_, QStringLiteral("Ímpares"));
+  pages_->addTab(repeat_, QStringLiteral("Repetidas"));
+  pages_->addTab(sum_, QStringLiteral("Soma das dezenas"));
+  show_history(nullptr);
+}
+
+QWidget* HistoryChartsTab::_build_frequency_page() {
+  auto* page = new QWidget;
+  page->setProperty("plain_frame", true);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  // The choice of draws in a white bar, as the window's boxes.
+  auto* bar = new QFrame;
+  bar->setProperty("labelled_frame", true);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(8, 4, 8, 4);
+  row->setSpacing(8);
+  whole_choice_ = new QRadioButton(QStringLiteral("Histórico inteiro"));
+  whole_choice_->setObjectName("frequency_whole");
+  last_choice_ = new QRadioButton(QStringLiteral("Últimos concursos"));
+  last_choice_->setObjectName("frequency_last_choice");
+  last_entry_ = new QLineEdit(QString::number(DEFAULT_FREQUENCY_DRAWS));
+  last_entry_->setObjectName("frequency_last");
+  last_entry_->setFixedWidth(90);
+  whole_choice_->setChecked(true);
+  row->addWidget(whole_choice_);
+  row->addSpacing(16);
+  row->addWidget(last_choice_);
+  row->addWidget(field_label(QStringLiteral("Quantidade"), last_entry_, 'u'));
+  row->addWidget(last_entry_);
+  row->addStretch(1);
+  column->addWidget(bar);
+  frequency_ = new ChartPanel(host_, QStringLiteral("frequency"));
+  column->addWidget(frequency_, 1);
+
+  connect(last_choice_, &QRadioButton::toggled, this, &HistoryChartsTab::redraw_frequency);
+  connect(last_entry_, &QLineEdit::editingFinished, this, &HistoryChartsTab::redraw_frequency);
+  return page;
+}
+
+void HistoryChartsTab::show_history(std::shared_ptr<const Stats> stats) {
+  stats_ = std::move(stats);
+  redraw_frequency();
+  _draw_absence();
+  _draw_distributions();
+}
+
+void HistoryChartsTab::redraw_frequency() {
+  ChartPanel& panel = *frequency_;
+  last_entry_->setEnabled(last_choice_->isChecked());
+  panel.clear(QStringLiteral("Frequência das dezenas"));
+  if (!stats_) {
+    panel.note()->setText(NO_BASE);
+    return;
+  }
+  std::span<const EventRecord> draws = stats_->events;
+  if (last_choice_->isChecked()) {
+    try {
+      const std::int64_t count =
+          read_integer(last_entry_->text().toStdString(), "Últimos concursos");
+      if (count < 1) throw Error("Últimos concursos: informe pelo menos 1 concurso.");
+      draws = last_draws(draws, static_cast<std::size_t>(count));
+    } catch (const std::exception& error) {
+      panel.note()->setText(qs(error));
+      return;
+    }
+  }
+  const auto count = static_cast<std::int64_t>(draws.size());
+  const NumberMap<int> frequency = number_frequency(draws);
+  std::vector<std::vector<double>> values(1);
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n) values[0].push_back(frequency[n]);
+  panel.chart()->setTitle(
+      QStringLiteral("Frequência das dezenas — %1")
+          .arg(last_choice_->isChecked()
+                   ? QStringLiteral("últimos %1").arg(draws_text(count))
+                   : QStringLiteral("histórico inteiro, %1").arg(draws_text(count))));
+  QBarSeries* bars =
+      panel.add_bars(number_categories(), {QStringLiteral("Vezes sorteada")}, values,
+                     QStringLiteral("Dezena"), QStringLiteral("Concursos em que saiu"));
+  bars->setLabelsVisible(true);
+  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  // Each draw holds 15 of the 25 numbers: by chance a number comes in 60% of the draws.
+  const double expected = static_cast<double>(count) * GAME_SIZE / HIGHEST_NUMBER;
+  auto* chance = new QLineSeries;
+  chance->setName(
+      QStringLiteral("Acaso: 15 de 25 = 60% dos concursos (%1)").arg(qs(two_decimals(expected))));
+  QPen pen(series_colour(1));
+  pen.setWidth(2);
+  pen.setStyle(Qt::DashLine);
+  chance->setPen(pen);
+  chance->append(-0.5, expected);
+  chance->append(HIGHEST_NUMBER - 0.5, expected);
+  panel.attach(chance);
+  panel.note()->setText(QStringLiteral("Quantos concursos tiveram cada dezena."));
+}
+
+void HistoryChartsTab::_draw_absence() {
+  ChartPanel& panel = *absence_;
+  panel.clear(QStringLiteral("Há quantos concursos cada dezena não sai"));
+  if (!stats_) {
+    panel.note()->setText(NO_BASE);
+    return;
+  }
+  std::vector<std::vector<double>> values(2);
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
+    values[0].push_back(stats_->absence_streak[n]);
+    values[1].push_back(stats_->maximum_absence[n]);
+  }
+  QBarSeries* bars = panel.add_bars(
+      number_categories(),
+      {QStringLiteral("Ausência atual"), QStringLiteral("Maior ausência no histórico")}, values,
+      QStringLiteral("Dezena"), QStringLiteral("Concursos seguidos sem sair"));
+  // The longest run is the background of the current one, not a figure of chance.
+  bars->barSets().at(1)->setColor(QColor(BORDER));
+  bars->barSets().at(1)->setBorderColor(QColor(BORDER));
+  bars->setLabelsVisible(true);
+  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  panel.note()->setText(QStringLiteral("Ausência atual: concursos seguidos, contados do último "
+                                       "para trás, sem a dezena (0 = saiu "
+                                       "no último concurso, %1).")
+                            .arg(qs(std::to_string(stats_->events.back().event_number))));
+}
+
+void HistoryChartsTab::_draw_distributions() {
+  struct Chart {
+    ChartPanel* panel;
+    QString title;
+    QString x_title;
+    QString y_title;
+  };
+  const QString draws_share = QStringLiteral("Concursos (%)");
+  const Chart charts[] = {
+      {odd_, QStringLiteral("Dezenas ímpares por concurso"),
+       QStringLiteral("Dezenas ímpares no concurso"), draws_share},
+      {repeat_, QStringLiteral("Dezenas repetidas do concurso anterior"),
+       QStringLiteral("Dezenas do concurso anterior que se repetiram"),
+       QStringLiteral("Transições (%)")},
+      {sum_, QStringLiteral("Soma das 15 dezenas"),
+       QStringLiteral("Soma das 15 dezenas do concurso"), draws_share},
+  };
+  if (!stats_) {
+    for (const Chart& c : charts) {
+      c.panel->clear(c.title);
+      c.panel->note()->setText(NO_BASE);
+    }
+    return;
+  }
+  const std::span<const EventRecord> events = stats_->events;
+  const Distribution distributions[] = {odd_distribution(events), repeat_distribution(events),
+                                        sum_distribution(events, SUM_BIN_WIDTH)};
+  const QString notes[] = {
+      QStringLiteral("13 das 25 dezenas são ímpares: o acaso é a distribuição hipergeométrica "
+                     "C(13, k)·C(12, 15 − k) / C(25, 15)."),
+      QStringLiteral("Sobre as %1 transições de um concurso ao seguinte; o acaso é C(15, k)·C(10, "
+                     "15 − k) / C(25, 15).")
+          .arg(qs(grouped(distributions[1].total))),
+      QStringLiteral("Somas agrupadas de 15 em 15; o acaso conta, de todos os 3.268.760 jogos, "
+                     "quantos têm cada soma."),
+  };
+  for (std::size_t i = 0; i < std::size(charts); ++i) {
+    draw_distribution(*charts[i].panel, distributions[i],
+                      QStringLiteral("%1 — %2").arg(
+                          charts[i].title, draws_text(static_cast<std::int64_t>(events.size()))),
+                      charts[i].x_title, charts[i].y_title);
+    charts[i].panel->note()->setText(notes[i]);
+  }
+}
+
+}  // namespace dezamar::ui

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <memory>
+
+#include "checking/games_check.hpp"
+#include "ui/widgets/labelled_frame.hpp"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace dezamar::ui {
+
+class ActionHost;
+
+// One row per game and draw, game by game: the game's line in the file, the draw's number and
+// date, the hits, the game's numbers. Cells are made as they are drawn, so 5,000 games against 100
+// draws cost nothing until seen.
+class GamesCheckModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  // On the numbers column: the mask of the draw's numbers (bit n - 1 for the number n).
+  static constexpr int DrawMaskRole = Qt::UserRole;
+  static constexpr int HITS_COLUMN = 3;
+  static constexpr int NUMBERS_COLUMN = 4;
+
+  explicit GamesCheckModel(QObject* parent = nullptr);
+
+  void set_check(std::shared_ptr<const GamesCheck> check);
+  const GamesCheck& check() const { return *check_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  std::shared_ptr<const GamesCheck> check_;
+};
+
+// Paints a game's numbers with the draw's numbers among them in bold and the accent colour.
+class HitsDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+};
+
+// "Conferir jogos salvos": every game of a saved-games file against the last draw, one draw or
+// a range of draws of the base as it is on disk.
+class SavedGamesCheck : public LabelledFrame {
+  Q_OBJECT
+ public:
+  explicit SavedGamesCheck(ActionHost& host, QWidget* parent = nullptr);
+
+  // "Escolher…": the games file, through the open dialog.
+  void choose_games_file();
+  // The command of "CONFERIR JOGOS".
+  void check_saved_games();
+
+  QLineEdit* file_entry() const { return file_; }
+  QRadioButton* last_choice() const { return last_; }
+  QRadioButton* one_choice() const { return one_; }
+  QRadioButton* range_choice() const { return range_; }
+  QLineEdit* draw_entry() const { return draw_; }
+  QLineEdit* from_entry() const { return from_; }
+  QLineEdit* to_entry() const { return to_; }
+  QPushButton* check_button() const { return button_; }
+  QLabel* summary_label() const { return summary_; }
+  QPlainTextEdit* invalid_view() const { return invalid_; }
+  QTableView* table() const { return table_; }
+  const GamesCheckModel& model() const { return *model_; }
+
+ private:
+  DrawSelection selection() const;
+
+  ActionHost& host_;
+  QLineEdit* file_ = nullptr;
+  QRadioButton* last_ = nullptr;
+  QRadioButton* one_ = nullptr;
+  QRadioButton* range_ = nullptr;
+  QLineEdit* draw_ = nullptr;
+  QLineEdit* from_ = nullptr;
+  QLineEdit* to_ = nullptr;
+  QPushButton* button_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QPlainTextEdit* invalid_ = nullptr;
+  QTableView* table_ = nullptr;
+  GamesCheckModel* model_;
+};
+
+}  // namespace dezamar::ui

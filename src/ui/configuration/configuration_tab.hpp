@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QFrame>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "analysis/stats.hpp"
+#include "generation/configuration.hpp"
+#include "generation/filter_file.hpp"
+#include "ui/widgets/holders.hpp"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace dezamar::ui {
+
+class FreeSpinBox;
+class LabelledFrame;
+class LiveCounter;
+class ScrollableArea;
+
+// The first tab, "Configuração": the base file and every choice that a generation run reads.
+// It owns its widgets and the value holders they are bound to; the window gives it each newly
+// loaded history and asks it for the texts of a run.
+class ConfigurationTab : public QFrame {
+  Q_OBJECT
+ public:
+  explicit ConfigurationTab(const QString& base_path, QWidget* parent = nullptr);
+
+  // The text of the path entry, as typed.
+  QString base_path_text() const { return base_path_var_->get(); }
+  void set_base_path_text(const QString& path) { base_path_var_->set(path); }
+
+  // A newly loaded history: the base line, the force list and the 11–22 list rebuilt (the
+  // user's ticks and 11–22 choice carried over where they still apply), the lunar summary, and,
+  // unless `keep_next_event`, the suggested next event in the future fields.
+  void show_history(std::shared_ptr<const Stats> stats, const QString& base_info,
+                    bool keep_next_event);
+  // A load that failed: the base line shows why, and no history is loaded.
+  void show_load_failure(const QString& message);
+
+  // The tab's texts and choices as typed, for the core's reading and validation.
+  ConfigurationTexts texts() const;
+
+  // The filters of an opened filter file into the widgets, the future event left as it is.
+  // Gives the forces of the file that the loaded base does not have (they stay unticked).
+  std::vector<int> open_filters(const Filters& filters);
+  bool history_loaded() const { return stats_ != nullptr; }
+
+  // The live count: how long the tab waits after the last change before counting.
+  static constexpr int LIVE_COUNT_PAUSE_MS = 150;
+  LiveCounter& live_counter() const { return *live_counter_; }
+
+  void change_mode(int quadrant);
+  void _populate_global_forces();
+  void _populate_rule_11_22();
+  void _update_lunar_summary();
+
+  // The button "RELer TXT AGORA", which the window's reload key presses.
+  QPushButton* reload_button() const { return reload_button_; }
+
+  // The holders that the window's tests set and read.
+  const std::map<int, BoolVar*>& force_vars() const { return force_vars_; }
+  TextVar* future_date_var() const { return future_date_var_; }
+  IntVar* result_quantity_var() const { return result_quantity_var_; }
+  IntVar* quadrant_value_var(int quadrant) const { return quadrant_value_vars_[quadrant]; }
+  RealVar* lunar_minimum_var() const { return lunar_minimum_var_; }
+  TextVar* rule_11_22_var() const { return rule_11_22_var_; }
+  TextVar* live_count_var() const { return live_count_var_; }
+
+ signals:
+  void select_requested();
+  void reload_requested();
+  void open_filters_requested();
+  void save_filters_requested();
+
+ private:
+  void _create_holders(const QString& base_path);
+  LabelledFrame* _build_base_box();
+  LabelledFrame* _build_future_box();
+  LabelledFrame* _build_choice_box(const QString& title, const QString& note, IntVar* var,
+                                   const std::array<int, 4>& values, const QString& text_form,
+                                   const QString& name, const QStringList& tooltip);
+  LabelledFrame* _build_quadrants_box();
+  LabelledFrame* _build_lunar_box();
+  LabelledFrame* _build_rule_box();
+  LabelledFrame* _build_steps_box();
+  LabelledFrame* _build_forces_box();
+  QWidget* _build_live_count_row();
+  // Every change of a filter: the count under way is cancelled and a new one is due after the
+  // pause; a burst of changes gives one count.
+  void _schedule_live_count();
+  // Reads the filters as the run would: a text it cannot read shows the run's message at once,
+  // otherwise the count starts off the UI thread.
+  void _update_live_count();
+
+  // The statistics of the history last shown; null when none is loaded.
+  std::shared_ptr<const Stats> stats_;
+
+  ScrollableArea* configuration_area_ = nullptr;
+  QPushButton* reload_button_ = nullptr;
+  std::array<FreeSpinBox*, 5> quadrant_spinboxes_{};
+  QFrame* rule_percentage_container_ = nullptr;
+  QFrame* force_container_ = nullptr;
+
+  TextVar* base_path_var_ = nullptr;
+  TextVar* base_info_var_ = nullptr;
+  IntVar* future_number_var_ = nullptr;
+  TextVar* future_date_var_ = nullptr;
+  IntVar* result_quantity_var_ = nullptr;
+  IntVar* exact_odd_var_ = nullptr;
+  IntVar* exact_repeat_var_ = nullptr;
+  std::array<TextVar*, 5> quadrant_mode_vars_{};  // in QUADRANTS order
+  std::array<IntVar*, 5> quadrant_value_vars_{};
+  std::array<TextVar*, 5> quadrant_hint_vars_{};
+  TextVar* lunar_selection_var_ = nullptr;
+  TextVar* lunar_mode_var_ = nullptr;
+  RealVar* lunar_minimum_var_ = nullptr;
+  TextVar* lunar_stats_var_ = nullptr;
+  TextVar* rule_11_22_var_ = nullptr;
+  std::array<BoolVar*, 3> step_vars_{};
+  // "Com os filtros atuais: …", or the message of the field the run could not read; empty
+  // while no history is loaded.
+  TextVar* live_count_var_ = nullptr;
+  QTimer* live_count_timer_ = nullptr;
+  LiveCounter* live_counter_ = nullptr;
+  // Force value → its check, ascending; rebuilt with every history (the holders live as long as
+  // their check buttons).
+  std::map<int, BoolVar*> force_vars_;
+};
+
+}  // namespace dezamar::ui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "ui/update/import_box.hpp"
+#include "ui/update/update_form.hpp"
+
+namespace dezamar::ui {
+
+class ActionHost;
+
+// The manual of the filters: 56 lines, never changed while the program runs.
+extern const char* const MANUAL_TEXT;
+
+// The manual's lines under `heading`, up to the next empty line. The tooltips of the filters
+// quote the manual through these, so that both always say the same.
+QStringList manual_section(const QString& heading);
+// The sentence of that section that starts with `start`, up to its full stop; empty when there
+// is none.
+QString manual_sentence(const QString& heading, const QString& start);
+
+// The read-only manual view, 38 text lines high.
+class ManualView : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  static constexpr int VISIBLE_LINES = 38;
+  explicit ManualView(QWidget* parent = nullptr);
+  ~ManualView() override;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  // The wheel over the manual scrolls the manual while it has more text that way, and the
+  // surrounding area after that.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  int lines_height() const;
+};
+
+// The content of "Manual e atualizar base": the manual box and, beside it, the update form over
+// the import of results files, the two columns sharing extra width 3 : 2.
+class ManualTab : public QWidget {
+  Q_OBJECT
+ public:
+  ManualTab(ActionHost& host, UpdateVars vars = {}, QWidget* parent = nullptr);
+
+  ManualView* manual_view() const { return view_; }
+  UpdateForm* update_form() const { return form_; }
+  ImportBox* import_box() const { return import_box_; }
+
+ private:
+  ManualView* view_;
+  UpdateForm* form_;
+  ImportBox* import_box_;
+};
+
+}  // namespace dezamar::ui

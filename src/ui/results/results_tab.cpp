@@ -1,0 +1,342 @@
+#include "ui/results/results_tab.hpp"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "base/format.hpp"
+#include "generation/results_csv.hpp"
+#include "generation/results_text.hpp"
+#include "ui/results/details_window.hpp"
+#include "ui/results/games_print.hpp"
+#include "ui/session/action_host.hpp"
+#include "ui/widgets/holders.hpp"
+#include "ui/widgets/text.hpp"
+#include "ui/widgets/theme.hpp"
+
+namespace dezamar::ui {
+
+namespace {
+
+// The save dialog's answer, with the default extension when the typed name has none (whatever
+// dialog answered); empty when cancelled.
+QString ask_file_name(ActionHost& host, const QString& title, const QString& filters,
+                      const QString& suffix) {
+  QString name = host.ask_save_file_name(title, filters, suffix);
+  if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".") + suffix;
+  return name;
+}
+
+// The value a column sorts by: the record's own number, or the cell's text where the column
+// holds a text (the phase, the numbers, the 11–22 rule, the quadrant counts).
+QVariant sort_key(const ScoreRecord& record, std::size_t position, std::string_view column,
+                  const QString& cell) {
+  if (column == "position") return QVariant::fromValue(static_cast<qulonglong>(position));
+  if (column == "final_index") return record.final_index;
+  if (column == "lunar_score") return record.lunar_score;
+  if (column == "phase_occurrence") return record.lunar_occurrence;
+  if (column == "first_step") return record.first_step;
+  if (column == "second_step") return record.second_step;
+  if (column == "third_step") return record.third_step;
+  if (column == "odd") return record.odd_quantity;
+  if (column == "repeated") return record.repeated_quantity;
+  if (column == "force") return record.force;
+  if (column == "sum") return record.group_sum;
+  return cell;
+}
+
+}  // namespace
+
+ResultsModel::ResultsModel(QObject* parent)
+    : QAbstractTableModel(parent), records_(std::make_shared<std::vector<ScoreRecord>>()) {}
+
+void ResultsModel::set_results(Results records) {
+  beginResetModel();
+  records_ = records ? std::move(records) : std::make_shared<std::vector<ScoreRecord>>();
+  cells_.assign(records_->size(), QStringList());
+  endResetModel();
+}
+
+int ResultsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(records_->size());
+}
+
+int ResultsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(RESULT_COLUMNS.size());
+}
+
+const QStringList& ResultsModel::cells(int row) const {
+  QStringList& cached = cells_[static_cast<std::size_t>(row)];
+  if (cached.isEmpty()) {
+    const auto texts =
+        result_cells((*records_)[static_cast<std::size_t>(row)], static_cast<std::size_t>(row) + 1);
+    for (const std::string& text : texts) cached.append(qs(text));
+  }
+  return cached;
+}
+
+QVariant ResultsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return cells(index.row()).at(index.column());
+    case Qt::TextAlignmentRole:
+      return RESULT_COLUMNS[static_cast<std::size_t>(index.column())].centred
+                 ? QVariant(Qt::AlignCenter)
+                 : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case IdentifierRole:
+      return QString::number(index.row());
+    case SortRole: {
+      const auto row = static_cast<std::size_t>(index.row());
+      const auto column = static_cast<std::size_t>(index.column());
+      return sort_key((*records_)[row], row + 1, RESULT_COLUMNS[column].id,
+                      cells(index.row()).at(index.column()));
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (section < 0 || section >= columnCount()) return {};
+  return qs(RESULT_COLUMNS[static_cast<std::size_t>(section)].heading);
+}
+
+SortedResults::SortedResults(QObject* parent) : QSortFilterProxyModel(parent) {
+  setSortRole(ResultsModel::SortRole);
+}
+
+void SortedResults::sort(int column, Qt::SortOrder order) {
+  QSortFilterProxyModel::sort(column, order);
+  if (sourceModel()) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+QVariant SortedResults::headerData(int section, Qt::Orientation orientation, int role) const {
+  QVariant heading = QSortFilterProxyModel::headerData(section, orientation, role);
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section != sortColumn()) {
+    return heading;
+  }
+  return heading.toString() +
+         (sortOrder() == Qt::AscendingOrder ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
+}
+
+bool SortedResults::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  const QVariant a = left.data(sortRole());
+  const QVariant b = right.data(sortRole());
+  const QPartialOrdering order = QVariant::compare(a, b);
+  if (order == QPartialOrdering::Less) return true;
+  if (order == QPartialOrdering::Greater) return false;
+  return left.row() < right.row();
+}
+
+void ResultsTable::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) emit left_double_clicked();
+}
+
+void ResultsTable::keyPressEvent(QKeyEvent* event) {
+  // The keypad's Enter comes with the keypad modifier.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    event->accept();
+    emit enter_pressed();
+    return;
+  }
+  // The view's own copy takes one cell's text; a game is a whole line of numbers.
+  if (event->matches(QKeySequence::Copy)) {
+    emit copy_requested();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void ResultsTable::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex index = indexAt(event->pos());
+  if (!index.isValid()) return;
+  // A right-click outside the selection picks the clicked row, as a left click would.
+  if (!selectionModel()->isRowSelected(index.row(), {})) {
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  emit row_menu_requested(event->globalPos());
+}
+
+ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
+    : QWidget(parent),
+      host_(host),
+      summary_var_(summary_var ? summary_var
+                               : new TextVar(QStringLiteral("Nenhum evento foi gerado."), this)),
+      summary_(new QLabel),
+      table_(new ResultsTable),
+      model_(new ResultsModel(this)),
+      sorted_(new SortedResults(this)),
+      row_menu_(new QMenu(this)),
+      copy_action_(row_menu_->addAction(QStringLiteral("Copiar jogo"))),
+      details_action_(row_menu_->addAction(QStringLiteral("Abrir detalhes"))) {
+  setObjectName("results_frame");
+  setProperty("plain_frame", true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(6);
+
+  summary_->setObjectName("results_summary");
+  set_muted(summary_);
+  bind(summary_, summary_var_);
+  layout->addWidget(summary_);
+
+  table_->setObjectName("results_tree");
+  sorted_->setSourceModel(model_);
+  table_->setModel(sorted_);
+  set_up_table(table_);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  QHeaderView* header = table_->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  // The headings run to the table's edge when the columns are narrower than the view.
+  header->setStretchLastSection(true);
+  // The sorted column is marked in its heading's text (the style's own arrow would cover it).
+  header->setSortIndicatorShown(false);
+  header->setHighlightSections(false);
+  header->setMinimumSectionSize(20);
+  // The widths were drawn for "Segoe UI"; where a fallback family writes a heading wider, the
+  // column grows so that no heading is cut off.
+  for (std::size_t i = 0; i < RESULT_COLUMNS.size(); ++i) {
+    const int section = static_cast<int>(i);
+    const QString heading = qs(RESULT_COLUMNS[i].heading);
+    header->resizeSection(section, std::max(RESULT_COLUMNS[i].width, heading_width(heading)));
+  }
+  // Until a heading is clicked the rows keep the ranking order; a click sorts by that column, a
+  // second click the other way. The sorted column widens, where it must, to show its mark.
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  table_->setSortingEnabled(true);
+  connect(header, &QHeaderView::sortIndicatorChanged, this, [header, this](int section) {
+    if (section < 0) return;
+    const QString heading =
+        sorted_->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    header->resizeSection(section, std::max(header->sectionSize(section), heading_width(heading)));
+  });
+  layout->addWidget(table_, 1);
+
+  connect(table_, &ResultsTable::left_double_clicked, this, &ResultsTab::show_result_details);
+  connect(table_, &ResultsTable::enter_pressed, this, &ResultsTab::show_result_details);
+  connect(table_, &ResultsTable::copy_requested, this, &ResultsTab::copy_selected_games);
+  row_menu_->setObjectName("results_row_menu");
+  copy_action_->setShortcut(QKeySequence::Copy);
+  connect(copy_action_, &QAction::triggered, this, &ResultsTab::copy_selected_games);
+  connect(details_action_, &QAction::triggered, this, &ResultsTab::show_result_details);
+  connect(table_, &ResultsTable::row_menu_requested, row_menu_,
+          [this](const QPoint& at) { row_menu_->popup(at); });
+}
+
+void ResultsTab::show_results(Results records, const QString& summary, std::int64_t event_number,
+                              Date event_date) {
+  // A new run shows its ranking from the first row and the first column.
+  table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  sorted_->sort(-1);
+  model_->set_results(std::move(records));
+  summary_var_->set(summary);
+  event_number_ = event_number;
+  event_date_ = event_date;
+  table_->scrollToTop();
+  table_->horizontalScrollBar()->setValue(0);
+}
+
+void ResultsTab::show_result_details() {
+  const QModelIndexList rows = table_->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return;
+  int first = rows.front().row();
+  for (const QModelIndex& index : rows) first = std::min(first, index.row());
+  const std::size_t id = sorted_->index(first, 0).data(ResultsModel::IdentifierRole).toULongLong();
+  const std::vector<ScoreRecord>& records = *model_->results();
+  if (id >= records.size()) return;
+  auto* window = new DetailsWindow(qs(details_text(records[id])), this->window());
+  window->show();
+}
+
+void ResultsTab::save_generated_games() {
+  const QString name = ask_file_name(
+      host_, QStringLiteral("Salvar jogos gerados"),
+      QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*)"), QStringLiteral("txt"));
+  if (name.isEmpty()) return;
+  try {
+    // The records are held by the shared list, so a run finishing meanwhile changes nothing.
+    const Results records = model_->results();
+    save_games(to_path(name), *records, host_.current_base_path());
+    host_.show_information(
+        QStringLiteral("Jogos salvos"),
+        QStringLiteral("%1 jogos foram salvos com sucesso.").arg(records->size()));
+  } catch (const std::exception& error) {
+    host_.show_error(QStringLiteral("Erro ao salvar"), qs(error));
+  }
+}
+
+void ResultsTab::export_results() {
+  const QString name = ask_file_name(host_, QStringLiteral("Exportar jogos gerados"),
+                                     QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)"),
+                                     QStringLiteral("csv"));
+  if (name.isEmpty()) return;
+  try {
+    const Results records = model_->results();
+    save_results_csv(to_path(name), *records, host_.current_base_path());
+    host_.show_information(
+        QStringLiteral("Jogos exportados"),
+        QStringLiteral("%1 exportados para %2.")
+            .arg(qs(count_text(static_cast<std::int64_t>(records->size()), "jogo", "jogos")),
+                 QFileInfo(name).fileName()));
+  } catch (const std::exception& error) {
+    host_.show_error(QStringLiteral("Erro ao exportar"), qs(error));
+  }
+}
+
+void ResultsTab::print_results() {
+  const Results records = model_->results();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  printer.setDocName(QStringLiteral("Dezamar — jogos do concurso %1").arg(event_number_));
+  if (!host_.choose_printer(printer)) return;
+  try {
+    const int pages =
+        paint_games_sheet(printer, {event_number_, event_date_, summary_var_->get(), records});
+    host_.set_status(
+        QStringLiteral("%1 enviados para impressão em %2.")
+            .arg(qs(count_text(static_cast<std::int64_t>(records->size()), "jogo", "jogos")),
+                 qs(count_text(pages, "página", "páginas"))));
+  } catch (const std::exception& error) {
+    host_.show_error(QStringLiteral("Erro ao imprimir"), qs(error));
+  }
+}
+
+void ResultsTab::copy_selected_games() {
+  QModelIndexList rows = table_->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return;
+  std::sort(rows.begin(), rows.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  const std::vector<ScoreRecord>& records = *model_->results();
+  std::vector<ScoreRecord> selected;
+  selected.reserve(static_cast<std::size_t>(rows.size()));
+  for (const QModelIndex& index : rows) {
+    const std::size_t id = index.data(ResultsModel::IdentifierRole).toULongLong();
+    if (id < records.size()) selected.push_back(records[id]);
+  }
+  QGuiApplication::clipboard()->setText(qs(saved_games_text(selected)));
+}
+
+}  // namespace dezamar::ui

@@ -1,0 +1,56 @@
+#include "ui/session/settings.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/file_io.hpp"
+#include "base/platform.hpp"
+#include "base/settings.hpp"
+
+namespace dezamar::ui {
+
+SettingsStore::SettingsStore(QString app_dir, QString user_dir)
+    : app_dir_(std::move(app_dir)), user_dir_(std::move(user_dir)) {}
+
+bool SettingsStore::app_dir_writable() const {
+  const QFileInfo folder(app_dir_);
+  return folder.isDir() && folder.isWritable();
+}
+
+QString SettingsStore::file_path() const {
+  const QString& folder = app_dir_writable() || user_dir_.isEmpty() ? app_dir_ : user_dir_;
+  return QDir(folder).filePath(SETTINGS_FILE);
+}
+
+std::optional<QString> SettingsStore::load() const {
+  QString path = file_path();
+  if (!QFileInfo::exists(path)) {
+    path = QDir(app_dir_).filePath(SETTINGS_FILE);
+  }
+  // A FIFO, a device or a huge file there is ignored as a corrupt file is.
+  const auto bytes = read_small_file(platform::path_of(path.toStdString()), SETTINGS_MAX_SIZE);
+  const auto value = bytes ? parse_settings(*bytes) : std::nullopt;
+  if (!value) {
+    return std::nullopt;
+  }
+  return QString::fromStdString(*value);
+}
+
+void SettingsStore::save(const QString& base_path) const {
+  const QString path = file_path();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  // The settings file lives beside the program, never where a base is.
+  replace_file(platform::path_of(path.toStdString()), settings_text(base_path.toStdString()), {});
+}
+
+std::string settings_text(std::string_view base_path) {
+  return dezamar::settings_text(Settings{std::string(base_path)});
+}
+
+std::optional<std::string> parse_settings(std::string_view bytes) {
+  std::optional<Settings> settings = dezamar::parse_settings(bytes);
+  if (!settings) return std::nullopt;
+  return std::move(settings->base_path);
+}
+
+}  // namespace dezamar::ui

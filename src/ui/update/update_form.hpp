@@ -1,0 +1,51 @@
+#pragma once
+
+#include "analysis/history_defaults.hpp"
+#include "ui/widgets/labelled_frame.hpp"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dezamar::ui {
+
+class ActionHost;
+class TextVar;
+
+// The window's holders that the form is bound to; any left null the form makes its own.
+struct UpdateVars {
+  TextVar* number = nullptr;  // read by the integer rule
+  TextVar* date = nullptr;
+  TextVar* numbers = nullptr;
+  TextVar* status = nullptr;
+};
+
+// "Incluir o evento real e atualizar a base": a real draw, checked against the base as it is on
+// disk, appended to the base file and loaded.
+class UpdateForm : public LabelledFrame {
+  Q_OBJECT
+ public:
+  UpdateForm(ActionHost& host, UpdateVars vars = {}, QWidget* parent = nullptr);
+
+  // The command of "VALIDAR E INCLUIR NA BASE".
+  void add_real_event();
+  // What a reload suggests for the next real draw.
+  void show_next_event(const NextEvent& next);
+
+  QLineEdit* number_entry() const { return number_; }
+  QLineEdit* date_entry() const { return date_; }
+  QLineEdit* numbers_entry() const { return numbers_; }
+  QPushButton* add_button() const { return button_; }
+  QLabel* status_label() const { return status_; }
+
+ private:
+  ActionHost& host_;
+  UpdateVars vars_;
+  QLineEdit* number_;
+  QLineEdit* date_;
+  QLineEdit* numbers_;
+  QPushButton* button_;
+  QLabel* status_;
+};
+
+}  // namespace dezamar::ui

@@ -1,0 +1,340 @@
+#include "ui/validation/validation_tab.hpp"
+
+#include <QBarSeries>
+#include <QChart>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <exception>
+
+#include "base/error.hpp"
+#include "base/format.hpp"
+#include "ui/charts/chart_panel.hpp"
+#include "ui/session/action_host.hpp"
+#include "ui/validation/validation_runner.hpp"
+#include "ui/widgets/keyboard.hpp"
+#include "ui/widgets/labelled_frame.hpp"
+#include "ui/widgets/text.hpp"
+#include "ui/widgets/theme.hpp"
+#include "validation/chance.hpp"
+#include "validation/walk_table.hpp"
+#include "validation/walk_texts.hpp"
+
+namespace dezamar::ui {
+
+namespace {
+
+// Columns: concurso, data, passou, eliminado por, posição, aprovados, percentil, melhor acerto,
+// then the five prize tiers.
+constexpr int COLUMN_WIDTHS[] = {80, 100, 70, 150, 100, 100, 90, 110, 50, 50, 50, 50, 50};
+static_assert(std::size(COLUMN_WIDTHS) == WALK_HEADINGS.size());
+
+const QString TITLE = QStringLiteral("Validação histórica");
+
+QLineEdit* small_entry(const char* name, const QString& text) {
+  auto* entry = new QLineEdit(text);
+  entry->setObjectName(name);
+  entry->setFixedWidth(90);
+  return entry;
+}
+
+QString joined(const std::vector<std::string>& lines) {
+  QStringList texts;
+  for (const std::string& line : lines) texts.append(qs(line));
+  return texts.join('\n');
+}
+
+}  // namespace
+
+ValidationTab::ValidationTab(ActionHost& host, TextsSource configuration_texts, QWidget* parent)
+    : QWidget(parent),
+      host_(host),
+      configuration_texts_(std::move(configuration_texts)),
+      runner_(new ValidationRunner(this)) {
+  setObjectName("validation_frame");
+  setProperty("plain_frame", true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(6);
+  layout->addWidget(_build_range_box());
+
+  summary_ = new QLabel(QStringLiteral(
+      "Nenhuma validação foi feita. A página \"Como ler\", abaixo, explica o que as figuras "
+      "mostram."));
+  summary_->setObjectName("validation_summary");
+  summary_->setTextFormat(Qt::PlainText);
+  summary_->setWordWrap(true);
+  summary_->setContentsMargins(6, 4, 6, 4);
+  layout->addWidget(summary_);
+  layout->addWidget(_build_pages(), 1);
+
+  connect(runner_, &ValidationRunner::progressed, this, &ValidationTab::_show_progress);
+  connect(runner_, &ValidationRunner::finished, this, &ValidationTab::_present);
+  connect(runner_, &ValidationRunner::cancelled, this, &ValidationTab::_present_cancelled);
+  connect(runner_, &ValidationRunner::failed, this, &ValidationTab::_present_failure);
+  _set_running(false);
+}
+
+QWidget* ValidationTab::_build_range_box() {
+  auto* box = new LabelledFrame(QStringLiteral("Concursos a validar"), 10);
+  box->setObjectName("validation_range_box");
+  auto* grid = new QGridLayout(box->body());
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(8);
+
+  auto* choices = new QHBoxLayout;
+  choices->setSpacing(8);
+  last_choice_ = new QRadioButton(QStringLiteral("Últimos concursos"));
+  last_choice_->setObjectName("validation_last_choice");
+  last_choice_->setChecked(true);
+  last_entry_ = small_entry("validation_last", QString::number(DEFAULT_WALK_LENGTH));
+  interval_choice_ = new QRadioButton(QStringLiteral("Intervalo"));
+  interval_choice_->setObjectName("validation_interval_choice");
+  from_entry_ = small_entry("validation_from", {});
+  to_entry_ = small_entry("validation_to", {});
+  choices->addWidget(last_choice_);
+  choices->addWidget(field_label(QStringLiteral("Quantidade"), last_entry_, 't'));
+  choices->addWidget(last_entry_);
+  choices->addSpacing(24);
+  choices->addWidget(interval_choice_);
+  choices->addWidget(field_label(QStringLiteral("Do concurso"), from_entry_, 'o'));
+  choices->addWidget(from_entry_);
+  choices->addWidget(field_label(QStringLiteral("ao concurso"), to_entry_, 'c'));
+  choices->addWidget(to_entry_);
+  choices->addStretch(1);
+  grid->addLayout(choices, 0, 0);
+
+  auto* actions = new QHBoxLayout;
+  actions->setSpacing(8);
+  validate_button_ = new QPushButton(QStringLiteral("VALIDAR NO HISTÓRICO"));
+  validate_button_->setObjectName("validation_button");
+  set_accent(validate_button_);
+  progress_ = new QProgressBar;
+  progress_->setObjectName("validation_progress");
+  progress_->setFixedWidth(230);
+  progress_->setTextVisible(false);
+  cancel_button_ = new QPushButton(QStringLiteral("Cancelar"));
+  cancel_button_->setObjectName("validation_cancel");
+  status_ = new QLabel;
+  status_->setObjectName("validation_status");
+  status_->setTextFormat(Qt::PlainText);
+  set_muted(status_);
+  actions->addWidget(validate_button_);
+  actions->addWidget(progress_);
+  actions->addWidget(cancel_button_);
+  actions->addWidget(status_, 1);
+  grid->addLayout(actions, 1, 0);
+
+  auto show_choice = [this] {
+    last_entry_->setEnabled(last_choice_->isChecked());
+    from_entry_->setEnabled(interval_choice_->isChecked());
+    to_entry_->setEnabled(interval_choice_->isChecked());
+  };
+  connect(last_choice_, &QRadioButton::toggled, this, show_choice);
+  show_choice();
+  for (QLineEdit* entry : {last_entry_, from_entry_, to_entry_}) {
+    press_on_enter(entry, validate_button_);
+  }
+  connect(validate_button_, &QPushButton::clicked, this, &ValidationTab::start_validation);
+  connect(cancel_button_, &QPushButton::clicked, this, &ValidationTab::cancel_validation);
+  return box;
+}
+
+QWidget* ValidationTab::_build_pages() {
+  pages_ = new QTabWidget;
+  pages_->setObjectName("validation_pages");
+
+  table_ = new QTableWidget(0, static_cast<int>(WALK_HEADINGS.size()));
+  table_->setObjectName("validation_table");
+  set_table_style(table_);
+  QStringList headings;
+  for (std::string_view heading : WALK_HEADINGS) headings.append(qs(heading));
+  table_->setHorizontalHeaderLabels(headings);
+  set_up_table(table_);
+  QHeaderView* header = table_->horizontalHeader();
+  header->setHighlightSections(false);
+  // The headings run to the table's edge when the columns are narrower than the view.
+  header->setStretchLastSection(true);
+  for (std::size_t i = 0; i < WALK_HEADINGS.size(); ++i) {
+    header->resizeSection(static_cast<int>(i),
+                          std::max(COLUMN_WIDTHS[i], heading_width(qs(WALK_HEADINGS[i]))));
+  }
+
+  percentile_chart_ = new ChartPanel(host_, QStringLiteral("percentile"));
+  tiers_chart_ = new ChartPanel(host_, QStringLiteral("tiers"));
+  percentile_chart_->note()->setText(QStringLiteral(
+      "Cada ponto: um concurso que passou nos filtros, pela posição entre os aprovados. 0% = "
+      "topo da lista; 50% = o mesmo que o acaso."));
+  tiers_chart_->note()->setText(QStringLiteral(
+      "Jogos mantidos com 11 a 15 acertos contra o resultado real, somados sobre os concursos, "
+      "ao lado do que jogos aleatórios dariam."));
+
+  pages_->addTab(table_, QStringLiteral("Concursos"));
+  pages_->addTab(percentile_chart_, QStringLiteral("Percentil por concurso"));
+  pages_->addTab(tiers_chart_, QStringLiteral("Acertos dos jogos mantidos"));
+
+  auto* guide = new QLabel(
+      QStringLiteral("A validação usa os filtros da aba Configuração, como estão ao apertar o "
+                     "botão, e relê a base antes. O intervalo conta só os concursos com pelo "
+                     "menos dois concursos antes deles na base.\n\n") +
+      qs(READING_GUIDE));
+  guide->setObjectName("validation_guide");
+  guide->setTextFormat(Qt::PlainText);
+  guide->setWordWrap(true);
+  guide->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  guide->setContentsMargins(12, 12, 12, 12);
+  pages_->addTab(guide, QStringLiteral("Como ler"));
+  return pages_;
+}
+
+void ValidationTab::start_validation() {
+  if (runner_->running()) return;
+  try {
+    host_.reread_base_before_action();
+  } catch (const std::exception& error) {
+    show_reread_failure(host_, error);
+    return;
+  }
+  const std::shared_ptr<const Stats> stats = host_.current_stats();
+  WalkRange range;
+  WalkSpan span;
+  try {
+    range = read_walk_range({interval_choice_->isChecked(), last_entry_->text().toStdString(),
+                             from_entry_->text().toStdString(), to_entry_->text().toStdString()});
+    if (!stats) throw Error("A base real de eventos não está carregada.");
+    span = walk_span(stats->events, range);
+  } catch (const std::exception& error) {
+    host_.show_error(TITLE, qs(error));
+    return;
+  }
+  WalkSettings settings;
+  settings.texts = configuration_texts_();
+  // The window always has the user's ticks, even none: that is the user's choice to report.
+  settings.forces = settings.texts.ticked_forces;
+  _set_running(true, span.end - span.first);
+  runner_->start(stats, range, std::move(settings));
+}
+
+void ValidationTab::cancel_validation() {
+  if (!runner_->running()) return;
+  runner_->cancel();
+  cancel_button_->setEnabled(false);
+  status_->setText(QStringLiteral("Cancelando..."));
+}
+
+void ValidationTab::_set_running(bool running, std::size_t total) {
+  validate_button_->setEnabled(!running);
+  cancel_button_->setEnabled(running);
+  progress_->setRange(0, running ? static_cast<int>(total) : 1);
+  progress_->setValue(0);
+  if (running) status_->setText(qs(progress_text(0, total)));
+}
+
+void ValidationTab::_show_progress(qsizetype done, qsizetype total) {
+  progress_->setRange(0, static_cast<int>(total));
+  progress_->setValue(static_cast<int>(done));
+  if (cancel_button_->isEnabled()) {
+    status_->setText(
+        qs(progress_text(static_cast<std::size_t>(done), static_cast<std::size_t>(total))));
+  }
+}
+
+void ValidationTab::_present(std::shared_ptr<const WalkResult> result) {
+  _set_running(false);
+  result_ = std::move(result);
+  _fill_table(*result_);
+  summary_->setText(joined(summary_lines(result_->summary)));
+  _draw_percentiles(*result_);
+  _draw_tiers(*result_);
+  status_->setText(QStringLiteral("Validação concluída: %1 concursos.").arg(result_->draws.size()));
+}
+
+void ValidationTab::_present_cancelled() {
+  // What the last walk that ended showed stays.
+  _set_running(false);
+  status_->setText(QStringLiteral("Validação cancelada."));
+}
+
+void ValidationTab::_present_failure(const QString& message) {
+  _set_running(false);
+  status_->setText(QStringLiteral("Erro durante a validação."));
+  host_.show_error(TITLE, message);
+}
+
+void ValidationTab::_fill_table(const WalkResult& result) {
+  table_->setRowCount(0);
+  table_->setRowCount(static_cast<int>(result.draws.size()));
+  for (std::size_t r = 0; r < result.draws.size(); ++r) {
+    const std::vector<std::string> cells = walk_cells(result.draws[r]);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(qs(cells[c]));
+      item->setTextAlignment(Qt::AlignCenter);
+      table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+    }
+  }
+}
+
+void ValidationTab::_draw_percentiles(const WalkResult& result) {
+  ChartPanel& panel = *percentile_chart_;
+  panel.clear(QStringLiteral("Percentil do resultado real entre os aprovados"));
+  if (result.draws.empty()) return;
+  const double first = static_cast<double>(result.draws.front().event.event_number);
+  const double last = static_cast<double>(result.draws.back().event.event_number);
+  panel.add_value_axes(first - 1, last + 1, QStringLiteral("Concurso"), 100,
+                       QStringLiteral("Percentil (%)"));
+  auto* points = new QScatterSeries;
+  points->setName(QStringLiteral("Resultado real que passou nos filtros"));
+  points->setColor(series_colour(0));
+  points->setBorderColor(series_colour(0));
+  points->setMarkerSize(8);
+  for (const DrawOutcome& d : result.draws) {
+    if (d.percentile) points->append(static_cast<double>(d.event.event_number), *d.percentile);
+  }
+  auto* chance = new QLineSeries;
+  chance->setName(QStringLiteral("Acaso: 50%"));
+  QPen pen(series_colour(1));
+  pen.setWidth(2);
+  pen.setStyle(Qt::DashLine);
+  chance->setPen(pen);
+  // Across the whole axis, which rounds its ends outwards.
+  const auto* x_axis = static_cast<QValueAxis*>(panel.chart()->axes(Qt::Horizontal).front());
+  chance->append(x_axis->min(), CHANCE_PERCENTILE);
+  chance->append(x_axis->max(), CHANCE_PERCENTILE);
+  panel.attach(chance);
+  panel.attach(points);
+}
+
+void ValidationTab::_draw_tiers(const WalkResult& result) {
+  ChartPanel& panel = *tiers_chart_;
+  const WalkSummary& s = result.summary;
+  panel.clear(
+      QStringLiteral("Acertos dos %1 jogos mantidos, ao lado do acaso").arg(qs(grouped(s.kept))));
+  QStringList categories;
+  std::vector<std::vector<double>> values(2);
+  for (int t = 0; t < TIERS; ++t) {
+    categories.append(QStringLiteral("%1 acertos").arg(LOWEST_TIER + t));
+    values[0].push_back(static_cast<double>(s.top_hits[t]));
+    values[1].push_back(s.expected_top_hits[t]);
+  }
+  QBarSeries* bars = panel.add_bars(
+      categories, {QStringLiteral("Jogos mantidos"), QStringLiteral("Acaso (esperado)")}, values,
+      QStringLiteral("Acertos contra o resultado real"), QStringLiteral("Jogos"));
+  bars->setLabelsVisible(true);
+  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  bars->setLabelsPrecision(4);
+}
+
+}  // namespace dezamar::ui
