@@ -79,6 +79,14 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path, st
 // while another holder keeps it. Readers need no lock; closing the file releases it.
 bool try_lock_exclusive(const FileHandle& file, const std::filesystem::path& path);
 
+// Whether the path names the open file now: false once another program renamed a new file over
+// the path or removed it.
+bool path_names_file(const std::filesystem::path& path, const FileHandle& file);
+
+// Cuts an open file back to `length` bytes, and flushes that to the disk.
+void truncate_durably(const FileHandle& file, const std::filesystem::path& path,
+                      std::uint64_t length);
+
 // Writes the bytes at the end of a file opened for appending, then flushes them to the disk.
 // When that fails part-way the file is cut back to `former_length`, and Error is thrown with
 // the system's text and the path.

@@ -42,6 +42,10 @@ bool holds_nul(const fs::path& path) {
 // Writes every byte at the descriptor's position; gives 0 or the errno that stopped it. Past
 // the tests' size limit, the write stops as on a full disk.
 int write_all(int fd, std::string_view bytes, std::uint64_t start) {
+  // Past the process's file-size limit a write fails with EFBIG, and the rollback runs, instead
+  // of the signal ending the process with the file torn.
+  static const bool size_signal_ignored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)size_signal_ignored;
   std::size_t room = bytes.size();
   if (file_size_limit) {
     room = start >= *file_size_limit
@@ -163,6 +167,23 @@ bool try_lock_exclusive(const FileHandle& file, const fs::path& path) {
     if (errno == EWOULDBLOCK) return false;
     if (errno != EINTR) throw Error(system_error_text(errno, path));
   }
+}
+
+bool path_names_file(const fs::path& path, const FileHandle& file) {
+  struct stat named {};
+  struct stat open {};
+  return !holds_nul(path) && ::stat(path.c_str(), &named) == 0 &&
+         ::fstat(fd_of(file), &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
+void truncate_durably(const FileHandle& file, const fs::path& path, std::uint64_t length) {
+  int error = 0;
+  do {
+    error = ::ftruncate(fd_of(file), static_cast<off_t>(length)) == 0 ? 0 : errno;
+  } while (error == EINTR);
+  if (error == 0 && ::fsync(fd_of(file)) != 0) error = errno;
+  if (error != 0) throw Error(system_error_text(error, path));
 }
 
 void append_durably(const FileHandle& file, const fs::path& path, std::string_view bytes,

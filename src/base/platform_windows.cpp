@@ -214,6 +214,25 @@ bool try_lock_exclusive(const FileHandle& file, const fs::path& path) {
   throw Error(system_error_text(error, path));
 }
 
+bool path_names_file(const fs::path& path, const FileHandle& file) {
+  BY_HANDLE_FILE_INFORMATION named{};
+  BY_HANDLE_FILE_INFORMATION open{};
+  return !holds_nul(path) && file_identity(path, named) &&
+         ::GetFileInformationByHandle(handle_of(file), &open) &&
+         named.dwVolumeSerialNumber == open.dwVolumeSerialNumber &&
+         named.nFileIndexHigh == open.nFileIndexHigh && named.nFileIndexLow == open.nFileIndexLow;
+}
+
+void truncate_durably(const FileHandle& file, const fs::path& path, std::uint64_t length) {
+  const HANDLE handle = handle_of(file);
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(length);
+  if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle) ||
+      !::FlushFileBuffers(handle)) {
+    throw Error(system_error_text(::GetLastError(), path));
+  }
+}
+
 void append_durably(const FileHandle& file, const fs::path& path, std::string_view bytes,
                     std::uint64_t former_length) {
   const HANDLE handle = handle_of(file);

@@ -94,8 +94,8 @@ TEST(ReplaceFile, ALongNameSavesAndAKilledSavesTemporaryGoes) {
   dir.write(".dezamar-notas.tmp", "do usuário");
   replace_file(dir.path() / "jogos.txt", "x\n", {});
   EXPECT_EQ(test::names_in(dir.path()),
-            (std::vector<std::string>{running, ".dezamar-notas.tmp",
-                                      long_name.filename().string(), "jogos.txt"}));
+            (std::vector<std::string>{running, ".dezamar-notas.tmp", long_name.filename().string(),
+                                      "jogos.txt"}));
 }
 
 TEST(BaseLock, OneWriterAtATimeAndReadersUnhindered) {
