@@ -12,6 +12,7 @@ BaseSnapshot read_base_snapshot(std::string_view entry_text) {
   snapshot.stats = build_stats(load_events_from_bytes(base.bytes));
   snapshot.bytes = std::move(base.bytes);
   snapshot.path_text = platform::text_of(base.path);
+  snapshot.path = std::move(base.path);
   return snapshot;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,9 +9,11 @@
 
 namespace dezamar {
 
-// What one read of the base gives: the checked path as text, the statistics (whose `events` is
-// the loaded history) and the very bytes that were parsed, for a caller that fingerprints them.
+// What one read of the base gives: the checked path (and its text, to show), the statistics
+// (whose `events` is the loaded history) and the very bytes that were parsed, for a caller that
+// fingerprints them.
 struct BaseSnapshot {
+  std::filesystem::path path;
   std::string path_text;
   std::shared_ptr<const Stats> stats;
   std::string bytes;

@@ -23,10 +23,15 @@ TierCounts bet_tiers(int size, int inside) {
   return games;
 }
 
-std::array<TierCounts, GAME_SIZE + 1> bet_tier_table(int size) {
-  std::array<TierCounts, GAME_SIZE + 1> table{};
-  for (int inside = 0; inside <= GAME_SIZE; ++inside) table[inside] = bet_tiers(size, inside);
-  return table;
+const BetTierTable& bet_tier_table(int size) {
+  static const std::array<BetTierTable, HIGHEST_NUMBER + 1> TABLES = [] {
+    std::array<BetTierTable, HIGHEST_NUMBER + 1> tables{};
+    for (int n = 0; n <= HIGHEST_NUMBER; ++n) {
+      for (int inside = 0; inside <= GAME_SIZE; ++inside) tables[n][inside] = bet_tiers(n, inside);
+    }
+    return tables;
+  }();
+  return TABLES.at(static_cast<std::size_t>(size));
 }
 
 std::array<TierOdds, TIERS> bet_odds(int size) {
@@ -72,6 +77,24 @@ std::vector<Combination> expand_bet(const Bet& bet) {
     for (int j = i + 1; j < GAME_SIZE; ++j) at[j] = at[j - 1] + 1;
   }
   return games;
+}
+
+std::string games_file_text(std::span<const Combination> games) {
+  std::string text;
+  text.reserve(games.size() * (3 * GAME_SIZE));
+  for (const Combination& game : games) {
+    text += numbers_text(game);
+    text += '\n';
+  }
+  return text;
+}
+
+std::vector<std::string> odds_cells(int size, std::int64_t price) {
+  std::vector<std::string> cells = {std::to_string(size), grouped(games_in_bet(size)),
+                                    reais_text(bet_cost(size, price))};
+  const std::array<TierOdds, TIERS> odds = bet_odds(size);
+  for (int t = TIERS - 1; t >= 0; --t) cells.push_back(odds[t].text);
+  return cells;
 }
 
 }  // namespace dezamar

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/event.hpp"
@@ -25,8 +27,10 @@ std::int64_t bet_cost(int size, std::int64_t price);
 // a bet's prizes is made by this formula, never by going through the games.
 TierCounts bet_tiers(int size, int inside);
 
-// bet_tiers for every `inside` from 0 to 15, so that a loop over draws looks them up.
-std::array<TierCounts, GAME_SIZE + 1> bet_tier_table(int size);
+// bet_tiers for every `inside` from 0 to 15, so that a loop over draws looks them up; worked
+// out once for every size from 0 to 25.
+using BetTierTable = std::array<TierCounts, GAME_SIZE + 1>;
+const BetTierTable& bet_tier_table(int size);
 
 // The chance of one tier for a bet: in how many of all the draws there are the bet holds at
 // least one game with exactly `hits` hits.
@@ -46,5 +50,15 @@ std::string one_in_text(std::int64_t draws);
 
 // The games of a bet, in ascending order of their numbers.
 std::vector<Combination> expand_bet(const Bet& bet);
+
+// Games in the games-file format: one game a line, two digits a number, one space between them,
+// LF ended (what SALVAR JOGOS writes and a check of games reads).
+std::string games_file_text(std::span<const Combination> games);
+
+// The odds table: one row a bet size, the chance of each tier from 15 hits down to 11.
+inline constexpr std::array<std::string_view, 8> ODDS_HEADINGS = {
+    "Dezenas",    "Jogos",      "Custo",      "15 acertos",
+    "14 acertos", "13 acertos", "12 acertos", "11 acertos"};
+std::vector<std::string> odds_cells(int size, std::int64_t price);
 
 }  // namespace dezamar

@@ -197,11 +197,13 @@ std::vector<RealEvent> append_real_events(const fs::path& base_path, const Choos
     });
 
     // The line break goes first only when the file's text does not already end with one, so
-    // that no blank line results and the last record is not glued to the new one.
+    // that no blank line results and the last record is not glued to the new one. The new
+    // lines end as the file's own lines do.
+    const std::string_view line_break = line_break_of(bytes);
     std::string addition;
-    if (!text.empty() && text.back() != '\n') addition += LINE_BREAK;
+    if (!text.empty() && text.back() != '\n') addition += line_break;
     for (const RealEvent& event : chosen) {
-      addition += event_line(event.event_number, event.event_date, event.numbers);
+      addition += event_line(event.event_number, event.event_date, event.numbers, line_break);
     }
     check_reads_back(text, addition, chosen);
 

@@ -116,6 +116,32 @@ Combination parse_numbers(std::string_view text) {
   return numbers;
 }
 
+std::string game_line_problem(std::string_view text) {
+  const std::vector<std::string_view> values = digit_runs(text);
+  const auto two_digits = [](std::string_view run) {
+    return run.size() < 2 ? "0" + std::string(run) : std::string(run);
+  };
+  if (values.empty()) return "não tem dezenas";
+  if (values.size() < GAME_SIZE || values.size() > MAX_BET_SIZE) {
+    return (values.size() == 1 ? std::string("tem 1 dezena")
+                               : "tem " + std::to_string(values.size()) + " dezenas") +
+           "; uma aposta tem de 15 a 20";
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (std::find(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(i), values[i]) !=
+        values.begin() + static_cast<std::ptrdiff_t>(i)) {
+      return "a dezena " + two_digits(values[i]) + " aparece mais de uma vez";
+    }
+  }
+  for (std::string_view run : values) {
+    const int value = run_value(run);
+    if (value < 1 || value > HIGHEST_NUMBER) {
+      return "a dezena " + two_digits(run) + " está fora de 01 a 25";
+    }
+  }
+  return {};
+}
+
 Bet parse_bet(std::string_view text) {
   const std::vector<std::string_view> values = digit_runs(text);
   if (values.size() == GAME_SIZE) return bet_of(parse_numbers(text));
@@ -133,7 +159,8 @@ Bet parse_bet(std::string_view text) {
   return bet;
 }
 
-std::string event_line(std::int64_t event_number, Date date, const Combination& numbers) {
+std::string event_line(std::int64_t event_number, Date date, const Combination& numbers,
+                       std::string_view line_break) {
   std::string line = std::to_string(event_number) + ": \"" + iso_text(date) + "\" (";
   Combination sorted = numbers;
   std::sort(sorted.begin(), sorted.end());
@@ -142,8 +169,15 @@ std::string event_line(std::int64_t event_number, Date date, const Combination& 
     line += std::to_string(sorted[i]);
   }
   line += "),";
-  line += LINE_BREAK;
+  line += line_break;
   return line;
+}
+
+std::string_view line_break_of(std::string_view bytes) {
+  const std::size_t end = bytes.find_first_of("\r\n");
+  if (end == std::string_view::npos) return LINE_BREAK;
+  if (bytes[end] == '\n') return "\n";
+  return bytes.substr(end + 1, 1) == "\n" ? std::string_view("\r\n") : std::string_view("\r");
 }
 
 }  // namespace dezamar

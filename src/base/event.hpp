@@ -59,14 +59,24 @@ std::vector<std::uint32_t> drawn_number_masks(std::span<const EventRecord> event
 
 // 15 numbers typed freely: every run of digits is one number.
 Combination parse_numbers(std::string_view text);
+// What keeps a line of a games file from being one game or bet, in the line's own terms ("tem 14
+// dezenas; uma aposta tem de 15 a 20", "a dezena 07 aparece mais de uma vez", "a dezena 31 está
+// fora de 01 a 25"); empty when parse_bet reads it.
+std::string game_line_problem(std::string_view text);
 
 // 15 to 20 numbers typed freely, read as parse_numbers reads them. Exactly 15 numbers fail
 // with parse_numbers' messages; anything else that is no bet fails with
 // "Informe de 15 a 20 dezenas distintas de 1 a 25."
 Bet parse_bet(std::string_view text);
 
-// The line appended for a new draw, ended by the platform's line break:
+// The line appended for a new draw, ended by `line_break` (the platform's by default):
 // 812: "2024-01-05" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),
-std::string event_line(std::int64_t event_number, Date date, const Combination& numbers);
+std::string event_line(std::int64_t event_number, Date date, const Combination& numbers,
+                       std::string_view line_break = LINE_BREAK);
+
+// The line break a file's text already uses: that of its first line ("\r\n", "\n" or a lone
+// "\r"), or the platform's when it has none yet. An appended line follows it, so that a base
+// written on one system and carried to another keeps a single kind of line end.
+std::string_view line_break_of(std::string_view bytes);
 
 }  // namespace dezamar

@@ -38,7 +38,7 @@ std::string reais_text(std::int64_t centavos) {
 std::string price_text(std::int64_t centavos) {
   // Exact for every count of centavos below 2^53: the nearest double to the value in reais is
   // far closer than half a centavo.
-  return decimal_text(static_cast<double>(centavos) / 100.0, 2);
+  return decimal_text(reais_value(centavos), 2);
 }
 
 std::int64_t read_price(std::string_view text) {
@@ -88,6 +88,10 @@ std::int64_t read_price(std::string_view text) {
   }
   if (centavos <= 0 || centavos > MAX_GAME_PRICE) throw refused;
   return centavos;
+}
+
+double reais_value(std::int64_t centavos) {
+  return static_cast<double>(centavos) / 100.0;
 }
 
 std::int64_t games_cost(std::int64_t games, std::int64_t price) {

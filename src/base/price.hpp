@@ -25,6 +25,9 @@ std::int64_t read_price(std::string_view text);
 // The price of a game as the price field shows it: "3,50".
 std::string price_text(std::int64_t centavos);
 
+// The amount in reais as a number, for documents that give money as one (2856.0, 3.5).
+double reais_value(std::int64_t centavos);
+
 // `games` games at `price` centavos each.
 std::int64_t games_cost(std::int64_t games, std::int64_t price);
 

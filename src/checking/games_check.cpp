@@ -23,10 +23,11 @@ GamesFile parse_games_text(std::string_view text) {
     const std::string_view content = trim(text.substr(start, end - start));
     start = end + 1;
     if (content.empty()) continue;
-    try {
-      file.games.push_back({line, parse_numbers(content)});
-    } catch (const Error& error) {
-      file.invalid_lines.push_back({line, error.what()});
+    // The line's own fault, not the entry form's instruction.
+    if (std::string problem = game_line_problem(content); !problem.empty()) {
+      file.invalid_lines.push_back({line, std::move(problem)});
+    } else {
+      file.games.push_back({line, parse_bet(content)});
     }
   }
   return file;
@@ -63,6 +64,9 @@ std::vector<EventRecord> select_draws(const std::vector<EventRecord>& events,
 
 GameTiers count_tiers(std::uint32_t game_mask, std::span<const std::uint32_t> draw_masks) {
   GameTiers t;
+  const int size = std::popcount(game_mask);
+  // A bet's games in each tier for each count of drawn numbers inside it.
+  const BetTierTable& table = bet_tier_table(size);
   for (std::size_t d = 0; d < draw_masks.size(); ++d) {
     const int h = std::popcount(game_mask & draw_masks[d]);
     if (h > t.most) {
@@ -70,13 +74,22 @@ GameTiers count_tiers(std::uint32_t game_mask, std::span<const std::uint32_t> dr
       t.most_draw = d;
     }
     t.sum += h;
-    if (h >= 11) ++t.tiers[static_cast<std::size_t>(std::min(h, 15) - 11)];
+    if (h < LOWEST_TIER) continue;
+    const TierCounts& games = table[static_cast<std::size_t>(std::min(h, GAME_SIZE))];
+    for (std::size_t i = 0; i < games.size(); ++i) {
+      t.tiers[i] += games[i];
+      t.tier_draws[i] += games[i] > 0 ? 1 : 0;
+    }
   }
   return t;
 }
 
 int GamesCheck::hits(std::size_t game, std::size_t draw) const {
   return std::popcount(game_masks[game] & draw_masks[draw]);
+}
+
+TierCounts GamesCheck::draw_tiers(std::size_t game, std::size_t draw) const {
+  return bet_tiers(games[game].bet.size, hits(game, draw));
 }
 
 GamesCheck check_games(const GamesFile& file, std::vector<EventRecord> draws) {
@@ -87,7 +100,11 @@ GamesCheck check_games(const GamesFile& file, std::vector<EventRecord> draws) {
   check.draw_masks.reserve(check.draws.size());
   for (const EventRecord& draw : check.draws) check.draw_masks.push_back(number_mask(draw.numbers));
   check.game_masks.reserve(check.games.size());
-  for (const GameLine& game : check.games) check.game_masks.push_back(number_mask(game.numbers));
+  for (const GameLine& game : check.games) {
+    check.game_masks.push_back(number_mask(game.bet.numbers()));
+    check.bet_games += games_in_bet(game.bet.size);
+    check.has_bets = check.has_bets || game.bet.size > GAME_SIZE;
+  }
 
   for (std::size_t g = 0; g < check.games.size(); ++g) {
     const GameTiers t = count_tiers(check.game_masks[g], check.draw_masks);
@@ -102,9 +119,11 @@ GamesCheck check_games(const GamesFile& file, std::vector<EventRecord> draws) {
 }
 
 std::string games_check_summary(const GamesCheck& check) {
+  const auto lines = static_cast<std::int64_t>(check.games.size());
   std::string out =
-      count_text(static_cast<std::int64_t>(check.games.size()), "jogo conferido",
-                 "jogos conferidos") +
+      (check.has_bets ? count_text(lines, "aposta conferida", "apostas conferidas") + " (" +
+                            count_text(check.bet_games, "jogo", "jogos", Digits::grouped) + ")"
+                      : count_text(lines, "jogo conferido", "jogos conferidos")) +
       " contra " +
       count_text(static_cast<std::int64_t>(check.draws.size()), "concurso", "concursos");
   const std::array<const char*, 5> labels = {
@@ -113,7 +132,8 @@ std::string games_check_summary(const GamesCheck& check) {
     out += labels[t] + std::to_string(check.totals[t]);
   }
   if (check.best && !check.draws.empty()) {
-    out += " • Melhor jogo: linha " + std::to_string(check.games[*check.best].line) + ", " +
+    out += std::string(check.has_bets ? " • Melhor aposta: linha " : " • Melhor jogo: linha ") +
+           std::to_string(check.games[*check.best].line) + ", " +
            std::to_string(check.best_tiers.most) + " acertos no concurso " +
            std::to_string(check.draws[check.best_tiers.most_draw].event_number);
   }

@@ -10,14 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/bets.hpp"
 #include "base/event.hpp"
 
 namespace dezamar {
 
-// One game of a games file, with the line it stands on (1 for the first).
+// One game or bigger bet of a games file, with the line it stands on (1 for the first).
 struct GameLine {
   std::size_t line = 0;
-  Combination numbers{};
+  Bet bet;
 };
 
 struct InvalidLine {
@@ -25,8 +26,8 @@ struct InvalidLine {
   std::string reason;
 };
 
-// A games file read: every line that parse_numbers reads is a game; every other line that holds
-// anything but whitespace is listed with parse_numbers' message.
+// A games file read: every line that parse_bet reads is a game (15 numbers) or a bet (16 to 20);
+// every other line that holds anything but whitespace is listed with parse_bet's message.
 struct GamesFile {
   std::vector<GameLine> games;
   std::vector<InvalidLine> invalid_lines;
@@ -54,17 +55,21 @@ struct DrawSelection {
 std::vector<EventRecord> select_draws(const std::vector<EventRecord>& events,
                                       const DrawSelection& selection);
 
-// How one game fared against a run of draws: how many draws reached each prize tier, and its
-// best draw (the most hits, the earlier draw on a tie).
+// How one game or bet fared against a run of draws: its games in each prize tier over all the
+// draws (for a game, the draws that reached the tier), the draws in which it held a game of
+// each tier, and its best draw (the most hits, the earlier draw on a tie). A bet's hits in a
+// draw are the drawn numbers inside it: its best game's hits.
 struct GameTiers {
-  std::array<int, 5> tiers{};  // draws with 11, 12, 13, 14 and 15 hits
-  int most = 0;                // the most hits in one draw
-  std::size_t most_draw = 0;   // the first draw, in the order given, with `most` hits
-  int sum = 0;                 // the hits over all the draws
+  TierCounts tiers{};                   // games with 11, 12, 13, 14 and 15 hits
+  std::array<int, TIERS> tier_draws{};  // draws with a game of 11, 12, … 15 hits
+  int most = 0;                         // the most hits in one draw
+  std::size_t most_draw = 0;            // the first draw, in the order given, with `most` hits
+  int sum = 0;                          // the hits over all the draws
 };
 
-// The tiers of the game whose numbers are the bits of `game_mask` (bit n - 1 for the number n)
-// against the draws of `draw_masks`, in one pass and without memory of its own.
+// The tiers of the game or bet whose numbers are the bits of `game_mask` (bit n - 1 for the
+// number n) against the draws of `draw_masks`, in one pass and without memory of its own; a
+// bet's tiers come by formula (bet_tiers), never from its games one by one.
 GameTiers count_tiers(std::uint32_t game_mask, std::span<const std::uint32_t> draw_masks);
 
 // Every game against every draw: the hits of a pair are worked out when asked for, so a check
@@ -74,19 +79,26 @@ struct GamesCheck {
   std::vector<std::uint32_t> draw_masks;  // in the order of `draws`
   std::vector<GameLine> games;
   std::vector<std::uint32_t> game_masks;  // in the order of `games`
-  std::array<std::int64_t, 5> totals{};   // (game, draw) pairs with 11, 12, 13, 14 and 15 hits
+  TierCounts totals{};                    // (game, draw) pairs with 11, 12, 13, 14 and 15 hits,
+                                          // a bet counting each of its games
   std::optional<std::size_t> best;        // the game with the most hits in one draw, ties by the
                                           // sum of its hits, then the earlier line
   GameTiers best_tiers;                   // that game's tiers
   std::vector<InvalidLine> invalid_lines;
 
+  std::int64_t bet_games = 0;  // the 15-number games of all the lines
+  bool has_bets = false;       // some line is a bet of 16 or more numbers
+
   int hits(std::size_t game, std::size_t draw) const;
+  // The games of line `game` in each tier against one draw, by formula.
+  TierCounts draw_tiers(std::size_t game, std::size_t draw) const;
 };
 
 GamesCheck check_games(const GamesFile& file, std::vector<EventRecord> draws);
 
 // "{G} jogos conferidos contra {D} concursos • 11 acertos: n • 12: n • 13: n • 14: n • 15: n"
-// and the best game's line, for the window's summary and the command line.
+// and the best game's line, for the window's summary and the command line. A file with bets
+// says "{B} apostas conferidas ({G} jogos) …" and "Melhor aposta".
 std::string games_check_summary(const GamesCheck& check);
 
 }  // namespace dezamar

@@ -17,7 +17,7 @@ int run_add(const Arguments& arguments) {
   std::string numbers;
   for (std::size_t i = 3; i < p.size(); ++i) numbers += (i > 3 ? " " : "") + p[i];
   // The file that the re-read has just loaded, validated again under the writers' lock.
-  const RealEvent event = add_real_event(before.path_text, p[1], p[2], numbers);
+  const RealEvent event = add_real_event(before.path, p[1], p[2], numbers);
   print(added_status_text(event.event_number) + "\n");
   const BaseSnapshot after = read_base(p[0], false);
   print(reloaded_status_text(*after.stats) + "\n" + added_message_text(event.event_number) + "\n");

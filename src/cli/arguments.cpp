@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "analysis/history_defaults.hpp"
+#include "base/platform.hpp"
+#include "base/price.hpp"
 #include "cli/cli.hpp"
 
 namespace dezamar::cli {
@@ -16,6 +18,11 @@ const std::vector<std::string>& Arguments::values(std::string_view name) const {
   static const std::vector<std::string> none;
   const auto it = options.find(name);
   return it == options.end() ? none : it->second;
+}
+
+std::int64_t price_of(const Arguments& arguments) {
+  const std::optional<std::string> text = arguments.value("price");
+  return text ? read_price(*text) : DEFAULT_GAME_PRICE;
 }
 
 Arguments parse_arguments(std::span<const std::string> args, std::span<const OptionSpec> specs) {
@@ -89,6 +96,10 @@ BaseSnapshot read_base(std::string_view entry_text, bool before_action) {
     if (!before_action) throw;
     throw Error(reread_failure_text(error.what()));
   }
+}
+
+std::filesystem::path file_argument(std::string_view text) {
+  return platform::path_of(text);
 }
 
 void print(std::string_view text) {

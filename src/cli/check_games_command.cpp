@@ -2,6 +2,7 @@
 // range of draws.
 
 #include "base/format.hpp"
+#include "base/price.hpp"
 #include "base/typed_values.hpp"
 #include "checking/games_check.hpp"
 #include "cli/cli.hpp"
@@ -11,7 +12,8 @@ namespace dezamar::cli {
 
 namespace {
 
-const std::vector<OptionSpec> CHECK_GAMES_OPTIONS = {{"draw"}, {"from"}, {"to"}, {"json", false}};
+const std::vector<OptionSpec> CHECK_GAMES_OPTIONS = {
+    {"draw"}, {"from"}, {"to"}, {"price"}, {"json", false}};
 
 DrawSelection selection_of(const Arguments& arguments) {
   DrawSelection selection;
@@ -36,7 +38,13 @@ DrawSelection selection_of(const Arguments& arguments) {
 
 // The document written game by game, so that the hits of every pair never stand in memory at
 // once.
-void print_check_json(const GamesCheck& check) {
+void write_tiers(JsonText& json, const TierCounts& tiers) {
+  json.begin_object();
+  for (int t = 0; t < TIERS; ++t) json.member(std::to_string(LOWEST_TIER + t), tiers[t]);
+  json.end_object();
+}
+
+void print_check_json(const GamesCheck& check, std::int64_t price) {
   JsonObjectWriter out(print);
   Json draws = Json::array();
   for (const EventRecord& d : check.draws) {
@@ -50,12 +58,26 @@ void print_check_json(const GamesCheck& check) {
       json.member("line", static_cast<std::int64_t>(check.games[g].line));
       json.key("numbers");
       json.begin_array();
-      for (int n : check.games[g].numbers) json.value(n);
+      const Bet& bet = check.games[g].bet;
+      for (int n : bet.numbers()) json.value(n);
       json.end_array();
       json.key("hits");
       json.begin_array();
       for (std::size_t d = 0; d < check.draws.size(); ++d) json.value(check.hits(g, d));
       json.end_array();
+      // A bigger bet: its games and cost, and its games in each tier, draw by draw and in all.
+      if (bet.size > GAME_SIZE) {
+        json.member("size", bet.size);
+        json.member("games_in_bet", games_in_bet(bet.size));
+        json.member("cost", reais_value(bet_cost(bet.size, price)));
+        json.key("tiers");
+        json.begin_array();
+        for (std::size_t d = 0; d < check.draws.size(); ++d)
+          write_tiers(json, check.draw_tiers(g, d));
+        json.end_array();
+        json.key("total_tiers");
+        write_tiers(json, count_tiers(check.game_masks[g], check.draw_masks).tiers);
+      }
       json.end_object();
     });
   }
@@ -80,7 +102,7 @@ void print_check_text(const GamesCheck& check) {
   for (const EventRecord& d : check.draws) out += "\t" + std::to_string(d.event_number);
   out += "\n";
   for (std::size_t g = 0; g < check.games.size(); ++g) {
-    out += std::to_string(check.games[g].line) + "\t" + numbers_text(check.games[g].numbers);
+    out += std::to_string(check.games[g].line) + "\t" + numbers_text(check.games[g].bet.numbers());
     for (std::size_t d = 0; d < check.draws.size(); ++d) {
       out += '\t';
       out += std::to_string(check.hits(g, d));
@@ -92,7 +114,7 @@ void print_check_text(const GamesCheck& check) {
     }
   }
   for (const InvalidLine& l : check.invalid_lines) {
-    out += "Linha " + std::to_string(l.line) + " ignorada: " + l.reason + "\n";
+    out += "Linha " + std::to_string(l.line) + " ignorada: " + l.reason + ".\n";
   }
   print(out + games_check_summary(check) + "\n");
 }
@@ -102,14 +124,15 @@ int run_check_games(const Arguments& arguments) {
   if (p.size() != 2) {
     throw UsageError(
         "Uso: dezamar-cli check-games BASE ARQUIVO_DE_JOGOS [--draw N | --from N --to M] "
-        "[--json]");
+        "[--price PREÇO] [--json]");
   }
   const DrawSelection selection = selection_of(arguments);
+  const std::int64_t price = price_of(arguments);
   const BaseSnapshot snapshot = read_base(p[0], true);
   const std::vector<EventRecord> draws = select_draws(snapshot.stats->events, selection);
-  const GamesCheck check = check_games(read_games_file(p[1]), draws);
+  const GamesCheck check = check_games(read_games_file(file_argument(p[1])), draws);
   if (arguments.has("json")) {
-    print_check_json(check);
+    print_check_json(check, price);
   } else {
     print_check_text(check);
   }
@@ -120,11 +143,13 @@ int run_check_games(const Arguments& arguments) {
 
 extern const Command CHECK_GAMES_COMMAND = {
     "check-games", &CHECK_GAMES_OPTIONS, run_check_games,
-    R"(  check-games BASE ARQUIVO_DE_JOGOS [--draw N | --from N --to M] [--json]
+    R"(  check-games BASE ARQUIVO_DE_JOGOS [--draw N | --from N --to M] [--price PREÇO] [--json]
       Confere cada jogo do arquivo (um jogo por linha, como SALVAR JOGOS grava) contra o
       último concurso (padrão), o concurso N, ou os concursos de N a M. Mostra os acertos
       de cada jogo em cada concurso, o total por faixa (11 a 15) e o melhor jogo; as
-      linhas que não são jogos são listadas com o motivo.
+      linhas que não são jogos são listadas com o motivo. Uma linha pode ser também uma
+      aposta de 16 a 20 dezenas: conta como todos os seus jogos de 15, e o JSON traz o
+      custo (a --price por jogo, padrão 3,50) e os jogos de cada faixa em cada concurso.
 )"};
 
 }  // namespace dezamar::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <span>
@@ -51,6 +52,11 @@ std::string choose(std::string_view value, std::span<const Choice> choices, std:
 // action of the window (generate, check, add) words the failure as the action's re-read does.
 BaseSnapshot read_base(std::string_view entry_text, bool before_action);
 
+// A file named on the command line, from its UTF-8 text (every argument is UTF-8, whatever the
+// system). Every file argument goes through here: on Windows a std::string made into a path
+// directly would be read in the system's code page and lose every accented letter.
+std::filesystem::path file_argument(std::string_view text);
+
 // Writes the whole text to standard output.
 void print(std::string_view text);
 
@@ -63,6 +69,8 @@ ConfigurationTexts filter_texts(const Arguments& arguments);
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list);
 // The --threads text: a whole number from 1 to 1024.
 unsigned threads_of(std::string_view text);
+// The price of one game in centavos: the --price text ("3,50"), or the default price.
+std::int64_t price_of(const Arguments& arguments);
 
 // One subcommand: its name, its options, what runs it and its part of the help text. Each is
 // defined in its own file and listed once in commands.cpp.

@@ -216,7 +216,7 @@ int run_generate(const Arguments& arguments) {
   RunOptions options;  // every core unless told otherwise
   if (auto v = arguments.value("threads")) options.threads = threads_of(*v);
   std::optional<Filters> filters;
-  if (auto v = arguments.value("filters")) filters = read_filter_file(*v);
+  if (auto v = arguments.value("filters")) filters = read_filter_file(file_argument(*v));
 
   const BaseSnapshot snapshot = read_base(arguments.positional[0], true);
   const Stats& stats = *snapshot.stats;
@@ -259,8 +259,8 @@ int run_generate(const Arguments& arguments) {
   }
   // Neither save may land on the base that was read.
   const std::filesystem::path base = platform::path_of(snapshot.path_text);
-  if (auto v = arguments.value("save")) save_games(*v, records, base);
-  if (auto v = arguments.value("csv")) save_results_csv(*v, records, base);
+  if (auto v = arguments.value("save")) save_games(file_argument(*v), records, base);
+  if (auto v = arguments.value("csv")) save_results_csv(file_argument(*v), records, base);
 
   if (arguments.has("json")) {
     // Written game by game: the document never stands whole in memory.

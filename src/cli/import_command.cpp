@@ -39,11 +39,11 @@ int run_import(const Arguments& arguments) {
   }
   const bool dry_run = arguments.has("dry-run");
   const BaseSnapshot before = read_base(p[0], true);
-  const ImportRows rows = read_import_file(p[1]);
+  const ImportRows rows = read_import_file(file_argument(p[1]));
 
   // The rows meet the base as the append reads it again, not as it was a moment ago.
   const ImportPlan plan =
-      dry_run ? classify_import(rows, before.stats->events) : append_import(before.path_text, rows);
+      dry_run ? classify_import(rows, before.stats->events) : append_import(before.path, rows);
 
   if (arguments.has("json")) {
     print(json_text(plan_json(plan)));

@@ -7,6 +7,7 @@
 #include "analysis/number_statistics.hpp"
 #include "base/dates.hpp"
 #include "base/format.hpp"
+#include "base/price.hpp"
 #include "validation/chance.hpp"
 #include "validation/walk_texts.hpp"
 
@@ -82,6 +83,10 @@ Json tiers_json(const Tiers& tiers) {
 }
 
 }  // namespace
+
+Json money_json(std::int64_t centavos) {
+  return Json(reais_value(centavos));
+}
 
 Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers) {
   return Json{{"event_number", event_number},

@@ -28,6 +28,8 @@ Json metadata_json(const GenerationMetadata& metadata);
 // [1, 2, …] and {"event_number", "event_date", "numbers"}.
 Json numbers_json(std::span<const int> numbers);
 Json event_json(std::int64_t event_number, Date event_date, const Combination& numbers);
+// An amount of money in reais, from its centavos (2856.0, 3.5).
+Json money_json(std::int64_t centavos);
 // {"draws": [...], "summary": {...}, "chance": {...}}; a figure without a value is null.
 Json walk_json(const WalkResult& result);
 

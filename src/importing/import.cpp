@@ -100,6 +100,29 @@ std::string number_runs(const std::vector<RealEvent>& events) {
   return out;
 }
 
+// What a file that no results file can be holds, by its first bytes: an image, a document, or
+// any content with a NUL byte early on (no text encoding we read writes one); empty for text.
+std::string_view binary_kind(std::string_view bytes) {
+  struct Magic {
+    std::string_view start;
+    std::string_view kind;
+  };
+  static constexpr Magic MAGICS[] = {
+      {"\x89PNG\r\n\x1A\n", "é uma imagem PNG"},
+      {"\xFF\xD8\xFF", "é uma imagem JPEG"},
+      {"GIF8", "é uma imagem GIF"},
+      {"%PDF", "é um documento PDF"},
+  };
+  for (const Magic& magic : MAGICS) {
+    if (starts_with(bytes, magic.start)) return magic.kind;
+  }
+  // UTF-16 text starts with its byte-order mark and is read as text.
+  if (starts_with(bytes, "\xFF\xFE") || starts_with(bytes, "\xFE\xFF")) return {};
+  if (bytes.substr(0, 4096).find('\0') != std::string_view::npos)
+    return "o seu conteúdo não é texto";
+  return {};
+}
+
 }  // namespace
 
 std::string_view format_name(ImportFormat format) {
@@ -121,6 +144,10 @@ ImportRows read_import_rows(std::string_view bytes) {
   if (starts_with(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
     throw Error(
         "Planilhas no formato antigo do Excel (.xls) não são lidas: salve-a como .xlsx ou .csv.");
+  }
+  // A file of another kind chosen by mistake is said to be one, not searched for draws.
+  if (const std::string_view kind = binary_kind(bytes); !kind.empty()) {
+    throw Error("O arquivo não é uma planilha nem um CSV: " + std::string(kind) + ".");
   }
   // Another base: what the loader reads of it, as it reads it.
   if (may_hold_base_record(bytes)) {
@@ -170,11 +197,22 @@ ImportPlan classify_import(const ImportRows& rows, const std::vector<EventRecord
       const std::string where = same_number->second.row == 0
                                     ? "na base"
                                     : "na linha " + std::to_string(same_number->second.row);
+      // Both sides in full, so that the reader sees which one is right.
+      const auto side = [&](const Date date, const Combination& numbers) {
+        std::string out;
+        if (!same_date) out += iso_text(date);
+        if (!same_date && !same_numbers) out += ", ";
+        if (!same_numbers) out += numbers_text(numbers);
+        return out;
+      };
       std::string reason =
           "O concurso " + std::to_string(event.event_number) + " já está " + where + " com ";
-      if (!same_date) reason += "outra data (" + iso_text(known.event_date) + ")";
+      if (!same_date) reason += "outra data";
       if (!same_date && !same_numbers) reason += " e ";
-      if (!same_numbers) reason += "outras dezenas (" + signature(known.numbers) + ")";
+      if (!same_numbers) reason += "outras dezenas";
+      reason += " — " + where + ": " + side(known.event_date, known.numbers) + "; " +
+                (same_number->second.row == 0 ? "no arquivo" : "nesta linha") + ": " +
+                side(event.event_date, event.numbers);
       plan.conflicts.push_back({draw.row, event.event_number, reason + "."});
       continue;
     }

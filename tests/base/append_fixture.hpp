@@ -28,9 +28,11 @@ constexpr const char* BASE =
     "5: \"2003-10-27\" (1,2,4,8,9,11,12,13,15,16,19,20,23,24,25),\n";
 
 const char* const NEW_NUMBERS = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15";
-// The appended line ends with the platform's line break.
+// The appended line ends as the base's lines do (BASE's with "\n"); in a file with no line yet,
+// with the platform's line break.
 const std::string EOL(LINE_BREAK);
-const std::string NEW_LINE = "3: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)," + EOL;
+const std::string NEW_LINE = "3: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n";
+const std::string FIRST_LINE = "3: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)," + EOL;
 
 // The update form's single append, with the event already validated.
 void append_one(const fs::path& path, const RealEvent& event) {

@@ -74,22 +74,25 @@ TEST(ValidateRealEvent, AcceptedForms) {
   EXPECT_EQ(b.event_date, (Date{year{2024}, month{1}, day{5}}));
 }
 
-TEST_F(AppendTest, AddsALineBreakOnlyWhenTheFileLacksOne) {
+TEST_F(AppendTest, AddsALineBreakOnlyWhenTheFileLacksOneAndKeepsTheFilesOwn) {
+  const std::string draw1 = "1: \"2003-09-29\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),";
+  const std::string draw3 = "3: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),";
+  const std::string unfinished(BASE, std::strlen(BASE) - 1);
   struct Case {
     std::string before;
     std::string after;
   } cases[] = {
+      // A file's own line end goes on, whatever the system's is.
       {BASE, std::string(BASE) + NEW_LINE},
-      {std::string(BASE, std::strlen(BASE) - 1),
-       std::string(BASE, std::strlen(BASE) - 1) + EOL + NEW_LINE},
-      {"1: \"2003-09-29\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),\r\n",
-       "1: \"2003-09-29\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),\r\n" + NEW_LINE},
-      {"1: \"2003-09-29\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),\r",
-       "1: \"2003-09-29\" (2,3,5,6,9,10,11,13,14,16,18,20,23,24,25),\r" + NEW_LINE},
-      {"", NEW_LINE},
+      {unfinished, unfinished + "\n" + draw3 + "\n"},
+      {draw1 + "\r\n", draw1 + "\r\n" + draw3 + "\r\n"},
+      {draw1 + "\r\n" + draw1, draw1 + "\r\n" + draw1 + "\r\n" + draw3 + "\r\n"},
+      {draw1 + "\r", draw1 + "\r" + draw3 + "\r"},
+      // A file with no line yet takes the system's.
+      {"", FIRST_LINE},
       // A byte-order mark alone decodes to an empty text: no line break before the line.
-      {"\xEF\xBB\xBF", "\xEF\xBB\xBF" + NEW_LINE},
-      {"titulo sem quebra", "titulo sem quebra" + EOL + NEW_LINE},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBF" + FIRST_LINE},
+      {"titulo sem quebra", "titulo sem quebra" + EOL + FIRST_LINE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
@@ -147,7 +150,7 @@ TEST_F(AppendTest, ChosenEventsGoInOneWriteInAscendingOrder) {
   EXPECT_EQ(seen, parse_event_text(BASE));
   EXPECT_EQ(added, (std::vector<RealEvent>{event3(), four}));
   EXPECT_EQ(read(), std::string(BASE) + NEW_LINE +
-                        "4: \"2024-01-06\" (3,4,5,6,7,8,9,10,11,12,13,14,15,16,17)," + EOL);
+                        "4: \"2024-01-06\" (3,4,5,6,7,8,9,10,11,12,13,14,15,16,17),\n");
 
   // Nothing chosen: nothing written.
   EXPECT_TRUE(

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "base/base_file.hpp"
 #include "base/base_format.hpp"
 #include "base/error.hpp"
+#include "base/format.hpp"
 #include "support/files.hpp"
 
 namespace dezamar {
@@ -23,17 +29,22 @@ TEST(ParseGamesText, EveryLineThatReadsAsAGameIsOneAndTheRestAreListed) {
       "jogo da firma: 1,2,3,4,5,6,7,8,9,10,11,12,13,14,16\r\n"
       "01 02 03\n"
       "01 01 03 04 05 06 07 08 09 10 11 12 13 14 15\n"
-      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 26");
+      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 26\n"
+      "o jogo do escritório\n"
+      "7\n");
   ASSERT_EQ(file.games.size(), 2u);
   EXPECT_EQ(file.games[0].line, 1u);
   EXPECT_EQ(file.games[1].line, 4u);
-  EXPECT_EQ(file.games[1].numbers[14], 16);
-  ASSERT_EQ(file.invalid_lines.size(), 3u);  // blank lines are not listed
+  EXPECT_EQ(file.games[1].bet.values[14], 16);
+  // Blank lines are not listed; each other says what is wrong with it, not how to type a game.
+  ASSERT_EQ(file.invalid_lines.size(), 5u);
   EXPECT_EQ(file.invalid_lines[0].line, 5u);
-  EXPECT_EQ(file.invalid_lines[0].reason, "Informe exatamente 15 dezenas.");
-  EXPECT_EQ(file.invalid_lines[1].reason, "Não são permitidas dezenas duplicadas.");
+  EXPECT_EQ(file.invalid_lines[0].reason, "tem 3 dezenas; uma aposta tem de 15 a 20");
+  EXPECT_EQ(file.invalid_lines[1].reason, "a dezena 01 aparece mais de uma vez");
   EXPECT_EQ(file.invalid_lines[2].line, 7u);
-  EXPECT_EQ(file.invalid_lines[2].reason, "As dezenas devem estar entre 1 e 25.");
+  EXPECT_EQ(file.invalid_lines[2].reason, "a dezena 26 está fora de 01 a 25");
+  EXPECT_EQ(file.invalid_lines[3].reason, "não tem dezenas");
+  EXPECT_EQ(file.invalid_lines[4].reason, "tem 1 dezena; uma aposta tem de 15 a 20");
 }
 
 TEST(SelectDraws, TheLastOneNumberOrARange) {
@@ -76,7 +87,8 @@ TEST(CheckGames, HitsPerGameAndDrawTotalsPerTierAndTheBestGame) {
   EXPECT_EQ(check.totals, (std::array<std::int64_t, 5>{0, 0, 0, 3, 2}));
   // One game's tiers, from its mask alone.
   const GameTiers tiers = count_tiers(check.game_masks[2], check.draw_masks);
-  EXPECT_EQ(tiers.tiers, (std::array<int, 5>{0, 0, 0, 2, 0}));
+  EXPECT_EQ(tiers.tiers, (TierCounts{0, 0, 0, 2, 0}));
+  EXPECT_EQ(tiers.tier_draws, (std::array<int, 5>{0, 0, 0, 2, 0}));
   EXPECT_EQ(tiers.most, 14);
   EXPECT_EQ(tiers.most_draw, 0u);
   EXPECT_EQ(tiers.sum, 33);
@@ -88,6 +100,67 @@ TEST(CheckGames, HitsPerGameAndDrawTotalsPerTierAndTheBestGame) {
   EXPECT_EQ(games_check_summary(check),
             "3 jogos conferidos contra 3 concursos • 11 acertos: 0 • 12: 0 • 13: 0 • 14: 3 • "
             "15: 2 • Melhor jogo: linha 2, 15 acertos no concurso 13");
+}
+
+TEST(ParseGamesText, BetsOfSixteenToTwentyNumbersAreLinesToo) {
+  const GamesFile file = parse_games_text(
+      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18\n"
+      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21\n"
+      "01 02 03 04 05 06 07 08 09 10 11 12 13 14\n"
+      "01 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\n");
+  ASSERT_EQ(file.games.size(), 1u);
+  EXPECT_EQ(file.games[0].bet.size, 18);
+  ASSERT_EQ(file.invalid_lines.size(), 3u);
+  EXPECT_EQ(file.invalid_lines[0].reason, "tem 21 dezenas; uma aposta tem de 15 a 20");
+  EXPECT_EQ(file.invalid_lines[1].reason, "tem 14 dezenas; uma aposta tem de 15 a 20");
+  EXPECT_EQ(file.invalid_lines[2].reason, "a dezena 01 aparece mais de uma vez");
+}
+
+TEST(CheckGames, ABetCountsAsItsExpandedGames) {
+  // Random bets of 16 to 20 numbers against the last 100 real draws: a file of the bets and a
+  // file of all their games give the same totals, and each bet's tiers are its games' tiers.
+  const std::vector<EventRecord> events = load_events(DEZAMAR_SAMPLE_BASE);
+  const std::vector<EventRecord> draws(events.end() - 100, events.end());
+  std::mt19937 random(7);
+  std::string bets_text;
+  std::string games_text;
+  std::vector<std::string> bet_games;
+  for (int b = 0; b < 10; ++b) {
+    std::vector<int> all(25);
+    std::iota(all.begin(), all.end(), 1);
+    std::shuffle(all.begin(), all.end(), random);
+    all.resize(static_cast<std::size_t>(16 + b % 5));
+    std::sort(all.begin(), all.end());
+    Bet bet;
+    std::copy(all.begin(), all.end(), bet.values.begin());
+    bet.size = static_cast<int>(all.size());
+    bets_text += numbers_text(bet.numbers()) + "\n";
+    bet_games.push_back(games_file_text(expand_bet(bet)));
+    games_text += bet_games.back();
+  }
+  const GamesCheck bets = check_games(parse_games_text(bets_text), draws);
+  const GamesCheck games = check_games(parse_games_text(games_text), draws);
+  EXPECT_EQ(bets.totals, games.totals);
+  EXPECT_EQ(bets.bet_games, static_cast<std::int64_t>(games.games.size()));
+  for (std::size_t b = 0; b < bets.games.size(); ++b) {
+    SCOPED_TRACE(b);
+    const GamesCheck one = check_games(parse_games_text(bet_games[b]), draws);
+    const GameTiers tiers = count_tiers(bets.game_masks[b], bets.draw_masks);
+    EXPECT_EQ(tiers.tiers, one.totals);
+    std::array<int, TIERS> tier_draws{};
+    for (std::size_t d = 0; d < draws.size(); ++d) {
+      TierCounts here{};
+      for (std::size_t g = 0; g < one.games.size(); ++g) {
+        const int h = one.hits(g, d);
+        if (h >= LOWEST_TIER) ++here[h - LOWEST_TIER];
+      }
+      EXPECT_EQ(bets.draw_tiers(b, d), here);
+      for (int t = 0; t < TIERS; ++t) tier_draws[t] += here[t] > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(tiers.tier_draws, tier_draws);
+  }
+  EXPECT_EQ(games_check_summary(bets).rfind("10 apostas conferidas (", 0), 0u);
+  EXPECT_NE(games_check_summary(bets).find(" • Melhor aposta: linha "), std::string::npos);
 }
 
 TEST(ReadGamesFile, MissingFolderAndTooLarge) {

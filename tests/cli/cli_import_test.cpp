@@ -48,7 +48,7 @@ TEST_F(CliImport, ImportAppendsWhatIsMissingAndReportsTheRest) {
        "numbers": [11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25]}],
     "already_present": 1,
     "conflicts": [{"row": 5, "event_number": 29,
-                   "reason": "O concurso 29 já está na base com outra data (2004-04-12)."}],
+                   "reason": "O concurso 29 já está na base com outra data — na base: 2004-04-12; no arquivo: 2004-04-13."}],
     "refused": [
       {"row": 6, "reason": "Esse conjunto de 15 dezenas já existe na base (concurso 1)."},
       {"row": 7, "reason": "As dezenas devem estar entre 1 e 25."}]})");
@@ -60,7 +60,8 @@ TEST_F(CliImport, ImportAppendsWhatIsMissingAndReportsTheRest) {
             "2 concursos incluídos na base: 31, 32.\n"
             "Já na base: 1.\n"
             "Conflitos: 1\n"
-            "  Linha 5: O concurso 29 já está na base com outra data (2004-04-12).\n"
+            "  Linha 5: O concurso 29 já está na base com outra data — na base: 2004-04-12; no "
+            "arquivo: 2004-04-13.\n"
             "Linhas recusadas: 2\n"
             "  Linha 6: Esse conjunto de 15 dezenas já existe na base (concurso 1).\n"
             "  Linha 7: As dezenas devem estar entre 1 e 25.\n"

@@ -259,8 +259,8 @@ TEST_F(Cli, UsageHelpAndUnknownCommands) {
   } cases[] = {
       {{}, "Informe um comando."},
       {{"gerar", BASE},
-       "Comando desconhecido: \"gerar\". Use stats, generate, check, add, backtest, import ou "
-       "check-games (veja dezamar-cli --help)."},
+       "Comando desconhecido: \"gerar\". Use stats, generate, check, add, backtest, import, "
+       "check-games, odds ou expand (veja dezamar-cli --help)."},
       {{"stats", BASE, "--verbose"}, "Opção desconhecida: --verbose."},
       {{"generate", BASE, "--quantity"}, "A opção --quantity precisa de um valor."},
       {{"generate", BASE, "--odd", "7", "--odd", "8"}, "foi informada mais de uma vez"},
@@ -329,7 +329,7 @@ TEST_F(Cli, CheckRefusesABadGameWithTheParsersMessage) {
     const char* numbers;
     const char* message;
   } cases[] = {
-      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14", "Informe exatamente 15 dezenas.\n"},
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14", "Informe de 15 a 20 dezenas distintas de 1 a 25.\n"},
       {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 05", "Não são permitidas dezenas duplicadas.\n"},
       {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 26", "As dezenas devem estar entre 1 e 25.\n"},
   };
@@ -351,8 +351,8 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
             "Evento 7 incluído. Recarregando a base...\n"
             "TXT relido agora. Último concurso utilizado: 7.\n"
             "O concurso 7 foi incluído no arquivo real e na estrutura temporária.\n");
-  // Each line ends with the system's line break.
-  const std::string eol(LINE_BREAK);
+  // Each line ends as the file's lines do, whatever the system.
+  const std::string eol = "\n";
   const std::string line7 = "7: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)," + eol;
   EXPECT_EQ(test::read_text(base), before + eol + line7);
 
@@ -795,8 +795,7 @@ TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
   EXPECT_EQ(doc["games"][0]["hits"], Json::parse("[15]"));
   EXPECT_EQ(doc["games"][1]["line"], 3);
   EXPECT_EQ(doc["totals"], Json::parse(R"({"11": 0, "12": 0, "13": 0, "14": 0, "15": 1})"));
-  EXPECT_EQ(doc["invalid_lines"],
-            Json::parse(R"([{"line": 2, "reason": "Informe exatamente 15 dezenas."}])"));
+  EXPECT_EQ(doc["invalid_lines"], Json::parse(R"([{"line": 2, "reason": "não tem dezenas"}])"));
 
   const Outcome range = run({"check-games", BASE, games.string(), "--from", "1", "--to", "4"});
   ASSERT_EQ(range.status, 0) << range.err;
@@ -806,7 +805,7 @@ TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
   const GamesCheck check =
       check_games(parse_games_text(test::read_text(games)), select_draws(events, {1, 4}));
   EXPECT_EQ(lines[2].rfind("3\t02 03 05 06 09 10 11 13 14 16 18 20 23 24 25\t15\t", 0), 0u);
-  EXPECT_EQ(lines[3], "Linha 2 ignorada: Informe exatamente 15 dezenas.");
+  EXPECT_EQ(lines[3], "Linha 2 ignorada: não tem dezenas.");
   EXPECT_EQ(lines[4], games_check_summary(check));
 
   const Outcome one = run({"check-games", BASE, games.string(), "--draw", "1", "--json"});

@@ -102,7 +102,7 @@ TEST(ImportDate, SerialsAndTexts) {
 
 TEST(Spreadsheet, TheOfficialLayoutWithEveryKindOfCell) {
   Workbook book;
-  book.rows.push_back({s("Resultados da Lotofácil")});
+  book.rows.push_back({s("Resultados por concurso — histórico")});
   book.rows.push_back(official_header());
   book.rows.push_back(official_row(3001, 45296, ONE_TO_15));
   // Numbers as texts with two digits, shared and inline; the date as a text.
@@ -308,7 +308,10 @@ TEST(ReadImportRows, FilesThatHoldNoDrawAreRefusedWithTheReason) {
     std::string bytes;
     const char* message;
   } cases[] = {
-      {"junk", junk, "Nenhum concurso foi encontrado no arquivo (texto CSV)."},
+      {"junk", junk, "O arquivo não é uma planilha nem um CSV: o seu conteúdo não é texto."},
+      {"an image", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+       "O arquivo não é uma planilha nem um CSV: é uma imagem PNG."},
+      {"a document", "%PDF-1.7\n", "O arquivo não é uma planilha nem um CSV: é um documento PDF."},
       {"empty", "", "Nenhum concurso foi encontrado no arquivo (texto CSV)."},
       {"only bad rows", csv_line("1;2024-01-05", {1, 2, 3}) + "\n",
        "Nenhum concurso foi encontrado no arquivo (texto CSV).\nLinha 1: Informe exatamente 15 "
@@ -361,13 +364,17 @@ TEST(ClassifyImport, PresentConflictingRefusedAndNewRows) {
   EXPECT_EQ(plan.already_present, 2u);
   ASSERT_EQ(plan.conflicts.size(), 3u);
   EXPECT_EQ(plan.conflicts[0].row, 5u);
-  EXPECT_EQ(plan.conflicts[0].reason, "O concurso 2 já está na base com outra data (2003-10-06).");
+  // Both sides of a conflict, the base's and the file's.
+  EXPECT_EQ(plan.conflicts[0].reason,
+            "O concurso 2 já está na base com outra data — na base: 2003-10-06; no arquivo: "
+            "2003-10-07.");
   EXPECT_EQ(plan.conflicts[1].event_number, 4);
   EXPECT_EQ(plan.conflicts[1].reason,
-            "O concurso 4 já está na base com outras dezenas "
-            "(01-02-04-05-08-10-12-13-16-17-18-19-23-24-25).");
+            "O concurso 4 já está na base com outras dezenas — na base: 01 02 04 05 08 10 12 13 "
+            "16 17 18 19 23 24 25; no arquivo: 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15.");
   EXPECT_EQ(plan.conflicts[2].reason,
-            "O concurso 9 já está na linha 2 com outra data (2024-01-09).");
+            "O concurso 9 já está na linha 2 com outra data — na linha 2: 2024-01-09; nesta "
+            "linha: 2024-01-10.");
   ASSERT_EQ(plan.refused.size(), 3u);
   EXPECT_EQ(plan.refused[0].row, 4u);
   EXPECT_EQ(plan.refused[1].row, 7u);

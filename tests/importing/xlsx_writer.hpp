@@ -18,8 +18,9 @@ namespace dezamar::testing_xlsx {
 
 using Parts = std::vector<std::pair<std::string, std::string>>;
 
-// A zip of the parts, deflated, as bytes.
-inline std::string zip_bytes(const Parts& parts) {
+// A zip of the parts, deflated, as bytes. With `fixed_time`, every entry has the same time stamp
+// (2026-11-07 12:00), so that the same parts always give the same bytes.
+inline std::string zip_bytes(const Parts& parts, bool fixed_time = false) {
   std::random_device seed;
   const auto path = std::filesystem::temp_directory_path() /
                     ("dezamar-xlsx-" + std::to_string(seed()) + std::to_string(seed()) + ".zip");
@@ -28,10 +29,18 @@ inline std::string zip_bytes(const Parts& parts) {
   if (archive == nullptr) throw std::runtime_error("zip_open failed");
   for (const auto& [name, content] : parts) {
     zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-    if (source == nullptr || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
+    const zip_int64_t index =
+        source == nullptr ? -1 : zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+    if (index < 0) {
       zip_source_free(source);
       zip_discard(archive);
       throw std::runtime_error("zip_file_add failed");
+    }
+    // The DOS form of zip entries: the hour in bits 11 on; the years since 1980, month and day.
+    if (fixed_time &&
+        zip_file_set_dostime(archive, index, 12 << 11, ((2026 - 1980) << 9) | (11 << 5) | 7, 0)) {
+      zip_discard(archive);
+      throw std::runtime_error("zip_file_set_dostime failed");
     }
   }
   if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
@@ -143,7 +152,7 @@ inline std::string xlsx_bytes(const Workbook& book) {
       {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns=\"" + main_ns + "\" xmlns:r=\"" +
                               rel_ns + "\"><workbookPr" +
                               (book.date_1904 ? " date1904=\"1\"" : "") +
-                              "/><sheets><sheet name=\"LOTOFÁCIL\" sheetId=\"2\" r:id=\"rId7\"/>"
+                              "/><sheets><sheet name=\"Resultados\" sheetId=\"2\" r:id=\"rId7\"/>"
                               "<sheet name=\"Resumo\" sheetId=\"1\" r:id=\"rId1\"/>"
                               "</sheets></workbook>"},
       {"xl/_rels/workbook.xml.rels",

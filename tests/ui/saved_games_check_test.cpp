@@ -92,8 +92,7 @@ class SavedGamesCheckTest : public QObject {
     QCOMPARE(f.box.summary_label()->text(), QString::fromStdString(games_check_summary(expected)));
     QVERIFY(f.box.summary_label()->text().contains("Melhor jogo: linha 1, 15 acertos"));
     QVERIFY(!f.box.invalid_view()->isHidden());
-    QVERIFY(
-        f.box.invalid_view()->toPlainText().endsWith("\nLinha 2: Informe exatamente 15 dezenas."));
+    QVERIFY(f.box.invalid_view()->toPlainText().endsWith("\nLinha 2: não tem dezenas."));
   }
 
   void a_range_gives_one_row_per_game_and_draw_game_by_game() {

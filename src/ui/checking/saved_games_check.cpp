@@ -90,7 +90,7 @@ QVariant GamesCheckModel::data(const QModelIndex& index, int role) const {
         case HITS_COLUMN:
           return hits;
         default:
-          return qs(numbers_text(game.numbers));
+          return qs(numbers_text(game.bet.numbers()));
       }
     case Qt::TextAlignmentRole:
       return column == NUMBERS_COLUMN ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
@@ -101,7 +101,7 @@ QVariant GamesCheckModel::data(const QModelIndex& index, int role) const {
       if (column == NUMBERS_COLUMN) {
         std::vector<int> hit;
         const std::uint32_t mask = number_mask(draw.numbers);
-        for (int n : game.numbers) {
+        for (int n : game.bet.numbers()) {
           if (mask & (1u << (n - 1))) hit.push_back(n);
         }
         return QStringLiteral("Dezenas acertadas: ") + qs(numbers_text(hit));
@@ -304,7 +304,7 @@ void SavedGamesCheck::check_saved_games() {
   summary_->setText(qs(games_check_summary(*check)));
   QStringList invalid;
   for (const InvalidLine& line : check->invalid_lines) {
-    invalid.append(QStringLiteral("Linha %1: %2").arg(line.line).arg(qs(line.reason)));
+    invalid.append(QStringLiteral("Linha %1: %2.").arg(line.line).arg(qs(line.reason)));
   }
   invalid_->setPlainText(
       invalid.isEmpty()
