@@ -3,13 +3,15 @@
 set -euo pipefail
 # Arguments: more packages, or a named list for one script: --windows (scripts/test-windows.sh:
 # the MinGW-w64 compiler, GoogleTest's sources and Wine) or --package (scripts/package.sh and
-# scripts/test-package.sh: dpkg-shlibdeps, a clean Debian root, Xvfb and screenshots).
+# scripts/test-package.sh: dpkg-shlibdeps, lintian, a clean Debian root, Xvfb and screenshots).
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
-package_packages=(dpkg-dev file debootstrap xvfb xauth imagemagick)
-# Qt Charts' CMake package asks for Qt OpenGL's, which qt6-charts-dev does not pull in.
+package_packages=(dpkg-dev file lintian debootstrap xvfb xauth imagemagick)
+# Qt Charts' CMake package asks for Qt OpenGL's, which qt6-charts-dev does not pull in; Qt Gui's
+# looks for xkbcommon's headers on every configure ("Could NOT find XKB" without them).
 packages=(
   build-essential cmake ninja-build git pkg-config
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libxkbcommon-dev
+  fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libzip-dev libpugixml-dev
 )

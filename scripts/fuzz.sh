@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 target=${2:-base_text_fuzz}
-bash scripts/deps.sh clang libclang-rt-14-dev
+# llvm-14 brings the symbolizer that names the functions of a crash's stack.
+bash scripts/deps.sh clang libclang-rt-14-dev llvm-14
+export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 cmake --preset fuzz
 cmake --build --preset fuzz
 corpus=build/fuzz/corpus_$target

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian package into a clean Debian 12 root and runs both programs from there:
-# `dezamar-cli stats` on the installed sample base, and the window started by the installed
-# desktop entry's command under Xvfb, as an ordinary user with no settings file. Needs root
+# Checks the Debian package with lintian (any error or warning fails), then installs it into a
+# clean Debian 12 root and runs both programs from there: `dezamar-cli stats` on the installed
+# sample base, and the window started by the installed desktop entry's command under Xvfb, as an
+# ordinary user with no settings file and as root (whose settings go to its own configuration
+# folder, never beside the installed programs). Needs root
 # (debootstrap, chroot) and Debian's mirror. The clean root is made once and kept under
 # build/package-test/; each run installs into a fresh copy of it. Without root or without the
 # mirror, it says so and checks the unpacked package instead (dpkg -x, ldd, dezamar-cli stats).
@@ -9,6 +11,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/package.sh
 deb=$(ls build/package/dezamar_*_amd64.deb)
+
+# Debian's policy, as lintian reads it: not one error or warning.
+lintian_status=0
+lintian_output=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+grep -v '^running with root privileges' <<<"$lintian_output" || true
+if [ "$lintian_status" != 0 ]; then
+  echo "FALHA: o lintian $(lintian --version | sed 's/^Lintian v//') aponta erros ou avisos." >&2
+  exit 1
+fi
+echo "lintian $(lintian --version | sed 's/^Lintian v//'): nenhum erro e nenhum aviso em $(basename "$deb")"
 
 work=$PWD/build/package-test
 clean=$work/clean-root
@@ -95,8 +107,9 @@ case "$first" in
   *) echo "FALHA: dezamar-cli stats não leu a base instalada." >&2; exit 1 ;;
 esac
 
-# Step 3. The window, from the desktop entry's command, with no settings file. Xvfb runs here;
-# the program in the root reaches it through X's abstract socket.
+# Step 3. The window, from the desktop entry's command, with no settings file: as an ordinary
+# user, then as root. Xvfb runs here; the program in the root reaches it through X's abstract
+# socket.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/dezamar.desktop")
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
@@ -104,26 +117,46 @@ xvfb_pid=$!
 sleep 1
 mkdir -p "$root/tmp/runtime-usuario" && chown 4242:4242 "$root/tmp/runtime-usuario"
 chmod 700 "$root/tmp/runtime-usuario"
-as_user DISPLAY="$display" sh -c "exec $exec_line" >"$work/window.log" 2>&1 &
-window_pid=$!
-settings=$root/home/usuario/.config/dezamar/config.json
-for _ in $(seq 1 40); do
-  [ -f "$settings" ] && break
-  kill -0 "$window_pid" 2>/dev/null || break
-  sleep 0.5
-done
-sleep 1
-import -display "$display" -window root "$work/window.png"
-if ! kill -0 "$window_pid" 2>/dev/null; then
-  echo "FALHA: a janela terminou sozinha." >&2
-  cat "$work/window.log" >&2
-  exit 1
-fi
-# The start-up load remembers the base it read: the installed sample base.
-if ! grep -qF "\"base_path\": \"$sample\"" "$settings" 2>/dev/null; then
-  echo "FALHA: a janela não carregou a base instalada." >&2
-  cat "$settings" "$work/window.log" >&2 2>/dev/null || true
-  exit 1
-fi
+as_root() {
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    XDG_RUNTIME_DIR=/tmp/runtime-root "$@"
+}
+mkdir -p "$root/tmp/runtime-root" && chmod 700 "$root/tmp/runtime-root"
+
+# Opens the window as `who` (as_user or as_root), waits for the start-up load to remember the
+# base in `settings` (a path inside the root), takes the screenshot `picture` and closes it.
+open_window() {
+  local who=$1 settings=$2 picture=$3
+  "$who" DISPLAY="$display" sh -c "exec $exec_line" >"$work/window.log" 2>&1 &
+  window_pid=$!
+  for _ in $(seq 1 40); do
+    [ -f "$settings" ] && break
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  sleep 1
+  import -display "$display" -window root "$picture"
+  if ! kill -0 "$window_pid" 2>/dev/null; then
+    echo "FALHA: a janela terminou sozinha." >&2
+    cat "$work/window.log" >&2
+    exit 1
+  fi
+  # The start-up load remembers the base it read: the installed sample base.
+  if ! grep -qF "\"base_path\": \"$sample\"" "$settings" 2>/dev/null; then
+    echo "FALHA: a janela não carregou a base instalada." >&2
+    cat "$settings" "$work/window.log" >&2 2>/dev/null || true
+    exit 1
+  fi
+  kill "$window_pid" 2>/dev/null || true
+  wait "$window_pid" 2>/dev/null || true
+  window_pid=
+}
+open_window as_user "$root/home/usuario/.config/dezamar/config.json" "$work/window.png"
 echo "Janela aberta pelo comando do atalho ($exec_line) na base $sample; imagem: $work/window.png"
-echo "Pacote instalado e testado numa raiz limpa do Debian 12: 2 passed, 0 failed"
+open_window as_root "$root/root/.config/dezamar/config.json" "$work/window-root.png"
+if [ -e "$root/usr/bin/config.json" ]; then
+  echo "FALHA: a janela aberta pelo root gravou /usr/bin/config.json." >&2
+  exit 1
+fi
+echo "Como root, as configurações ficaram em /root/.config/dezamar, nada em /usr/bin."
+echo "Pacote instalado e testado numa raiz limpa do Debian 12: 3 passed, 0 failed"

@@ -11,5 +11,8 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "Sem $build/compile_commands.json: rode antes cmake --preset default e o build." >&2
   exit 2
 fi
+# Each file's "N warnings generated." counts the warnings of system headers that the checks
+# leave out: only what is shown is ours.
 run-clang-tidy -quiet -p "$build" -j "$jobs" \
-  "^$(pwd)/(src|tests|bench|fuzz)/(?!.*_autogen/).*\.cpp$"
+  "^$(pwd)/(src|tests|bench|fuzz)/(?!.*_autogen/).*\.cpp$" 2>&1 |
+  { grep -Ev '^[0-9]+ warnings? generated\.$' || true; }

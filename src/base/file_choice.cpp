@@ -57,6 +57,17 @@ std::string validation_file_name(std::string_view what, std::int64_t first, std:
                      range, extension);
 }
 
+std::string filters_file_name(std::string_view future_number) {
+  const std::size_t first = future_number.find_first_not_of(" \t");
+  const std::size_t last = future_number.find_last_not_of(" \t");
+  const std::string_view number = first == std::string_view::npos
+                                      ? std::string_view()
+                                      : future_number.substr(first, last - first + 1);
+  const bool digits = !number.empty() && number.size() <= 9 &&
+                      number.find_first_not_of("0123456789") == std::string_view::npos;
+  return digits ? joined_name("filtros_concurso", number, "json") : "filtros.json";
+}
+
 std::string history_file_name(std::string_view what, std::int64_t last_event_number,
                               std::string_view extension) {
   return joined_name(what, "ate_" + std::to_string(last_event_number), extension);

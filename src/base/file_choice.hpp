@@ -39,6 +39,8 @@ std::string games_file_name(std::int64_t future_event_number, std::string_view e
 // "validacao_3723-3822.png", "validacao_percentil_3723-3822.png": a walk over those draws.
 std::string validation_file_name(std::string_view what, std::int64_t first, std::int64_t last,
                                  std::string_view extension);
+// "filtros_concurso_3823.json" for the future draw typed (a number), "filtros.json" otherwise.
+std::string filters_file_name(std::string_view future_number);
 // "frequencia_ate_3822.png": a figure of the history up to that draw.
 std::string history_file_name(std::string_view what, std::int64_t last_event_number,
                               std::string_view extension);

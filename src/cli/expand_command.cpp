@@ -3,7 +3,6 @@
 #include "analysis/bets.hpp"
 #include "base/file_io.hpp"
 #include "base/format.hpp"
-#include "base/platform.hpp"
 #include "cli/cli.hpp"
 
 namespace dezamar::cli {
@@ -22,7 +21,7 @@ int run_expand(const Arguments& arguments) {
   const std::string text = games_file_text(games);
   if (const std::optional<std::string> path = arguments.value("save")) {
     // This command reads no base: there is none to keep the save from.
-    replace_file(platform::path_of(*path), text, {});
+    replace_file(file_argument(*path), text, {});
     print(count_text(static_cast<std::int64_t>(games.size()), "jogo gravado", "jogos gravados",
                      Digits::grouped) +
           " em " + *path + "\n");

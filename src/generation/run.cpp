@@ -12,6 +12,7 @@
 #include "base/error.hpp"
 #include "generation/exact_mean.hpp"
 #include "generation/kept_set.hpp"
+#include "generation/quick_scores.hpp"
 #include "generation/run_tables.hpp"
 #include "generation/score_context.hpp"
 
@@ -61,10 +62,38 @@ struct PendingGame {
   std::uint16_t absent_choice = 0;
 };
 
+// The cheap tests of a candidate, in their order; the first that fails drops it.
+enum CandidateTest : std::uint8_t {
+  PASSED,
+  FAILED_QUADRANTS,
+  FAILED_RULE,
+  FAILED_HISTORY,
+  FAILED_FORCE,
+  CANDIDATE_TESTS
+};
+
+// What a thread works out for the candidates of one kept part, by candidate of the odd group:
+// the first test each fails, the figures of the run's tables its score reads, and its estimated
+// index and lunar score. Padded to whole blocks.
+struct GroupScratch {
+  explicit GroupScratch(int choices) {
+    const std::size_t size = static_cast<std::size_t>(choices) + CANDIDATE_BLOCK;
+    for (auto* column :
+         {&second_step, &quadrant_score, &moon_quadrant, &moon_rule, &final_index, &lunar_score})
+      column->assign(size, 0.0);
+    survivors.assign(size, 0);
+  }
+  std::vector<double> second_step, quadrant_score, moon_quadrant, moon_rule;
+  std::vector<double> final_index, lunar_score;
+  std::vector<int> survivors;  // the choices that passed the cheap tests
+};
+
 // One thread's share of a run: its counters and its kept set, merged at the end.
 struct ThreadShare {
-  explicit ThreadShare(const RunSetup& run) : kept(run.quantity) {}
+  explicit ThreadShare(const RunSetup& run) : scratch(run.choices.count()), kept(run.quantity) {}
   GenerationMetadata counters;
+  std::array<std::int64_t, CANDIDATE_TESTS> failed{};  // by the test that dropped the candidate
+  GroupScratch scratch;
   KeptSet kept;
   // Approved games whose estimate beat the floor, not yet scored exactly: only those still
   // among the best when the buffer is cut, or at the end, take the exact path.
@@ -74,10 +103,6 @@ struct ThreadShare {
   std::int64_t probe_above = 0;
   std::exception_ptr failure;
 };
-
-// What depends on each kept part alone, by part index: written by the thread that scans the
-// part, read when its games are scored exactly and when the records are built.
-using KeptChoices = std::vector<KeptChoice>;
 
 // Where the threads meet: the next chunk of kept parts, and the highest floor of any thread's
 // kept set (a game below it is not among the best, whichever thread meets it).
@@ -94,37 +119,6 @@ struct SharedState {
   }
 };
 
-// The fast path's estimates of a game's index and lunar score.
-struct QuickScores {
-  double final_index = 0;
-  double lunar_score = 0;
-};
-
-QuickScores quick_scores(const RunSetup& run, const KeptChoice& s, const AbsentChoice& e, int code,
-                         int category, const SumScores& sum) {
-  const ScoreContext& c = run.context;
-  const RunTables& t = run.tables;
-  const ActiveSteps& steps = run.configuration.active_steps;
-  double substitution = 0;
-  for (int i = 0; i < s.exited_count; ++i) substitution += e.best_substitution[s.exited[i]];
-  substitution *= s.exited_inverse;
-  QuickScores q;
-  const double first =
-      steps.first ? first_step_of(e.entry_strength, s.permanence_strength, substitution) : 0.0;
-  const double second = steps.second ? sum.second_step : 0.0;
-  const double third = steps.third ? third_step_of(s.exit_pressure, e.entry_delay, t.repeat_score,
-                                                   t.quadrant_score[code])
-                                   : 0.0;
-  if (c.lunar_active) {
-    constexpr double PER_NUMBER = 1.0 / GAME_SIZE;
-    q.lunar_score = lunar_score_of(
-        (s.moon_number + e.moon_number) * PER_NUMBER, (s.moon_stay + e.moon_entry) * PER_NUMBER,
-        t.moon_repeat, t.odd_component, t.moon_quadrant[code], c.moon_rule_component[category]);
-  }
-  q.final_index = historical_index(c.lunar_enabled, first, second, third, q.lunar_score);
-  return q;
-}
-
 // The mean of the terms of S followed by those of E: the fixed-point sum when both parts fit
 // it, the general exact mean otherwise.
 double exact_mean_of_parts(const FixedSum& sum, const std::array<double, GAME_SIZE>& kept_terms,
@@ -137,8 +131,8 @@ double exact_mean_of_parts(const FixedSum& sum, const std::array<double, GAME_SI
 }
 
 // The exact path: every mean exactly rounded, the same bits as the single-game scorer.
-GameScores exact_scores(const RunSetup& run, const KeptChoice& s, int choice, int code,
-                        int category, const SumScores& sum) {
+GameScores exact_scores(const RunSetup& run, const KeptChoice& s, const KeptExact& sx, int choice,
+                        int code, int category, const SumScores& sum) {
   const ScoreContext& c = run.context;
   const RunTables& t = run.tables;
   const AbsentChoice& e = run.choices[choice];
@@ -168,9 +162,9 @@ GameScores exact_scores(const RunSetup& run, const KeptChoice& s, int choice, in
   if (c.lunar_active) {
     const int kept = GAME_SIZE - s.exited_count;
     const double number_component = exact_mean_of_parts(
-        s.moon_number_fixed + x.moon_number, s.moon_number_terms, kept, x.moon_number_terms);
+        sx.moon_number + x.moon_number, sx.moon_number_terms, kept, x.moon_number_terms);
     const double transition_component = exact_mean_of_parts(
-        s.moon_stay_fixed + x.moon_entry, s.moon_stay_terms, kept, x.moon_entry_terms);
+        sx.moon_stay + x.moon_entry, sx.moon_stay_terms, kept, x.moon_entry_terms);
     g.lunar_score =
         lunar_score_of(number_component, transition_component, t.moon_repeat, t.odd_component,
                        t.moon_quadrant[code], c.moon_rule_component[category]);
@@ -184,17 +178,38 @@ RankingKey key_of(const GameScores& g, std::uint32_t mask) {
   return {g.final_index, g.lunar_score, g.lunar_occurrence, g.first_step, mask};
 }
 
-// The pending games scored exactly and offered to the thread's kept set.
-void settle_pending(const RunSetup& run, ThreadShare& share, SharedState& shared,
-                    const KeptChoices& kept_choices) {
+// A kept part's figures for both paths, worked out again for the games of it that reach the
+// exact path.
+struct KeptPart {
+  KeptPart(const RunSetup& run, std::size_t part)
+      : positions(run.kept_parts[part]),
+        quick(make_kept_choice(run.context, run.tables, run.parts, positions)),
+        exact(make_kept_exact(run.context, run.parts, positions)) {}
+  std::uint32_t positions;
+  KeptChoice quick;
+  KeptExact exact;
+};
+
+// The pending games scored exactly and offered to the thread's kept set, part by part.
+void settle_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
+  std::sort(share.pending.begin(), share.pending.end(),
+            [](const PendingGame& a, const PendingGame& b) {
+              return a.kept_part != b.kept_part ? a.kept_part < b.kept_part
+                                                : a.absent_choice < b.absent_choice;
+            });
+  std::optional<KeptPart> part;
   for (const PendingGame& game : share.pending) {
-    const KeptChoice& s = kept_choices[game.kept_part];
+    if (!part || part->positions != run.kept_parts[game.kept_part])
+      part.emplace(run, game.kept_part);
+    const KeptChoice& s = part->quick;
     const AbsentChoice& e = run.choices[game.absent_choice];
     const std::uint32_t mask = s.mask | e.mask;
     const int code = s.code + e.code;
     const int category = category_index(mask);
     const SumScores& sum = run.tables.by_sum[s.sum + e.sum];
-    auto scores = [&] { return exact_scores(run, s, game.absent_choice, code, category, sum); };
+    auto scores = [&] {
+      return exact_scores(run, s, part->exact, game.absent_choice, code, category, sum);
+    };
     // Where the numbers alone rank, the key needs no score: only a kept game is scored.
     std::optional<GameScores> exact;
     if (!run.numbers_alone_rank) exact = scores();
@@ -214,8 +229,7 @@ void settle_pending(const RunSetup& run, ThreadShare& share, SharedState& shared
 // games above Q - margin exactly, so a game whose estimate is below Q - 2 margin is not among the
 // best; the rest stay pending, unless estimates so close that they cannot be told apart keep
 // the buffer full: those are settled now.
-void cut_pending(const RunSetup& run, ThreadShare& share, SharedState& shared,
-                 const KeptChoices& kept_choices) {
+void cut_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
   std::vector<PendingGame>& pending = share.pending;
   const auto nth = pending.begin() + static_cast<std::ptrdiff_t>(run.quantity - 1);
   std::nth_element(
@@ -226,25 +240,26 @@ void cut_pending(const RunSetup& run, ThreadShare& share, SharedState& shared,
   std::erase_if(pending, [&](const PendingGame& game) {
     return game.quick_index + run.margin < share.pending_floor;
   });
-  if (pending.size() > run.quantity + run.quantity / 2)
-    settle_pending(run, share, shared, kept_choices);
+  if (pending.size() > run.quantity + run.quantity / 2) settle_pending(run, share, shared);
 }
 
 // Every candidate that keeps the given part of the last draw, through the tests in their order:
 // odd count, quadrants, 11–22 rule, already drawn, force, lunar minimum; the approved ones are
 // counted against the probe and offered to the thread's kept set.
-void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, SharedState& shared,
-                    KeptChoices& kept_choices) {
+void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
+                    SharedState& shared) {
   const Configuration& configuration = run.configuration;
   const RunTables& t = run.tables;
+  const AbsentColumns& e = run.choices.columns();
   GenerationMetadata& m = share.counters;
+  GroupScratch& w = share.scratch;
   const std::uint32_t positions = run.kept_parts[part];
-  kept_choices[part] = make_kept_choice(run.context, run.parts, positions);
-  const KeptChoice& s = kept_choices[part];
+  const KeptChoice s = make_kept_choice(run.context, t, run.parts, positions);
 
   const std::int64_t choice_count = run.choices.count();
   m.examined += choice_count;
-  // The odd count, for the whole part at once: only the choices with the missing odd count pass.
+  // Step 1. The odd count, for the whole part at once: only the choices with the missing odd
+  // count pass.
   const std::int64_t wanted_odd = configuration.exact_odd - s.odd;
   if (wanted_odd < 0 || wanted_odd > GAME_SIZE) {
     m.eliminated_odd += choice_count;
@@ -261,76 +276,120 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share, S
   if (part + 1 < run.kept_parts.size())
     __builtin_prefetch(run.stats.drawn_index.kept(run.kept_parts[part + 1]));
 
+  // Step 2. The cheap tests of every candidate of the group, without a branch: each records the
+  // first test it fails, and those that pass them all are listed. Alongside, what its score
+  // reads from the run's tables, gathered in the candidates' order.
+  int survivors = 0;
+  for (int choice = begin; choice < end; ++choice) {
+    const int at = choice - begin;
+    const std::uint32_t mask = s.mask | e.mask[choice];
+    const int code = s.code + e.code[choice];
+    const int category = category_index(mask);
+    const int sum = s.sum + e.sum[choice];
+    // The earliest test that fails wins, so the tests are written from the last to the first.
+    // A further test of the candidate's numbers (its mask) takes its place here, in its order,
+    // with a value of its own in CandidateTest.
+    int failed = PASSED;
+    failed = t.force_accepted[sum] ? failed : FAILED_FORCE;
+    failed = DrawnIndex::taken(drawn, e.drawn_rank[choice]) ? FAILED_HISTORY : failed;
+    failed = t.rule_ok[category] ? failed : FAILED_RULE;
+    failed = t.quadrant_ok[code] ? failed : FAILED_QUADRANTS;
+    share.failed[failed] += 1;
+    w.survivors[survivors] = choice;
+    survivors += failed == PASSED;
+    w.second_step[at] = t.second_step[sum];
+    w.quadrant_score[at] = t.quadrant_score[code];
+    w.moon_quadrant[at] = t.moon_quadrant[code];
+    w.moon_rule[at] = run.context.moon_rule_component[category];
+  }
+  if (survivors == 0) return;
+
+  // Step 3. The fast path's estimates of every candidate of the group, field by field.
+  if (!run.numbers_alone_rank) {
+    QuickInputs in;
+    in.entry_strength = e.entry_strength.data() + begin;
+    in.entry_delay = e.entry_delay.data() + begin;
+    in.moon_number_sum = e.moon_number.data() + begin;
+    in.moon_entry_sum = e.moon_entry.data() + begin;
+    in.exited_count = s.exited_count;
+    for (int i = 0; i < s.exited_count; ++i)
+      in.substitution[i] = e.best_substitution[s.exited[i]].data() + begin;
+    in.second_step = w.second_step.data();
+    in.quadrant_score = w.quadrant_score.data();
+    in.moon_quadrant = w.moon_quadrant.data();
+    in.moon_rule = w.moon_rule.data();
+    in.permanence_strength = s.permanence_strength;
+    in.exit_pressure = s.exit_pressure;
+    in.exited_inverse = s.exited_inverse;
+    in.moon_number_kept = s.moon_number;
+    in.moon_stay_kept = s.moon_stay;
+    in.repeat_score = t.repeat_score;
+    in.moon_repeat = t.moon_repeat;
+    in.odd_component = t.odd_component;
+    in.steps = configuration.active_steps;
+    in.lunar_active = run.context.lunar_active;
+    in.lunar_enabled = run.context.lunar_enabled;
+    const int blocks = (end - begin + CANDIDATE_BLOCK - 1) / CANDIDATE_BLOCK;
+    quick_scores_of_blocks(in, blocks, w.final_index.data(), w.lunar_score.data());
+  }
+
+  // Step 4. The candidates that passed: the lunar minimum, the probe and the kept set, on the
+  // estimates, and on the exact scores only where a decision is within the margin (or where
+  // the numbers alone rank, none at all).
   const double floor_index =
       std::max({shared.floor_index.load(std::memory_order_relaxed), share.pending_floor,
                 share.kept.has_floor() ? share.kept.floor_index()
                                        : -std::numeric_limits<double>::infinity()});
-  for (int choice = begin; choice < end; ++choice) {
-    const AbsentChoice& e = run.choices[choice];
-    const std::uint32_t mask = s.mask | e.mask;
-    const int code = s.code + e.code;
-    if (!t.quadrant_ok[code]) {
-      ++m.eliminated_quadrants;
-      continue;
-    }
-    const int category = category_index(mask);
-    if (!t.rule_ok[category]) {
-      ++m.eliminated_rule;
-      continue;
-    }
-    if (DrawnIndex::taken(drawn, e.drawn_rank)) {
-      ++m.eliminated_history;
-      continue;
-    }
-    // The sum alone decides the force, so its test comes before the rest of the score.
-    const SumScores& sum = t.by_sum[s.sum + e.sum];
-    if (!sum.force_accepted) {
-      ++m.eliminated_force;
-      continue;
-    }
-
-    // The scores: the fast path's estimates first, the exact ones only where a decision is
-    // within the margin (or where the numbers alone rank, none at all).
-    std::optional<GameScores> exact;
-    auto exact_key = [&] {
-      if (run.numbers_alone_rank) return RankingKey{0, 0, 0, 0, mask};
-      if (!exact) exact = exact_scores(run, s, choice, code, category, sum);
-      return key_of(*exact, mask);
-    };
-    const QuickScores quick =
-        run.numbers_alone_rank ? QuickScores{} : quick_scores(run, s, e, code, category, sum);
-
-    if (run.lunar_filter) {
-      const double minimum = configuration.lunar_minimum;
-      const bool below =
-          quick.lunar_score < minimum - run.margin ||
-          (quick.lunar_score < minimum + run.margin && exact_key().lunar_score < minimum);
-      if (below) {
-        ++m.eliminated_lunar;
-        continue;
+  std::optional<KeptExact> kept_exact;  // only once a game of the part needs it
+  std::int64_t below_lunar = 0;
+  for (int n = 0; n < survivors; ++n) {
+    const int choice = w.survivors[n];
+    const int at = choice - begin;
+    const double quick_index = run.numbers_alone_rank ? 0.0 : w.final_index[at];
+    if (run.lunar_filter || run.probe_key) {
+      std::optional<GameScores> exact;
+      const std::uint32_t mask = s.mask | e.mask[choice];
+      auto exact_key = [&] {
+        if (run.numbers_alone_rank) return RankingKey{0, 0, 0, 0, mask};
+        if (!kept_exact) kept_exact = make_kept_exact(run.context, run.parts, positions);
+        if (!exact)
+          exact = exact_scores(run, s, *kept_exact, choice, s.code + e.code[choice],
+                               category_index(mask), t.by_sum[s.sum + e.sum[choice]]);
+        return key_of(*exact, mask);
+      };
+      if (run.lunar_filter) {
+        const double minimum = configuration.lunar_minimum;
+        const double quick_lunar = run.numbers_alone_rank ? 0.0 : w.lunar_score[at];
+        const bool below =
+            quick_lunar < minimum - run.margin ||
+            (quick_lunar < minimum + run.margin && exact_key().lunar_score < minimum);
+        if (below) {
+          ++below_lunar;
+          continue;
+        }
+      }
+      if (run.probe_key) {
+        const double probe_index = run.probe_key->final_index;
+        if (quick_index > probe_index + run.margin ||
+            (quick_index >= probe_index - run.margin && key_above(exact_key(), *run.probe_key)))
+          ++share.probe_above;
       }
     }
-    ++m.approved;
 
-    if (run.probe_key) {
-      const double probe_index = run.probe_key->final_index;
-      if (quick.final_index > probe_index + run.margin ||
-          (quick.final_index >= probe_index - run.margin && key_above(exact_key(), *run.probe_key)))
-        ++share.probe_above;
-    }
-
-    if (run.quantity == 0 || quick.final_index + run.margin < floor_index) continue;
+    if (run.quantity == 0 || quick_index + run.margin < floor_index) continue;
     if (share.pending.empty())
       share.pending.reserve(std::min<std::size_t>(2 * run.quantity, PENDING_RESERVE));
     share.pending.push_back(
-        {quick.final_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice)});
-    if (share.pending.size() >= 2 * run.quantity) cut_pending(run, share, shared, kept_choices);
+        {quick_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice)});
+    if (share.pending.size() >= 2 * run.quantity) cut_pending(run, share, shared);
   }
+  m.eliminated_lunar += below_lunar;
+  m.approved += survivors - below_lunar;
 }
 
 // A thread's work: chunks of kept parts until none is left or the run is cancelled.
 void run_share(const RunSetup& run, const RunOptions& options, ThreadShare& share,
-               SharedState& shared, KeptChoices& kept_choices) {
+               SharedState& shared) {
   try {
     const std::size_t parts = run.kept_parts.size();
     while (true) {
@@ -340,11 +399,11 @@ void run_share(const RunSetup& run, const RunOptions& options, ThreadShare& shar
       }
       const std::size_t first = shared.next_chunk.fetch_add(1) * PARTS_PER_CHUNK;
       if (first >= parts) {
-        settle_pending(run, share, shared, kept_choices);
+        settle_pending(run, share, shared);
         return;
       }
       for (std::size_t part = first; part < std::min(parts, first + PARTS_PER_CHUNK); ++part)
-        scan_kept_part(run, part, share, shared, kept_choices);
+        scan_kept_part(run, part, share, shared);
     }
   } catch (...) {
     share.failure = std::current_exception();
@@ -352,20 +411,21 @@ void run_share(const RunSetup& run, const RunOptions& options, ThreadShare& shar
 }
 
 // The scores of a kept game again, from what the kept set holds and the two parts' figures.
-GameScores kept_game_scores(const RunSetup& run, const KeptGame& game,
-                            const KeptChoices& kept_choices) {
+GameScores kept_game_scores(const RunSetup& run, const KeptGame& game) {
   const AbsentChoice& e = run.choices[game.absent_choice];
+  const KeptChoice s =
+      make_kept_choice(run.context, run.tables, run.parts, run.kept_parts[game.kept_part]);
   const std::uint32_t mask = game.key.mask;
   int group_sum = 0;
   for (std::uint32_t rest = mask; rest; rest &= rest - 1) group_sum += std::countr_zero(rest) + 1;
   GameScores g;
   g.sum = run.tables.by_sum[group_sum];
   g.entry_strength = e.entry_strength;
-  g.permanence_strength = kept_choices[game.kept_part].permanence_strength;
+  g.permanence_strength = s.permanence_strength;
   g.substitution_strength = game.substitution_strength;
   g.first_step = first_step_of(g.entry_strength, g.permanence_strength, g.substitution_strength);
   g.second_step = g.sum.second_step;
-  g.exit_pressure = kept_choices[game.kept_part].exit_pressure;
+  g.exit_pressure = s.exit_pressure;
   g.entry_delay = e.entry_delay;
   g.repeat_score = run.tables.repeat_score;
   g.quadrant_score = run.tables.quadrant_score[quadrant_code(mask)];
@@ -460,14 +520,12 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   // Every kept part of L, in chunks over the threads; each thread keeps its own counters and
   // kept set, and they all share the highest floor of the kept sets.
   const std::size_t part_count = run.kept_parts.size();
-  KeptChoices kept_choices(part_count);
   SharedState shared;
   std::vector<ThreadShare> shares;
   const unsigned threads = thread_count(options.threads, part_count);
   shares.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) shares.emplace_back(run);
-  on_threads(threads,
-             [&](unsigned i) { run_share(run, options, shares[i], shared, kept_choices); });
+  on_threads(threads, [&](unsigned i) { run_share(run, options, shares[i], shared); });
   for (const ThreadShare& share : shares)
     if (share.failure) std::rethrow_exception(share.failure);
   if (shared.cancelled) {
@@ -488,6 +546,10 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   for (ThreadShare& share : shares) {
     const GenerationMetadata& c = share.counters;
     m.examined += c.examined;
+    m.eliminated_quadrants += share.failed[FAILED_QUADRANTS];
+    m.eliminated_rule += share.failed[FAILED_RULE];
+    m.eliminated_history += share.failed[FAILED_HISTORY];
+    m.eliminated_force += share.failed[FAILED_FORCE];
     m.eliminated_history += c.eliminated_history;
     m.eliminated_odd += c.eliminated_odd;
     m.eliminated_quadrants += c.eliminated_quadrants;
@@ -509,7 +571,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     try {
       for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders; ++at)
         result.records[at] =
-            make_record(context, best[at].key.mask, kept_game_scores(run, best[at], kept_choices));
+            make_record(context, best[at].key.mask, kept_game_scores(run, best[at]));
     } catch (...) {
       failures[i] = std::current_exception();
     }

@@ -11,8 +11,6 @@ namespace dezamar {
 
 namespace {
 
-constexpr std::array<int, 5> QUADRANT_WEIGHT = {1, 6, 36, 216, 1296};
-
 // Calls visit(indices) for every `size`-subset of 0..count-1, in lexicographic order.
 template <typename Visit>
 void for_each_subset(int count, int size, Visit visit) {
@@ -43,13 +41,6 @@ double plain_sum_of(const std::array<double, N>& values, int count) {
 }
 
 }  // namespace
-
-int quadrant_code(std::uint32_t mask) {
-  int code = 0;
-  for (int n = 1; n <= HIGHEST_NUMBER; ++n)
-    if ((mask >> (n - 1)) & 1u) code += QUADRANT_WEIGHT[quadrant_of(n)];
-  return code;
-}
 
 DrawParts split_at_last_draw(std::uint32_t last_mask) {
   if (std::popcount(last_mask) != LAST_DRAW_SIZE)
@@ -108,7 +99,15 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
   for (int category = 0; category < 4; ++category)
     t.rule_ok[category] =
         category_matches(static_cast<Category>(category), configuration.rule_11_22);
-  for (int sum = 120; sum <= 270; ++sum) t.by_sum[sum] = sum_scores(context, sum);
+  for (int sum = 120; sum <= 270; ++sum) {
+    t.by_sum[sum] = sum_scores(context, sum);
+    t.force_accepted[sum] = t.by_sum[sum].force_accepted;
+    t.second_step[sum] = t.by_sum[sum].second_step;
+  }
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
+    t.permanence_fixed[n] = fixed_of(context.permanence_term[n]);
+    t.exit_fixed[n] = fixed_of(context.exit_term[n]);
+  }
   return t;
 }
 
@@ -165,6 +164,26 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
   }
   fast_ = std::move(fast);
   exact_ = std::move(exact);
+
+  const std::size_t padded = fast_.size() + CANDIDATE_BLOCK;
+  AbsentColumns& c = columns_;
+  c.mask.assign(padded, 0);
+  for (auto* column : {&c.sum, &c.code, &c.drawn_rank}) column->assign(padded, 0);
+  for (auto* column : {&c.entry_strength, &c.entry_delay, &c.moon_number, &c.moon_entry})
+    column->assign(padded, 0.0);
+  for (auto& column : c.best_substitution) column.assign(padded, 0.0);
+  for (std::size_t at = 0; at < fast_.size(); ++at) {
+    const AbsentChoice& e = fast_[at];
+    c.mask[at] = e.mask;
+    c.sum[at] = e.sum;
+    c.code[at] = e.code;
+    c.drawn_rank[at] = e.drawn_rank;
+    c.entry_strength[at] = e.entry_strength;
+    c.entry_delay[at] = e.entry_delay;
+    c.moon_number[at] = e.moon_number;
+    c.moon_entry[at] = e.moon_entry;
+    for (int i = 0; i < LAST_DRAW_SIZE; ++i) c.best_substitution[i][at] = e.best_substitution[i];
+  }
   for (int odd = 0; odd <= GAME_SIZE + 1; ++odd)
     group_begin_[odd] =
         static_cast<int>(std::lower_bound(order.begin(), order.end(), odd,
@@ -172,11 +191,23 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
                          order.begin());
 }
 
-KeptChoice make_kept_choice(const ScoreContext& context, const DrawParts& parts,
-                            std::uint32_t positions) {
+namespace {
+
+// The exact mean of the part's terms: their fixed-point sum from the table when every term fits
+// it, the general exact mean otherwise.
+double mean_of_terms(const FixedSum& sum, const std::array<double, GAME_SIZE>& terms, int count) {
+  if (count == 0) return 0.0;
+  if (sum.exact) return fixed_mean(sum.units, static_cast<std::uint64_t>(count));
+  return exact_mean(std::span<const double>(terms.data(), count));
+}
+
+}  // namespace
+
+KeptChoice make_kept_choice(const ScoreContext& context, const RunTables& tables,
+                            const DrawParts& parts, std::uint32_t positions) {
   KeptChoice s;
-  std::array<double, GAME_SIZE> permanence{};
-  std::array<double, ABSENT_SIZE> exit{};
+  std::array<double, GAME_SIZE> permanence{}, exit{};
+  FixedSum permanence_sum, exit_sum;
   int kept = 0;
   for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
     const int n = parts.last[i];
@@ -184,24 +215,37 @@ KeptChoice make_kept_choice(const ScoreContext& context, const DrawParts& parts,
       s.mask |= 1u << (n - 1);
       s.sum += n;
       s.odd += n & 1;
-      permanence[kept] = context.permanence_term[n];
-      s.moon_number_terms[kept] = context.moon_number_term[n];
-      s.moon_stay_terms[kept] = context.moon_stay_term[n];
-      ++kept;
+      permanence[kept++] = context.permanence_term[n];
+      permanence_sum += tables.permanence_fixed[n];
+      s.moon_number += context.moon_number_term[n];
+      s.moon_stay += context.moon_stay_term[n];
     } else {
       exit[s.exited_count] = context.exit_term[n];
+      exit_sum += tables.exit_fixed[n];
       s.exited[s.exited_count++] = i;
     }
   }
   s.code = quadrant_code(s.mask);
-  s.permanence_strength = exact_mean(std::span<const double>(permanence.data(), kept));
-  s.exit_pressure = exact_mean(std::span<const double>(exit.data(), s.exited_count));
-  s.moon_number = plain_sum_of(s.moon_number_terms, kept);
-  s.moon_stay = plain_sum_of(s.moon_stay_terms, kept);
-  s.moon_number_fixed = fixed_sum_of(s.moon_number_terms, kept);
-  s.moon_stay_fixed = fixed_sum_of(s.moon_stay_terms, kept);
+  s.permanence_strength = mean_of_terms(permanence_sum, permanence, kept);
+  s.exit_pressure = mean_of_terms(exit_sum, exit, s.exited_count);
   s.exited_inverse = s.exited_count > 0 ? 1.0 / s.exited_count : 0.0;
   return s;
+}
+
+KeptExact make_kept_exact(const ScoreContext& context, const DrawParts& parts,
+                          std::uint32_t positions) {
+  KeptExact x;
+  int kept = 0;
+  for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
+    if (!((positions >> i) & 1u)) continue;
+    const int n = parts.last[i];
+    x.moon_number_terms[kept] = context.moon_number_term[n];
+    x.moon_stay_terms[kept] = context.moon_stay_term[n];
+    ++kept;
+  }
+  x.moon_number = fixed_sum_of(x.moon_number_terms, kept);
+  x.moon_stay = fixed_sum_of(x.moon_stay_terms, kept);
+  return x;
 }
 
 std::vector<std::uint32_t> kept_parts(int size) {

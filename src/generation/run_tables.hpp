@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -17,18 +18,30 @@ namespace dezamar {
 inline constexpr int LAST_DRAW_SIZE = GAME_SIZE;
 inline constexpr int ABSENT_SIZE = HIGHEST_NUMBER - GAME_SIZE;
 inline constexpr int QUADRANT_CODES = 6 * 6 * 6 * 6 * 6;  // five base-6 digits, one per quadrant
+// The run scores its candidates in blocks of this many, field by field.
+inline constexpr int CANDIDATE_BLOCK = 8;
+
+// The code of a quadrant's five numbers (bits 5q..5q+4 of a mask) by those five bits: how many
+// of them there are, as digit q of the base-6 code.
+inline constexpr std::array<std::array<int, 32>, 5> QUADRANT_DIGITS = [] {
+  std::array<std::array<int, 32>, 5> digits{};
+  for (int q = 0, weight = 1; q < 5; ++q, weight *= 6)
+    for (int bits = 0; bits < 32; ++bits) digits[q][bits] = std::popcount(unsigned(bits)) * weight;
+  return digits;
+}();
 
 // The game's five quadrant counts as one code; the codes of disjoint parts add up.
-int quadrant_code(std::uint32_t mask);
-// The game's 11–22 category, as an index in Category order (inline: the run asks it of every
-// candidate).
+inline int quadrant_code(std::uint32_t mask) {
+  int code = 0;
+  for (int q = 0; q < 5; ++q) code += QUADRANT_DIGITS[q][(mask >> (5 * q)) & 31u];
+  return code;
+}
+// The game's 11–22 category, as an index in Category order, from its bits for 11 and 22.
 inline int category_index(std::uint32_t mask) {
-  const bool has_11 = (mask >> 10) & 1u;
-  const bool has_22 = (mask >> 21) & 1u;
-  if (has_11 && has_22) return static_cast<int>(Category::both);
-  if (has_11) return static_cast<int>(Category::only_11);
-  if (has_22) return static_cast<int>(Category::only_22);
-  return static_cast<int>(Category::neither);
+  constexpr std::array<std::uint8_t, 4> BY_BITS = {
+      static_cast<std::uint8_t>(Category::neither), static_cast<std::uint8_t>(Category::only_11),
+      static_cast<std::uint8_t>(Category::only_22), static_cast<std::uint8_t>(Category::both)};
+  return BY_BITS[((mask >> 10) & 1u) | ((mask >> 20) & 2u)];
 }
 
 // The last draw L and the ten numbers A absent from it, ascending.
@@ -48,9 +61,15 @@ struct RunTables {
   std::vector<double> lunar_occurrence;  // by quadrant code × 4 + category
   std::array<bool, 4> rule_ok{};         // by category: the 11–22 filter passes
   std::array<SumScores, 271> by_sum{};   // 15 numbers of 1..25 sum to 120..270
-  double repeat_score = 0;               // every candidate keeps the same count of L
-  double moon_repeat = 0;                // the lunar repeat component, likewise
-  double odd_component = 0;              // the odd filter leaves one odd count
+  // The same, flat, for the loop over the candidates.
+  std::array<char, 271> force_accepted{};
+  std::array<double, 271> second_step{};
+  // By number: the terms of the kept part's means as fixed-point sums.
+  NumberMap<FixedSum> permanence_fixed{};
+  NumberMap<FixedSum> exit_fixed{};
+  double repeat_score = 0;   // every candidate keeps the same count of L
+  double moon_repeat = 0;    // the lunar repeat component, likewise
+  double odd_component = 0;  // the odd filter leaves one odd count
 };
 RunTables make_run_tables(const ScoreContext& context, int repeated);
 
@@ -77,6 +96,21 @@ struct AbsentExact {
   std::array<FixedSum, LAST_DRAW_SIZE> best_substitution{};
 };
 
+// The figures of every choice that the loop over the candidates reads, one array per field in
+// the choices' order, each followed by a block of zeros so that a block starting at any choice
+// can be read whole.
+struct AbsentColumns {
+  std::vector<std::uint32_t> mask;
+  std::vector<std::int32_t> sum;
+  std::vector<std::int32_t> code;
+  std::vector<std::int32_t> drawn_rank;
+  std::vector<double> entry_strength;
+  std::vector<double> entry_delay;
+  std::vector<double> moon_number;
+  std::vector<double> moon_entry;
+  std::array<std::vector<double>, LAST_DRAW_SIZE> best_substitution;  // by position in L
+};
+
 // Every choice E of `size` absent numbers, grouped by their odd count and lexicographic within
 // a group: the odd filter leaves one group per kept part.
 class AbsentChoices {
@@ -86,16 +120,18 @@ class AbsentChoices {
   int count() const { return static_cast<int>(fast_.size()); }
   const AbsentChoice& operator[](int i) const { return fast_[i]; }
   const AbsentExact& exact(int i) const { return exact_[i]; }
+  const AbsentColumns& columns() const { return columns_; }
   // The choices with `odd` odd numbers are [group_begin(odd), group_begin(odd + 1)).
   int group_begin(int odd) const { return group_begin_[odd]; }
 
  private:
   std::vector<AbsentChoice> fast_;
   std::vector<AbsentExact> exact_;
+  AbsentColumns columns_;
   std::array<int, GAME_SIZE + 2> group_begin_{};
 };
 
-// What depends only on the kept part S of the last draw.
+// What depends only on the kept part S of the last draw and the fast path reads.
 struct KeptChoice {
   std::uint32_t mask = 0;
   int sum = 0;
@@ -105,17 +141,24 @@ struct KeptChoice {
   double exit_pressure = 0;
   double moon_number = 0;  // plain sums of the lunar terms over S
   double moon_stay = 0;
-  FixedSum moon_number_fixed;
-  FixedSum moon_stay_fixed;
-  std::array<double, GAME_SIZE> moon_number_terms{};
-  std::array<double, GAME_SIZE> moon_stay_terms{};
   std::array<int, ABSENT_SIZE> exited{};  // positions in L
   int exited_count = 0;
   double exited_inverse = 0;  // 1 / exited_count, 0 when nothing exits
 };
 // `positions`: bit i for L[i] kept.
-KeptChoice make_kept_choice(const ScoreContext& context, const DrawParts& parts,
-                            std::uint32_t positions);
+KeptChoice make_kept_choice(const ScoreContext& context, const RunTables& tables,
+                            const DrawParts& parts, std::uint32_t positions);
+
+// The exact sums of the same part, read only by the exact path: built only for the parts whose
+// games reach it.
+struct KeptExact {
+  FixedSum moon_number;
+  FixedSum moon_stay;
+  std::array<double, GAME_SIZE> moon_number_terms{};  // for the general path of the means
+  std::array<double, GAME_SIZE> moon_stay_terms{};
+};
+KeptExact make_kept_exact(const ScoreContext& context, const DrawParts& parts,
+                          std::uint32_t positions);
 
 // Every set of `size` positions of L, lexicographic, as bit sets.
 std::vector<std::uint32_t> kept_parts(int size);

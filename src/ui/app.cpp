@@ -113,7 +113,9 @@ QString window_settings_path(const QString& user_config_dir) {
 App::App(AppOptions options, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(options.dialogs ? options.dialogs : std::make_shared<QtDialogs>()),
-      session_(SettingsStore(app_dir_of(options), user_dir_of(options)), default_base_of(options)),
+      session_(SettingsStore(app_dir_of(options), user_dir_of(options),
+                             is_installed_program_folder(app_dir_of(options))),
+               default_base_of(options)),
       watcher_(new BaseWatcher(options.intervals, this)),
       window_settings_(
           new QSettings(window_settings_path(user_dir_of(options)), QSettings::IniFormat, this)),
@@ -203,12 +205,16 @@ void App::_build_interface() {
   QWidget* bottom_bar = _build_bottom_bar();
   column->addWidget(bottom_bar);
   // Tab walks the window as the eye reads it: the tabs, the page shown, the bottom bar.
-  chain_focus({notebook->tabBar(), configuration_tab_, results_page_, manual_page, check_page,
-               validation_view_, charts_view_, bottom_bar});
-  // Every multi-column table of the tabs takes the table style (file dialogs keep their own).
+  std::vector<QWidget*> areas = {notebook->tabBar()};
+  for (int page = 0; page < notebook->count(); ++page) areas.push_back(notebook->widget(page));
+  areas.push_back(bottom_bar);
+  chain_focus(areas);
+  // Every multi-column table of the tabs takes the table style (file dialogs keep their own);
+  // they are all read, none is edited, so Tab leaves each of them.
   for (QAbstractItemView* table : notebook->findChildren<QAbstractItemView*>()) {
     if (qobject_cast<QTreeView*>(table) || qobject_cast<QTableView*>(table)) {
       set_table_style(table);
+      read_only_table_keys(table);
     }
   }
   setCentralWidget(central);
@@ -449,6 +455,7 @@ void App::start_generation() {
 
 void App::_set_generation_running(bool running) {
   generate_button_->setEnabled(!running);
+  set_idle(progress_, !running);
   if (running) {
     progress_->setRange(0, 0);
   } else {
@@ -486,7 +493,7 @@ void App::open_filters() {
     return;
   }
   const QString chosen =
-      dialogs_->open_file(this, "Abrir filtros", desktop_folder(), FILTER_FILE_FILTERS);
+      ask_open_file_name(FilePurpose::filters, "Abrir filtros", FILTER_FILE_FILTERS);
   if (chosen.isEmpty()) return;
   std::vector<int> dropped;
   try {
@@ -509,7 +516,8 @@ void App::save_filters() {
     return;
   }
   const QString chosen =
-      dialogs_->save_file(this, "Salvar filtros", desktop_folder(), FILTER_FILE_FILTERS, "json");
+      ask_save_file_name(FilePurpose::filters, "Salvar filtros", FILTER_FILE_FILTERS, "json",
+                         qs(filters_file_name(configuration_tab_->texts().future_number)));
   if (chosen.isEmpty()) return;
   try {
     save_filter_file(to_path(chosen), filters, current_base_path());
@@ -538,13 +546,22 @@ void App::show_information(const QString& title, const QString& text) {
   dialogs_->information(this, title, text);
 }
 
-QString App::ask_save_file_name(const QString& title, const QString& filters,
-                                const QString& default_suffix) {
-  return dialogs_->save_file(this, title, QString(), filters, default_suffix);
+QString App::ask_save_file_name(FilePurpose purpose, const QString& title, const QString& filters,
+                                const QString& default_suffix, const QString& proposed_name) {
+  const std::filesystem::path start = folders_.proposed_path(
+      purpose, proposed_name.toStdString(), to_path(session_.base_path), to_path(QDir::homePath()));
+  const QString chosen =
+      dialogs_->save_file(this, title, from_path(start), filters, default_suffix);
+  if (!chosen.isEmpty()) folders_.remember(purpose, to_path(chosen));
+  return chosen;
 }
 
-QString App::ask_open_file_name(const QString& title, const QString& filters) {
-  return dialogs_->open_file(this, title, desktop_folder(), filters);
+QString App::ask_open_file_name(FilePurpose purpose, const QString& title, const QString& filters) {
+  const std::filesystem::path start =
+      folders_.start_folder(purpose, to_path(session_.base_path), to_path(QDir::homePath()));
+  const QString chosen = dialogs_->open_file(this, title, from_path(start), filters);
+  if (!chosen.isEmpty()) folders_.remember(purpose, to_path(chosen));
+  return chosen;
 }
 
 int App::run_dialog(QDialog& dialog) {

@@ -116,9 +116,10 @@ class App : public QMainWindow, public ActionHost {
   std::filesystem::path current_base_path() const override;
   void show_error(const QString& title, const QString& text) override;
   void show_information(const QString& title, const QString& text) override;
-  QString ask_save_file_name(const QString& title, const QString& filters,
-                             const QString& default_suffix) override;
-  QString ask_open_file_name(const QString& title, const QString& filters) override;
+  QString ask_save_file_name(FilePurpose purpose, const QString& title, const QString& filters,
+                             const QString& default_suffix, const QString& proposed_name) override;
+  QString ask_open_file_name(FilePurpose purpose, const QString& title,
+                             const QString& filters) override;
   int run_dialog(QDialog& dialog) override;
   bool choose_printer(QPrinter& printer) override;
 
@@ -142,6 +143,8 @@ class App : public QMainWindow, public ActionHost {
 
   std::shared_ptr<Dialogs> dialogs_;
   BaseSession session_;
+  // Where each kind of file dialog opens, while the program runs.
+  FolderMemory folders_;
   BaseWatcher* watcher_ = nullptr;
 
   // The tab widget of the pages (named as the window's notebook).

@@ -43,6 +43,9 @@ TEST(FolderMemory, ProposedNamesSayWhatTheFileHolds) {
   EXPECT_EQ(validation_file_name("percentil", 3723, 3822, "png"),
             "validacao_percentil_3723-3822.png");
   EXPECT_EQ(history_file_name("frequencia", 3822, "png"), "frequencia_ate_3822.png");
+  EXPECT_EQ(filters_file_name(" 3823 "), "filtros_concurso_3823.json");
+  EXPECT_EQ(filters_file_name("x"), "filtros.json");
+  EXPECT_EQ(filters_file_name(""), "filtros.json");
 }
 
 }  // namespace

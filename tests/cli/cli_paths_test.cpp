@@ -49,6 +49,9 @@ TEST_F(CliPaths, EverySubcommandTakesFilesInFoldersWithAccents) {
         text("proximos_ção.txt"), "--csv", text("proximos_ção.csv")},
        ""},
       {{"check-games", base, text("jogos_ção.txt"), "--draw", "1"}, "\t15\n"},
+      {{"expand", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16", "--save", text("aposta_ção.txt")},
+       text("aposta_ção.txt")},
+      {{"check-games", base, text("aposta_ção.txt")}, "16\t"},
       {{"import", base, text("resultados_ção.csv"), "--dry-run"}, "31"},
       {{"import", base, text("resultados_ção.csv")}, "Último concurso utilizado: 31."},
       {{"add", base, "32", "2004-05-03", "2 4 5 6 7 8 9 10 11 12 13 14 15 16 17"},
@@ -64,6 +67,7 @@ TEST_F(CliPaths, EverySubcommandTakesFilesInFoldersWithAccents) {
   }
   // The files written are where the user named them; the base holds the new draws.
   EXPECT_NE(test::read_text(file("proximos_ção.txt")), "");
+  EXPECT_EQ(lines_of(test::read_text(file("aposta_ção.txt"))).size(), 16u);
   EXPECT_EQ(test::read_text(file("proximos_ção.csv")).rfind("\xEF\xBB\xBF", 0), 0u);
   const std::string written = test::read_text(file("minha_base_ção.txt"));
   EXPECT_NE(written.find("31: \"2004-04-26\""), std::string::npos);

@@ -62,12 +62,13 @@ class FakeHost : public ActionHost {
   void show_information(const QString& title, const QString& text) override {
     dialogs.information(nullptr, title, text);
   }
-  QString ask_save_file_name(const QString& title, const QString& filters,
-                             const QString& default_suffix) override {
+  QString ask_save_file_name(FilePurpose, const QString& title, const QString& filters,
+                             const QString& default_suffix, const QString& proposed) override {
     save_dialogs.append(title + "|" + filters + "|" + default_suffix);
+    proposed_names.append(proposed);
     return save_answers.isEmpty() ? QString() : save_answers.takeFirst();
   }
-  QString ask_open_file_name(const QString& title, const QString& filters) override {
+  QString ask_open_file_name(FilePurpose, const QString& title, const QString& filters) override {
     return dialogs.open_file(nullptr, title, {}, filters);
   }
   int run_dialog(QDialog& dialog) override { return dialogs.run_dialog(dialog); }
@@ -76,6 +77,7 @@ class FakeHost : public ActionHost {
   }
   void set_status(const QString& text) override { statuses.append(text); }
 
+  QStringList proposed_names;
   QString base_path_text;
   std::string loaded_path;
   std::shared_ptr<const Stats> stats;

@@ -7,6 +7,7 @@
 
 #include "app_test_support.hpp"
 #include "base/error.hpp"
+#include "base/version.hpp"
 #include "support/files.hpp"
 #include "ui/session/base_session.hpp"
 #include "ui/session/settings.hpp"
@@ -43,6 +44,7 @@ class BaseSessionTest : public QObject {
   void unreadable_settings_keep_default_data();
   void unreadable_settings_keep_default();
   void read_only_program_folder_uses_user_folder();
+  void installed_program_keeps_settings_in_user_folder();
   void odd_settings_files_are_ignored();
   void nul_in_the_saved_path_is_refused();
 };
@@ -248,8 +250,8 @@ void BaseSessionTest::read_only_program_folder_uses_user_folder() {
   if (!dezamar::test::permissions_bind()) {
     QSKIP("folder permissions do not bind the superuser");
   }
-  // An installed program's folder may hold a settings file it cannot replace: it is read while
-  // the user's folder has none.
+  // A program folder that cannot be written may hold a settings file it cannot replace: it is
+  // read while the user's folder has none.
   fixture.write_settings("/packaged/default.txt");
   QFile::remove(QDir(fixture.user_dir).filePath("config.json"));
   QFile::setPermissions(fixture.app_dir, QFile::ReadOwner | QFile::ExeOwner);
@@ -262,6 +264,33 @@ void BaseSessionTest::read_only_program_folder_uses_user_folder() {
   next.load_settings();
   QCOMPARE(next.base_path, base);
   QFile::setPermissions(fixture.app_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void BaseSessionTest::installed_program_keeps_settings_in_user_folder() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", small_history(5));
+  // The program's folder can be written (root runs it), yet nothing goes there, and a file left
+  // there by an older version is not read.
+  fixture.write_settings("/deixado/por/outra/versao.txt");
+  const SettingsStore store(fixture.app_dir, fixture.user_dir, true);
+  QCOMPARE(store.file_path(), QDir(fixture.user_dir).filePath("config.json"));
+  BaseSession first(store, "default.txt");
+  first.load_settings();
+  QCOMPARE(first.base_path, QString("default.txt"));
+  first.reload(base);
+  BaseSession next(store, "default.txt");
+  next.load_settings();
+  QCOMPARE(next.base_path, base);
+  QCOMPARE(read_all(fixture.settings_file()),
+           QByteArray("{\n  \"base_path\": \"/deixado/por/outra/versao.txt\"\n}"));
+
+  // Only the folder the programs are installed into counts as installed.
+  QVERIFY(!is_installed_program_folder(fixture.app_dir));
+  const QString bindir = QString::fromUtf8(dezamar::INSTALLED_BINDIR);
+  if (QFileInfo(bindir).isDir()) {
+    QVERIFY(is_installed_program_folder(bindir));
+    QVERIFY(is_installed_program_folder(bindir + "/"));
+  }
 }
 
 void BaseSessionTest::odd_settings_files_are_ignored() {

@@ -317,14 +317,24 @@ class ResultsTabTest : public QObject {
     tab.export_results();
     const std::string csv = read_text((dir.path() + "/jogos.csv").toStdString());
     QCOMPARE(csv, results_csv_text(*records));
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Jogos exportados"));
-    QCOMPARE(host.boxes[0].text, QString("3 jogos exportados para jogos.csv."));
+    // Success goes to the status line, not to a box.
+    QVERIFY(host.boxes.isEmpty());
+    QCOMPARE(
+        host.statuses.back(),
+        QString("3 jogos exportados para %1, na ordem da tabela.").arg(dir.path() + "/jogos.csv"));
+    QCOMPARE(host.proposed_names.back(), QString("jogos_concurso_0.csv"));
+
+    // The file follows the table's sort, as Ctrl+C does.
+    tab.table()->sortByColumn(1, Qt::AscendingOrder);
+    host.save_answers << dir.path() + "/ordem.csv";
+    tab.export_results();
+    std::vector<ScoreRecord> reversed(records->rbegin(), records->rend());
+    QCOMPARE(read_text((dir.path() + "/ordem.csv").toStdString()), results_csv_text(reversed));
 
     host.save_answers << dir.path() + "/sem/pasta.csv";
     tab.export_results();
-    QCOMPARE(host.boxes.size(), 2);
-    QCOMPARE(host.boxes[1].title, QString("Erro ao exportar"));
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes[0].title, QString("Erro ao exportar"));
   }
 
   void neither_save_nor_export_replaces_the_loaded_base() {

@@ -174,7 +174,7 @@ class ValidationTabTest : public QObject {
     QCOMPARE(points, qsizetype(expected->summary.passed));
   }
 
-  void cancel_stops_the_walk_and_keeps_what_was_shown() {
+  void cancel_stops_the_walk_and_shows_no_partial_figures() {
     Window w;
     w.validate_last("2");
     QCOMPARE(w.table()->rowCount(), 2);
@@ -198,8 +198,9 @@ class ValidationTabTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(cancelled.size(), 1, 30000);
     QCOMPARE(finished.size(), 0);
     QVERIFY(progressed.back().at(0).value<qsizetype>() < total);
-    QCOMPARE(w.status(), QString("Validação cancelada."));
-    QCOMPARE(w.table()->rowCount(), 2);
+    QVERIFY(w.status().startsWith("Validação cancelada: nenhum resultado parcial é mostrado."));
+    // The earlier walk's figures went when this one started: they do not answer it.
+    QCOMPARE(w.table()->rowCount(), 0);
     QVERIFY(w.button("validation_button")->isEnabled());
     QVERIFY(!w.button("validation_cancel")->isEnabled());
   }
@@ -288,11 +289,17 @@ class ValidationTabTest : public QObject {
       }
     }
     QVERIFY(bars_drawn);
-    QCOMPARE(w.fixture.dialogs->of_kind("information").front().title, QString("Gráfico salvo"));
+    // Said on the status line, with no box to close.
+    QVERIFY(w.fixture.dialogs->of_kind("information").isEmpty());
+    QCOMPARE(widget<QLabel>(*w.app, "status_label")->text(),
+             QString("Gráfico salvo em %1.png.").arg(name));
+    // The dialog proposed a name after the chart, in the base's folder.
+    QCOMPARE(QFileInfo(saves.front().folder).fileName(),
+             QString("impares_ate_%1.png").arg(w.app->events().back().event_number));
 
     // A cancelled dialog writes nothing; a folder that is not there is an error.
     QTest::mouseClick(chart->save_button(), Qt::LeftButton);
-    QCOMPARE(w.fixture.dialogs->of_kind("information").size(), 1);
+    QVERIFY(w.fixture.dialogs->of_kind("information").isEmpty());
     w.fixture.dialogs->set_next_file_name(w.fixture.path("nao/existe.png"));
     QTest::mouseClick(chart->save_button(), Qt::LeftButton);
     QCOMPARE(w.fixture.dialogs->of_kind("error").size(), 1);

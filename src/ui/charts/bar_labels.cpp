@@ -19,7 +19,7 @@ constexpr qreal GAP = 3;
 
 BarLabels::BarLabels(QChart* chart, QBarSeries* series, std::vector<QStringList> texts,
                      Placement placement)
-    : QObject(chart), chart_(chart), series_(series), placement_(placement) {
+    : chart_(chart), series_(series), placement_(placement) {
   QFont font(QString::fromUtf8(UI_FAMILY), 8);
   for (const QStringList& set_texts : texts) {
     std::vector<QGraphicsSimpleTextItem*>& items = items_.emplace_back();

@@ -19,7 +19,8 @@ class BarLabels : public QObject {
  public:
   enum class Placement { inside_when_tall, above };
 
-  // `texts[s][c]`: the text of set s over category c. The items belong to the chart.
+  // `texts[s][c]`: the text of set s over category c. The items are drawn by the chart and
+  // removed with this object, which must go before the chart does.
   BarLabels(QChart* chart, QBarSeries* series, std::vector<QStringList> texts, Placement placement);
   ~BarLabels() override;
 

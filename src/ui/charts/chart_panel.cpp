@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "base/error.hpp"
@@ -45,8 +47,14 @@ void style_axis(QAbstractAxis* axis, const QString& title) {
 }  // namespace
 
 QColor series_colour(int index) {
+  // Every one at least 3:1 against the chart's white.
   static const char* const colours[] = {PURPLE, MAGENTA, MUTED, PURPLE_DARK};
   return QColor(colours[index % 4]);
+}
+
+QString value_label_format(double min, double max, int ticks) {
+  const double interval = ticks > 1 ? (max - min) / (ticks - 1) : max - min;
+  return interval < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f");
 }
 
 double axis_top(double highest) {
@@ -58,11 +66,14 @@ ChartPanel::ChartPanel(ActionHost& host, const QString& name, QWidget* parent)
       host_(host),
       chart_(new QChart),
       view_(new QChartView(chart_)),
-      save_(new QPushButton(QStringLiteral("Salvar PNG"))),
+      save_(new QPushButton(QStringLiteral("Salvar &PNG"))),
       note_(new QLabel) {
   setObjectName(name + "_panel");
   setProperty("plain_frame", true);
   chart_->setAnimationOptions(QChart::NoAnimation);
+  // The axes' numbers as a Brazilian reader writes them: "2.317", "0,5".
+  chart_->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  chart_->setLocalizeNumbers(true);
   chart_->setBackgroundBrush(QColor(WHITE));
   chart_->setBackgroundRoundness(0);
   chart_->setPlotAreaBackgroundVisible(false);
@@ -76,6 +87,8 @@ ChartPanel::ChartPanel(ActionHost& host, const QString& name, QWidget* parent)
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setMinimumHeight(260);
   view_->setFrameShape(QFrame::NoFrame);
+  // The chart is read by the eye and saved by its button; it has nothing to do with the focus.
+  view_->setFocusPolicy(Qt::NoFocus);
   save_->setObjectName(name + "_save");
   note_->setObjectName(name + "_note");
   note_->setTextFormat(Qt::PlainText);
@@ -93,19 +106,42 @@ ChartPanel::ChartPanel(ActionHost& host, const QString& name, QWidget* parent)
   connect(save_, &QPushButton::clicked, this, &ChartPanel::save_png);
 }
 
+ChartPanel::~ChartPanel() {
+  // Its texts are items of the chart, which the view deletes after this.
+  delete labels_;
+}
+
 void ChartPanel::clear(const QString& title) {
+  delete labels_;
+  labels_ = nullptr;
   chart_->removeAllSeries();
   for (QAbstractAxis* axis : chart_->axes()) {
     chart_->removeAxis(axis);
     delete axis;
   }
   chart_->setTitle(title);
+  view_->setAccessibleName(QStringLiteral("Gráfico: %1").arg(title));
+  save_->setAccessibleName(QStringLiteral("Salvar PNG do gráfico %1").arg(title));
+  save_->setToolTip(QStringLiteral("Salva o gráfico \u201C%1\u201D como imagem PNG.").arg(title));
+}
+
+void ChartPanel::label_bars(QBarSeries* series, std::vector<QStringList> texts,
+                            BarLabels::Placement placement) {
+  delete labels_;
+  series->setLabelsVisible(false);
+  labels_ = new BarLabels(chart_, series, std::move(texts), placement);
+}
+
+QStringList ChartPanel::bar_label_texts() const {
+  return labels_ ? labels_->texts() : QStringList();
 }
 
 QBarSeries* ChartPanel::add_bars(const QStringList& categories, const QStringList& set_names,
                                  const std::vector<std::vector<double>>& values,
                                  const QString& x_title, const QString& y_title) {
   auto* series = new QBarSeries;
+  // Wide enough bars that an upright label over each stays over its own bar.
+  series->setBarWidth(0.8);
   double highest = 0;
   for (qsizetype s = 0; s < set_names.size(); ++s) {
     auto* set = new QBarSet(set_names[s]);
@@ -127,8 +163,8 @@ QBarSeries* ChartPanel::add_bars(const QStringList& categories, const QStringLis
   series->attachAxis(x_axis);
   auto* y_axis = new QValueAxis;
   y_axis->setRange(0, axis_top(highest));
-  y_axis->setLabelFormat(QStringLiteral("%g"));
   y_axis->applyNiceNumbers();
+  y_axis->setLabelFormat(value_label_format(y_axis->min(), y_axis->max(), y_axis->tickCount()));
   style_axis(y_axis, y_title);
   chart_->addAxis(y_axis, Qt::AlignLeft);
   series->attachAxis(y_axis);
@@ -137,15 +173,30 @@ QBarSeries* ChartPanel::add_bars(const QStringList& categories, const QStringLis
 
 void ChartPanel::add_value_axes(double x_min, double x_max, const QString& x_title, double y_max,
                                 const QString& y_title) {
+  // Event numbers are written without grouping ("3822"), as everywhere in the window.
+  QLocale numbers(QLocale::Portuguese, QLocale::Brazil);
+  numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+  chart_->setLocale(numbers);
   auto* x_axis = new QValueAxis;
+  // The axis fits the draws: round ticks inside the span rather than a span widened to round
+  // ends.
   x_axis->setRange(x_min, x_max);
-  x_axis->applyNiceNumbers();
-  x_axis->setLabelFormat(QStringLiteral("%d"));
+  const double span = std::max(1.0, x_max - x_min);
+  double interval = 1;
+  for (const double step :
+       {1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0, 100.0, 200.0, 250.0, 500.0, 1000.0}) {
+    interval = step;
+    if (span / step <= 10) break;
+  }
+  x_axis->setTickType(QValueAxis::TicksDynamic);
+  x_axis->setTickAnchor(std::ceil(x_min / interval) * interval);
+  x_axis->setTickInterval(interval);
+  x_axis->setLabelFormat(QStringLiteral("%.0f"));
   style_axis(x_axis, x_title);
   chart_->addAxis(x_axis, Qt::AlignBottom);
   auto* y_axis = new QValueAxis;
   y_axis->setRange(0, y_max);
-  y_axis->setLabelFormat(QStringLiteral("%g"));
+  y_axis->setLabelFormat(value_label_format(0, y_max, y_axis->tickCount()));
   style_axis(y_axis, y_title);
   chart_->addAxis(y_axis, Qt::AlignLeft);
 }
@@ -156,9 +207,10 @@ void ChartPanel::attach(QAbstractSeries* series) {
 }
 
 void ChartPanel::save_png() {
-  QString name = host_.ask_save_file_name(
-      QStringLiteral("Salvar gráfico"), QStringLiteral("Imagem PNG (*.png);;Todos os arquivos (*)"),
-      QStringLiteral("png"));
+  QString name =
+      host_.ask_save_file_name(FilePurpose::chart_image, QStringLiteral("Salvar gráfico"),
+                               QStringLiteral("Imagem PNG (*.png);;Todos os arquivos (*)"),
+                               QStringLiteral("png"), file_name_);
   if (name.isEmpty()) return;
   if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".png");
   try {
@@ -170,8 +222,7 @@ void ChartPanel::save_png() {
     }
     replace_file(to_path(name), std::string_view(bytes.constData(), bytes.size()),
                  host_.current_base_path());
-    host_.show_information(QStringLiteral("Gráfico salvo"),
-                           QStringLiteral("O gráfico foi salvo em %1.").arg(name));
+    host_.set_status(QStringLiteral("Gráfico salvo em %1.").arg(name));
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Erro ao salvar"), qs(error));
   }

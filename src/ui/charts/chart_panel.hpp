@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "ui/charts/bar_labels.hpp"
+
 class QAbstractSeries;
 class QBarCategoryAxis;
 class QBarSeries;
@@ -26,6 +28,7 @@ class ChartPanel : public QWidget {
   // `name` prefixes the object names of its widgets ("percentile" → "percentile_chart",
   // "percentile_save").
   ChartPanel(ActionHost& host, const QString& name, QWidget* parent = nullptr);
+  ~ChartPanel() override;
 
   QChart* chart() const { return chart_; }
   QChartView* view() const { return view_; }
@@ -33,13 +36,23 @@ class ChartPanel : public QWidget {
   // A line under the chart, for what the figures are taken over.
   QLabel* note() const { return note_; }
 
-  // Empties the chart (series and axes) and gives it a new title.
+  // Empties the chart (series, axes and bar labels) and gives it a new title, which also names
+  // the chart and its button for a screen reader.
   void clear(const QString& title);
+  // The texts over the bars of `series`, `texts[set][category]`, written by the caller in the
+  // window's number texts.
+  void label_bars(QBarSeries* series, std::vector<QStringList> texts,
+                  BarLabels::Placement placement = BarLabels::Placement::above);
+  // The bar texts drawn now, set after set; empty without bar labels.
+  QStringList bar_label_texts() const;
+  // The name proposed when the chart is saved ("frequencia_ate_3822.png").
+  void set_file_name(const QString& name) { file_name_ = name; }
   // Bars of several sets over named categories, one colour per set in the palette's order.
   QBarSeries* add_bars(const QStringList& categories, const QStringList& set_names,
                        const std::vector<std::vector<double>>& values, const QString& x_title,
                        const QString& y_title);
-  // The value axes of an x–y chart, the y axis from 0.
+  // The value axes of an x–y chart over event numbers: the x axis spans exactly x_min..x_max
+  // with round ticks inside, its labels ungrouped as event numbers are written; the y axis from 0.
   void add_value_axes(double x_min, double x_max, const QString& x_title, double y_max,
                       const QString& y_title);
   // A series on the axes already there (by add_bars or add_value_axes).
@@ -51,6 +64,8 @@ class ChartPanel : public QWidget {
 
  private:
   ActionHost& host_;
+  QString file_name_;
+  BarLabels* labels_ = nullptr;
   QChart* chart_;
   QChartView* view_;
   QPushButton* save_;
@@ -61,5 +76,8 @@ class ChartPanel : public QWidget {
 QColor series_colour(int index);
 // The top of a y axis a little above the highest value, so that the bars' labels fit.
 double axis_top(double highest);
+// The labels of a value axis with one precision for all of them: whole numbers, or one decimal
+// when its ticks are closer than 1.
+QString value_label_format(double min, double max, int ticks);
 
 }  // namespace dezamar::ui

@@ -15,6 +15,7 @@
 
 #include "analysis/distributions.hpp"
 #include "base/error.hpp"
+#include "base/file_choice.hpp"
 #include "base/format.hpp"
 #include "base/typed_values.hpp"
 #include "ui/charts/chart_panel.hpp"
@@ -39,8 +40,17 @@ QStringList number_categories() {
 }
 
 QString draws_text(std::int64_t count) {
-  return qs(grouped(count)) +
-         (count == 1 ? QStringLiteral(" concurso") : QStringLiteral(" concursos"));
+  return qs(count_text(count, "concurso", "concursos", Digits::grouped));
+}
+
+// One text per bar: whole counts grouped, shares with two decimals.
+std::vector<QStringList> bar_texts(const std::vector<std::vector<double>>& values, int decimals) {
+  std::vector<QStringList> texts;
+  for (const std::vector<double>& set : values) {
+    QStringList& set_texts = texts.emplace_back();
+    for (double v : set) set_texts.append(qs(decimal_text(v, decimals)));
+  }
+  return texts;
 }
 
 // A distribution of the history beside chance, both in percent of the draws counted.
@@ -57,11 +67,8 @@ void draw_distribution(ChartPanel& panel, const Distribution& d, const QString& 
   QBarSeries* bars = panel.add_bars(
       categories, {QStringLiteral("Histórico"), QStringLiteral("Acaso (distribuição exata)")},
       values, x_title, y_title);
-  bars->setLabelsVisible(true);
-  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-  bars->setLabelsPrecision(3);
-  // Upright, so that the labels of two neighbouring bars never run into each other.
-  bars->setLabelsAngle(-90);
+  // Shares of the draws in percent, each with two decimals ("0,03", never "3e-02").
+  panel.label_bars(bars, bar_texts(values, 2));
 }
 
 }  // namespace
@@ -98,9 +105,9 @@ QWidget* HistoryChartsTab::_build_frequency_page() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(8, 4, 8, 4);
   row->setSpacing(8);
-  whole_choice_ = new QRadioButton(QStringLiteral("Histórico inteiro"));
+  whole_choice_ = new QRadioButton(QStringLiteral("&Histórico inteiro"));
   whole_choice_->setObjectName("frequency_whole");
-  last_choice_ = new QRadioButton(QStringLiteral("Últimos concursos"));
+  last_choice_ = new QRadioButton(QStringLiteral("Ú&ltimos concursos"));
   last_choice_->setObjectName("frequency_last_choice");
   last_entry_ = new QLineEdit(QString::number(DEFAULT_FREQUENCY_DRAWS));
   last_entry_->setObjectName("frequency_last");
@@ -109,7 +116,7 @@ QWidget* HistoryChartsTab::_build_frequency_page() {
   row->addWidget(whole_choice_);
   row->addSpacing(16);
   row->addWidget(last_choice_);
-  row->addWidget(field_label(QStringLiteral("Quantidade"), last_entry_, 'u'));
+  row->addWidget(field_label(QStringLiteral("Quantidade"), last_entry_, 't'));
   row->addWidget(last_entry_);
   row->addStretch(1);
   column->addWidget(bar);
@@ -117,7 +124,8 @@ QWidget* HistoryChartsTab::_build_frequency_page() {
   column->addWidget(frequency_, 1);
 
   connect(last_choice_, &QRadioButton::toggled, this, &HistoryChartsTab::redraw_frequency);
-  connect(last_entry_, &QLineEdit::editingFinished, this, &HistoryChartsTab::redraw_frequency);
+  // Redrawn as the quantity is typed, as well as on Enter.
+  connect(last_entry_, &QLineEdit::textChanged, this, &HistoryChartsTab::redraw_frequency);
   return page;
 }
 
@@ -137,12 +145,17 @@ void HistoryChartsTab::redraw_frequency() {
     return;
   }
   std::span<const EventRecord> draws = stats_->events;
+  QString capped;
   if (last_choice_->isChecked()) {
     try {
       const std::int64_t count =
           read_integer(last_entry_->text().toStdString(), "Últimos concursos");
       if (count < 1) throw Error("Últimos concursos: informe pelo menos 1 concurso.");
       draws = last_draws(draws, static_cast<std::size_t>(count));
+      if (static_cast<std::size_t>(count) > draws.size()) {
+        capped = QStringLiteral(" Pedidos %1: a base tem %2, e todos estão no gráfico.")
+                     .arg(draws_text(count), qs(grouped(static_cast<std::int64_t>(draws.size()))));
+      }
     } catch (const std::exception& error) {
       panel.note()->setText(qs(error));
       return;
@@ -160,13 +173,13 @@ void HistoryChartsTab::redraw_frequency() {
   QBarSeries* bars =
       panel.add_bars(number_categories(), {QStringLiteral("Vezes sorteada")}, values,
                      QStringLiteral("Dezena"), QStringLiteral("Concursos em que saiu"));
-  bars->setLabelsVisible(true);
-  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  // Inside the bars, clear of the chance line across their tops.
+  panel.label_bars(bars, bar_texts(values, 0), BarLabels::Placement::inside_when_tall);
   // Each draw holds 15 of the 25 numbers: by chance a number comes in 60% of the draws.
   const double expected = static_cast<double>(count) * GAME_SIZE / HIGHEST_NUMBER;
   auto* chance = new QLineSeries;
-  chance->setName(
-      QStringLiteral("Acaso: 15 de 25 = 60% dos concursos (%1)").arg(qs(two_decimals(expected))));
+  chance->setName(QStringLiteral("Acaso: 15 de 25 = 60% dos concursos (%1)")
+                      .arg(qs(decimal_text(expected, 2))));
   QPen pen(series_colour(1));
   pen.setWidth(2);
   pen.setStyle(Qt::DashLine);
@@ -174,7 +187,9 @@ void HistoryChartsTab::redraw_frequency() {
   chance->append(-0.5, expected);
   chance->append(HIGHEST_NUMBER - 0.5, expected);
   panel.attach(chance);
-  panel.note()->setText(QStringLiteral("Quantos concursos tiveram cada dezena."));
+  panel.note()->setText(QStringLiteral("Quantos concursos tiveram cada dezena.") + capped);
+  panel.set_file_name(
+      qs(history_file_name("frequencia", stats_->events.back().event_number, "png")));
 }
 
 void HistoryChartsTab::_draw_absence() {
@@ -193,32 +208,34 @@ void HistoryChartsTab::_draw_absence() {
       number_categories(),
       {QStringLiteral("Ausência atual"), QStringLiteral("Maior ausência no histórico")}, values,
       QStringLiteral("Dezena"), QStringLiteral("Concursos seguidos sem sair"));
-  // The longest run is the background of the current one, not a figure of chance.
-  bars->barSets().at(1)->setColor(QColor(BORDER));
-  bars->barSets().at(1)->setBorderColor(QColor(BORDER));
-  bars->setLabelsVisible(true);
-  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  // The longest run is the background of the current one, not a figure of chance: a softer
+  // purple, still 3:1 against the white.
+  bars->barSets().at(1)->setColor(QColor(PURPLE_SOFT));
+  bars->barSets().at(1)->setBorderColor(QColor(PURPLE_SOFT));
+  panel.label_bars(bars, bar_texts(values, 0));
+  panel.set_file_name(qs(history_file_name("ausencia", stats_->events.back().event_number, "png")));
   panel.note()->setText(QStringLiteral("Ausência atual: concursos seguidos, contados do último "
                                        "para trás, sem a dezena (0 = saiu "
                                        "no último concurso, %1).")
-                            .arg(qs(std::to_string(stats_->events.back().event_number))));
+                            .arg(stats_->events.back().event_number));
 }
 
 void HistoryChartsTab::_draw_distributions() {
   struct Chart {
     ChartPanel* panel;
+    const char* file;
     QString title;
     QString x_title;
     QString y_title;
   };
   const QString draws_share = QStringLiteral("Concursos (%)");
   const Chart charts[] = {
-      {odd_, QStringLiteral("Dezenas ímpares por concurso"),
+      {odd_, "impares", QStringLiteral("Dezenas ímpares por concurso"),
        QStringLiteral("Dezenas ímpares no concurso"), draws_share},
-      {repeat_, QStringLiteral("Dezenas repetidas do concurso anterior"),
+      {repeat_, "repetidas", QStringLiteral("Dezenas repetidas do concurso anterior"),
        QStringLiteral("Dezenas do concurso anterior que se repetiram"),
        QStringLiteral("Transições (%)")},
-      {sum_, QStringLiteral("Soma das 15 dezenas"),
+      {sum_, "soma", QStringLiteral("Soma das 15 dezenas"),
        QStringLiteral("Soma das 15 dezenas do concurso"), draws_share},
   };
   if (!stats_) {
@@ -246,6 +263,8 @@ void HistoryChartsTab::_draw_distributions() {
                           charts[i].title, draws_text(static_cast<std::int64_t>(events.size()))),
                       charts[i].x_title, charts[i].y_title);
     charts[i].panel->note()->setText(notes[i]);
+    charts[i].panel->set_file_name(
+        qs(history_file_name(charts[i].file, stats_->events.back().event_number, "png")));
   }
 }
 

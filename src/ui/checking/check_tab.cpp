@@ -75,6 +75,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
 
   table_->setObjectName("check_tree");
+  table_->setAccessibleName(QStringLiteral("Resultado da conferência"));
   QStringList headings;
   for (std::string_view heading : CHECK_HEADINGS) headings.append(qs(heading));
   table_->setHorizontalHeaderLabels(headings);

@@ -240,11 +240,13 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, QWidget* parent)
   grid->addWidget(summary_, 2, 0, 1, 3);
 
   invalid_->setObjectName("games_invalid_lines");
+  invalid_->setAccessibleName(QStringLiteral("Linhas que não são jogos"));
   invalid_->setReadOnly(true);
   invalid_->hide();
   grid->addWidget(invalid_, 3, 0, 1, 3);
 
   table_->setObjectName("games_table");
+  table_->setAccessibleName(QStringLiteral("Jogos salvos conferidos"));
   table_->setModel(model_);
   table_->setItemDelegateForColumn(GamesCheckModel::NUMBERS_COLUMN, new HitsDelegate(table_));
   set_up_table(table_);
@@ -266,7 +268,7 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, QWidget* parent)
 
 void SavedGamesCheck::choose_games_file() {
   const QString chosen =
-      host_.ask_open_file_name(QStringLiteral("Escolha o arquivo de jogos"),
+      host_.ask_open_file_name(FilePurpose::games, QStringLiteral("Escolha o arquivo de jogos"),
                                QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*)"));
   if (!chosen.isEmpty()) file_->setText(chosen);
 }

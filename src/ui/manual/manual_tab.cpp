@@ -114,6 +114,7 @@ QString manual_sentence(const QString& heading, const QString& start) {
 
 ManualView::ManualView(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName("manual_text");
+  setAccessibleName(QStringLiteral("Manual dos filtros"));
   setFont(QFont(QString::fromUtf8(UI_FAMILY), 10));
   // A white border that turns purple while the manual has the keyboard focus (the arrows and
   // Page Up/Down then scroll it).

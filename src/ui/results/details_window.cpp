@@ -21,6 +21,7 @@ DetailsWindow::DetailsWindow(const QString& text, QWidget* owner)
   view_->setObjectName("details_text");
   view_->setFrameShape(QFrame::NoFrame);
   view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  view_->setAccessibleName(QStringLiteral("Detalhes do evento gerado"));
   view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   view_->setFont(QFont(QString::fromUtf8(TABLE_FAMILY), 11));
   view_->setStyleSheet(

@@ -32,9 +32,9 @@ namespace {
 
 // The save dialog's answer, with the default extension when the typed name has none (whatever
 // dialog answered); empty when cancelled.
-QString ask_file_name(ActionHost& host, const QString& title, const QString& filters,
-                      const QString& suffix) {
-  QString name = host.ask_save_file_name(title, filters, suffix);
+QString ask_file_name(ActionHost& host, FilePurpose purpose, const QString& title,
+                      const QString& filters, const QString& suffix, const QString& proposed) {
+  QString name = host.ask_save_file_name(purpose, title, filters, suffix, proposed);
   if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".") + suffix;
   return name;
 }
@@ -125,6 +125,15 @@ void SortedResults::sort(int column, Qt::SortOrder order) {
 }
 
 QVariant SortedResults::headerData(int section, Qt::Orientation orientation, int role) const {
+  // A screen reader announces the column by its heading, and the order as its description.
+  if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole) {
+    return QSortFilterProxyModel::headerData(section, orientation, Qt::DisplayRole);
+  }
+  if (orientation == Qt::Horizontal && role == Qt::AccessibleDescriptionRole) {
+    if (section != sortColumn()) return {};
+    return sortOrder() == Qt::AscendingOrder ? QStringLiteral("Em ordem crescente")
+                                             : QStringLiteral("Em ordem decrescente");
+  }
   QVariant heading = QSortFilterProxyModel::headerData(section, orientation, role);
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section != sortColumn()) {
     return heading;
@@ -199,6 +208,7 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   layout->addWidget(summary_);
 
   table_->setObjectName("results_tree");
+  table_->setAccessibleName(QStringLiteral("Eventos gerados"));
   sorted_->setSourceModel(model_);
   table_->setModel(sorted_);
   set_up_table(table_);
@@ -270,9 +280,10 @@ void ResultsTab::show_result_details() {
 }
 
 void ResultsTab::save_generated_games() {
-  const QString name = ask_file_name(
-      host_, QStringLiteral("Salvar jogos gerados"),
-      QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*)"), QStringLiteral("txt"));
+  const QString name =
+      ask_file_name(host_, FilePurpose::export_games, QStringLiteral("Salvar jogos gerados"),
+                    QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*)"),
+                    QStringLiteral("txt"), qs(games_file_name(event_number_, "txt")));
   if (name.isEmpty()) return;
   try {
     // The records are held by the shared list, so a run finishing meanwhile changes nothing.
@@ -287,25 +298,38 @@ void ResultsTab::save_generated_games() {
 }
 
 void ResultsTab::export_results() {
-  const QString name = ask_file_name(host_, QStringLiteral("Exportar jogos gerados"),
-                                     QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)"),
-                                     QStringLiteral("csv"));
+  const QString name =
+      ask_file_name(host_, FilePurpose::export_games, QStringLiteral("Exportar jogos gerados"),
+                    QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)"),
+                    QStringLiteral("csv"), qs(games_file_name(event_number_, "csv")));
   if (name.isEmpty()) return;
   try {
-    const Results records = model_->results();
-    save_results_csv(to_path(name), *records, host_.current_base_path());
-    host_.show_information(
-        QStringLiteral("Jogos exportados"),
-        QStringLiteral("%1 exportados para %2.")
-            .arg(qs(count_text(static_cast<std::int64_t>(records->size()), "jogo", "jogos")),
-                 QFileInfo(name).fileName()));
+    // In the order the table shows, as Ctrl+C copies.
+    const std::vector<ScoreRecord> records = shown_records();
+    save_results_csv(to_path(name), records, host_.current_base_path());
+    host_.set_status(QStringLiteral("%1 exportados para %2, na ordem da tabela.")
+                         .arg(qs(count_text(static_cast<std::int64_t>(records.size()), "jogo",
+                                            "jogos", Digits::grouped)),
+                              name));
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Erro ao exportar"), qs(error));
   }
 }
 
+std::vector<ScoreRecord> ResultsTab::shown_records() const {
+  const std::vector<ScoreRecord>& records = *model_->results();
+  std::vector<ScoreRecord> shown;
+  shown.reserve(records.size());
+  for (int row = 0; row < sorted_->rowCount(); ++row) {
+    const std::size_t id = sorted_->index(row, 0).data(ResultsModel::IdentifierRole).toULongLong();
+    if (id < records.size()) shown.push_back(records[id]);
+  }
+  return shown;
+}
+
 void ResultsTab::print_results() {
-  const Results records = model_->results();
+  // In the order the table shows, as Ctrl+C copies.
+  const Results records = std::make_shared<const std::vector<ScoreRecord>>(shown_records());
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageOrientation(QPageLayout::Portrait);

@@ -107,6 +107,8 @@ class ResultsTab : public QWidget {
   void print_results();
   // Ctrl+C and "Copiar jogo": the selected games as lines of a saved-games file.
   void copy_selected_games();
+  // The games in the order the table shows them now (its sort), for the export and the printout.
+  std::vector<ScoreRecord> shown_records() const;
 
   QLabel* summary_label() const { return summary_; }
   ResultsTable* table() const { return table_; }

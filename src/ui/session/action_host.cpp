@@ -17,4 +17,8 @@ std::filesystem::path to_path(const QString& text) {
   return platform::path_of(text.toStdString());
 }
 
+QString from_path(const std::filesystem::path& path) {
+  return qs(platform::text_of(path));
+}
+
 }  // namespace dezamar::ui

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/stats.hpp"
+#include "base/file_choice.hpp"
 
 class QDialog;
 class QPrinter;
@@ -30,11 +31,15 @@ class ActionHost {
 
   virtual void show_error(const QString& title, const QString& text) = 0;
   virtual void show_information(const QString& title, const QString& text) = 0;
-  // An empty answer means the dialog was cancelled. `default_suffix` without the dot.
-  virtual QString ask_save_file_name(const QString& title, const QString& filters,
-                                     const QString& default_suffix) = 0;
-  // An empty answer means the dialog was cancelled; the dialog opens in the user's Desktop.
-  virtual QString ask_open_file_name(const QString& title, const QString& filters) = 0;
+  // An empty answer means the dialog was cancelled. `default_suffix` without the dot. The dialog
+  // opens in the folder last used for `purpose` (else the base's) with `proposed_name` typed in.
+  virtual QString ask_save_file_name(FilePurpose purpose, const QString& title,
+                                     const QString& filters, const QString& default_suffix,
+                                     const QString& proposed_name) = 0;
+  // An empty answer means the dialog was cancelled; the dialog opens in the folder last used for
+  // `purpose`, else the base's.
+  virtual QString ask_open_file_name(FilePurpose purpose, const QString& title,
+                                     const QString& filters) = 0;
   // Runs one of the window's own dialogs modally; gives its result code.
   virtual int run_dialog(QDialog& dialog) = 0;
   // The print dialog; false when cancelled.

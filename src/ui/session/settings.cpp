@@ -6,11 +6,17 @@
 #include "base/file_io.hpp"
 #include "base/platform.hpp"
 #include "base/settings.hpp"
+#include "base/version.hpp"
 
 namespace dezamar::ui {
 
-SettingsStore::SettingsStore(QString app_dir, QString user_dir)
-    : app_dir_(std::move(app_dir)), user_dir_(std::move(user_dir)) {}
+SettingsStore::SettingsStore(QString app_dir, QString user_dir, bool installed)
+    : app_dir_(std::move(app_dir)), user_dir_(std::move(user_dir)), installed_(installed) {}
+
+bool is_installed_program_folder(const QString& app_dir) {
+  const QString installed = QFileInfo(QString::fromUtf8(INSTALLED_BINDIR)).canonicalFilePath();
+  return !installed.isEmpty() && QFileInfo(app_dir).canonicalFilePath() == installed;
+}
 
 bool SettingsStore::app_dir_writable() const {
   const QFileInfo folder(app_dir_);
@@ -18,13 +24,14 @@ bool SettingsStore::app_dir_writable() const {
 }
 
 QString SettingsStore::file_path() const {
-  const QString& folder = app_dir_writable() || user_dir_.isEmpty() ? app_dir_ : user_dir_;
+  const bool beside_program = !installed_ && app_dir_writable();
+  const QString& folder = beside_program || user_dir_.isEmpty() ? app_dir_ : user_dir_;
   return QDir(folder).filePath(SETTINGS_FILE);
 }
 
 std::optional<QString> SettingsStore::load() const {
   QString path = file_path();
-  if (!QFileInfo::exists(path)) {
+  if (!installed_ && !QFileInfo::exists(path)) {
     path = QDir(app_dir_).filePath(SETTINGS_FILE);
   }
   // A FIFO, a device or a huge file there is ignored as a corrupt file is.

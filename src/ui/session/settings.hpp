@@ -12,12 +12,14 @@ inline constexpr const char* SETTINGS_FILE = "config.json";
 // A settings file holds one path: anything larger is no settings file.
 inline constexpr std::size_t SETTINGS_MAX_SIZE = 16 * 1024;
 
-// The remembered path of the base: config.json in the program's folder. An installed program
-// cannot write there, so it keeps the file in the user's configuration folder instead, and reads
-// it from there too (the program's folder still serves when the user's has none).
+// The remembered path of the base. A program installed under a system prefix keeps config.json
+// in the user's configuration folder, whoever runs it (root too: nothing is written beside the
+// installed programs). A build tree or a folder the user unpacked is portable: the file lives
+// beside the program; when that folder cannot be written, in the user's folder, and it is read
+// from there too (the program's folder still serves when the user's has none).
 class SettingsStore {
  public:
-  SettingsStore(QString app_dir, QString user_dir);
+  SettingsStore(QString app_dir, QString user_dir, bool installed = false);
 
   // The path saved in the settings file, if a readable one gives it; never fails.
   std::optional<QString> load() const;
@@ -34,7 +36,11 @@ class SettingsStore {
 
   QString app_dir_;
   QString user_dir_;
+  bool installed_ = false;
 };
+
+// Whether the program's folder is the one the programs are installed into.
+bool is_installed_program_folder(const QString& app_dir);
 
 // {"base_path": …} in the file's exact layout: brace, two spaces, key, ": ", value, brace, no
 // final line break; characters outside ASCII as themselves.

@@ -57,7 +57,8 @@ ImportBox::ImportBox(ActionHost& host, QWidget* parent)
 
 void ImportBox::import_results() {
   const QString name = host_.ask_open_file_name(
-      TITLE, QStringLiteral("Planilhas e textos (*.xlsx *.csv *.txt);;Todos os arquivos (*)"));
+      FilePurpose::import, TITLE,
+      QStringLiteral("Planilhas e textos (*.xlsx *.csv *.txt);;Todos os arquivos (*)"));
   if (name.isEmpty()) return;
 
   // The preview is drawn against the base as it is on disk now.

@@ -58,6 +58,7 @@ LabelledFrame* section(const QString& title, QTableWidget* table, bool always = 
   auto* layout = new QVBoxLayout(box->body());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(table);
+  table->setAccessibleName(title);
   box->setVisible(always || table->rowCount() > 0);
   return box;
 }
@@ -159,12 +160,16 @@ ImportPreview::ImportPreview(const ImportPlan& plan, const QString& file_name, I
   auto* buttons = new QDialogButtonBox;
   const std::size_t n = plan.added.size();
   include_ = buttons->addButton(
-      n == 1 ? QStringLiteral("Incluir 1 concurso") : QStringLiteral("Incluir %1 concursos").arg(n),
+      QStringLiteral("Incluir ") +
+          qs(count_text(static_cast<std::int64_t>(n), "concurso", "concursos", Digits::grouped)),
       QDialogButtonBox::AcceptRole);
   include_->setObjectName("import_include");
   include_->setEnabled(n > 0);
+  // With nothing to include the only way on is to close.
+  include_->setVisible(n > 0);
   set_accent(include_);
-  cancel_ = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  cancel_ = buttons->addButton(n > 0 ? QStringLiteral("Cancelar") : QStringLiteral("Fechar"),
+                               QDialogButtonBox::RejectRole);
   cancel_->setObjectName("import_cancel");
   (n > 0 ? include_ : cancel_)->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

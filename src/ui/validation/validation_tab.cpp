@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include <exception>
 
 #include "base/error.hpp"
+#include "base/file_choice.hpp"
 #include "base/format.hpp"
 #include "ui/charts/chart_panel.hpp"
 #include "ui/session/action_host.hpp"
@@ -97,11 +99,12 @@ QWidget* ValidationTab::_build_range_box() {
 
   auto* choices = new QHBoxLayout;
   choices->setSpacing(8);
-  last_choice_ = new QRadioButton(QStringLiteral("Últimos concursos"));
+  // Alt and the underlined letter, the same letter as the same words in the other tabs.
+  last_choice_ = new QRadioButton(QStringLiteral("Ú&ltimos concursos"));
   last_choice_->setObjectName("validation_last_choice");
   last_choice_->setChecked(true);
   last_entry_ = small_entry("validation_last", QString::number(DEFAULT_WALK_LENGTH));
-  interval_choice_ = new QRadioButton(QStringLiteral("Intervalo"));
+  interval_choice_ = new QRadioButton(QStringLiteral("&Intervalo"));
   interval_choice_->setObjectName("validation_interval_choice");
   from_entry_ = small_entry("validation_from", {});
   to_entry_ = small_entry("validation_to", {});
@@ -119,14 +122,14 @@ QWidget* ValidationTab::_build_range_box() {
 
   auto* actions = new QHBoxLayout;
   actions->setSpacing(8);
-  validate_button_ = new QPushButton(QStringLiteral("VALIDAR NO HISTÓRICO"));
+  validate_button_ = new QPushButton(QStringLiteral("&VALIDAR NO HISTÓRICO"));
   validate_button_->setObjectName("validation_button");
   set_accent(validate_button_);
   progress_ = new QProgressBar;
   progress_->setObjectName("validation_progress");
   progress_->setFixedWidth(230);
   progress_->setTextVisible(false);
-  cancel_button_ = new QPushButton(QStringLiteral("Cancelar"));
+  cancel_button_ = new QPushButton(QStringLiteral("C&ancelar"));
   cancel_button_->setObjectName("validation_cancel");
   status_ = new QLabel;
   status_->setObjectName("validation_status");
@@ -150,6 +153,11 @@ QWidget* ValidationTab::_build_range_box() {
   }
   connect(validate_button_, &QPushButton::clicked, this, &ValidationTab::start_validation);
   connect(cancel_button_, &QPushButton::clicked, this, &ValidationTab::cancel_validation);
+  // Esc stops a walk under way, from anywhere in the tab.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, &ValidationTab::cancel_validation);
+  cancel_button_->setToolTip(shortcut_tooltip(QStringLiteral("Esc")));
   return box;
 }
 
@@ -159,6 +167,7 @@ QWidget* ValidationTab::_build_pages() {
 
   table_ = new QTableWidget(0, static_cast<int>(WALK_HEADINGS.size()));
   table_->setObjectName("validation_table");
+  table_->setAccessibleName(QStringLiteral("Concursos validados"));
   set_table_style(table_);
   QStringList headings;
   for (std::string_view heading : WALK_HEADINGS) headings.append(qs(heading));
@@ -224,6 +233,9 @@ void ValidationTab::start_validation() {
   settings.texts = configuration_texts_();
   // The window always has the user's ticks, even none: that is the user's choice to report.
   settings.forces = settings.texts.ticked_forces;
+  // What an earlier walk showed goes: it does not answer the walk now asked for.
+  _clear_result();
+  span_note_ = qs(walk_span_note(stats->events, range, span));
   _set_running(true, span.end - span.first);
   runner_->start(stats, range, std::move(settings));
 }
@@ -240,6 +252,7 @@ void ValidationTab::_set_running(bool running, std::size_t total) {
   cancel_button_->setEnabled(running);
   progress_->setRange(0, running ? static_cast<int>(total) : 1);
   progress_->setValue(0);
+  set_idle(progress_, !running);
   if (running) status_->setText(qs(progress_text(0, total)));
 }
 
@@ -259,13 +272,27 @@ void ValidationTab::_present(std::shared_ptr<const WalkResult> result) {
   summary_->setText(joined(summary_lines(result_->summary)));
   _draw_percentiles(*result_);
   _draw_tiers(*result_);
-  status_->setText(QStringLiteral("Validação concluída: %1 concursos.").arg(result_->draws.size()));
+  QString done = QStringLiteral("Validação concluída: %1.")
+                     .arg(qs(count_text(static_cast<std::int64_t>(result_->draws.size()),
+                                        "concurso", "concursos", Digits::grouped)));
+  if (!span_note_.isEmpty()) done += QStringLiteral(" ") + span_note_;
+  status_->setText(done);
 }
 
 void ValidationTab::_present_cancelled() {
-  // What the last walk that ended showed stays.
+  // A walk gives its figures only whole: nothing of the cancelled one is shown.
   _set_running(false);
-  status_->setText(QStringLiteral("Validação cancelada."));
+  status_->setText(QStringLiteral(
+      "Validação cancelada: nenhum resultado parcial é mostrado. Aperte VALIDAR NO HISTÓRICO para "
+      "recomeçar."));
+}
+
+void ValidationTab::_clear_result() {
+  result_.reset();
+  table_->setRowCount(0);
+  summary_->setText(QStringLiteral("Validando…"));
+  percentile_chart_->clear(QStringLiteral("Percentil do resultado real entre os aprovados"));
+  tiers_chart_->clear(QStringLiteral("Acertos dos jogos mantidos, ao lado do acaso"));
 }
 
 void ValidationTab::_present_failure(const QString& message) {
@@ -315,6 +342,8 @@ void ValidationTab::_draw_percentiles(const WalkResult& result) {
   chance->append(x_axis->max(), CHANCE_PERCENTILE);
   panel.attach(chance);
   panel.attach(points);
+  panel.set_file_name(qs(validation_file_name("percentil", result.draws.front().event.event_number,
+                                              result.draws.back().event.event_number, "png")));
 }
 
 void ValidationTab::_draw_tiers(const WalkResult& result) {
@@ -332,9 +361,15 @@ void ValidationTab::_draw_tiers(const WalkResult& result) {
   QBarSeries* bars = panel.add_bars(
       categories, {QStringLiteral("Jogos mantidos"), QStringLiteral("Acaso (esperado)")}, values,
       QStringLiteral("Acertos contra o resultado real"), QStringLiteral("Jogos"));
-  bars->setLabelsVisible(true);
-  bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-  bars->setLabelsPrecision(4);
+  // The counts as counted, chance as the summary words it ("7,23", "1 em 654").
+  std::vector<QStringList> texts(2);
+  for (int t = 0; t < TIERS; ++t) {
+    texts[0].append(qs(grouped(s.top_hits[t])));
+    texts[1].append(qs(expected_text(s.expected_top_hits[t])));
+  }
+  panel.label_bars(bars, std::move(texts));
+  panel.set_file_name(qs(validation_file_name("acertos", result.draws.front().event.event_number,
+                                              result.draws.back().event.event_number, "png")));
 }
 
 }  // namespace dezamar::ui

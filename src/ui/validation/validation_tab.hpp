@@ -48,6 +48,7 @@ class ValidationTab : public QWidget {
   void _present(std::shared_ptr<const WalkResult> result);
   void _present_cancelled();
   void _present_failure(const QString& message);
+  void _clear_result();
   void _fill_table(const WalkResult& result);
   void _draw_percentiles(const WalkResult& result);
   void _draw_tiers(const WalkResult& result);
@@ -56,6 +57,8 @@ class ValidationTab : public QWidget {
   TextsSource configuration_texts_;
   ValidationRunner* runner_;
   std::shared_ptr<const WalkResult> result_;
+  // What the walk under way covers when it is less than asked for.
+  QString span_note_;
 
   QRadioButton* last_choice_ = nullptr;
   QRadioButton* interval_choice_ = nullptr;

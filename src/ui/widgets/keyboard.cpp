@@ -1,8 +1,13 @@
 #include "ui/widgets/keyboard.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QShortcut>
 
 namespace dezamar::ui {
@@ -40,9 +45,11 @@ QString shown_text(const QLabel& label) {
 QList<QWidget*> focus_stops(QWidget* area) {
   // A compound widget (a spinbox and its entry) is one stop: the part that hands its focus to
   // another is left out.
+  // A radio button keeps its place in the chain whether or not it is its group's stop now.
   const auto stops_tab = [](const QWidget* widget) {
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
-           !widget->isWindow();
+    return ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus ||
+            qobject_cast<const QRadioButton*>(widget)) &&
+           !widget->focusProxy() && !widget->isWindow();
   };
   QList<QWidget*> stops;
   if (stops_tab(area)) stops.append(area);
@@ -55,7 +62,86 @@ QList<QWidget*> focus_stops(QWidget* area) {
   return stops;
 }
 
+namespace {
+
+// The radio buttons chosen together with `radio`: its button group, or its parent's
+// auto-exclusive radio buttons.
+QList<QRadioButton*> radio_group(QRadioButton* radio) {
+  QList<QRadioButton*> group;
+  if (QButtonGroup* buttons = radio->group()) {
+    for (QAbstractButton* button : buttons->buttons()) {
+      if (auto* r = qobject_cast<QRadioButton*>(button)) group.append(r);
+    }
+    return group;
+  }
+  if (!radio->autoExclusive() || !radio->parentWidget()) return {radio};
+  for (QRadioButton* r :
+       radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+    if (r->autoExclusive()) group.append(r);
+  }
+  return group;
+}
+
+// Tab stops at the checked button of the group, or at its first while none is checked; the
+// others take the focus by click and by the arrows.
+void place_group_stop(const QList<QRadioButton*>& group) {
+  QRadioButton* stop = group.front();
+  for (QRadioButton* r : group) {
+    if (r->isChecked()) stop = r;
+  }
+  for (QRadioButton* r : group) r->setFocusPolicy(r == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// Selects the current row (the first when there is none) when an arrow reaches a table in which
+// nothing is selected; the key is used up by that.
+class FirstRowKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* table = static_cast<QAbstractItemView*>(watched);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool moves = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown ||
+                       key == Qt::Key_PageUp || key == Qt::Key_Home || key == Qt::Key_End;
+    QItemSelectionModel* selection = table->selectionModel();
+    if (!moves || !table->model() || !selection || selection->hasSelection() ||
+        table->model()->rowCount(table->rootIndex()) == 0) {
+      return false;
+    }
+    // Home and End go where they say; the other keys start at the first row.
+    const int last = table->model()->rowCount(table->rootIndex()) - 1;
+    const int row = key == Qt::Key_End ? last : 0;
+    const QModelIndex index = table->model()->index(row, 0, table->rootIndex());
+    selection->setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->scrollTo(index);
+    return true;
+  }
+};
+
+}  // namespace
+
+void tab_into_checked(QWidget* area) {
+  for (QRadioButton* radio : area->findChildren<QRadioButton*>()) {
+    place_group_stop(radio_group(radio));
+    if (radio->property("tab_into_checked").toBool()) continue;
+    radio->setProperty("tab_into_checked", true);
+    QObject::connect(radio, &QRadioButton::toggled, radio,
+                     [radio] { place_group_stop(radio_group(radio)); });
+  }
+}
+
+void read_only_table_keys(QAbstractItemView* table) {
+  table->setTabKeyNavigation(false);
+  if (table->property("first_row_keys").toBool()) return;
+  table->setProperty("first_row_keys", true);
+  table->installEventFilter(new FirstRowKeys(table));
+}
+
 void chain_focus(const std::vector<QWidget*>& areas) {
+  for (QWidget* area : areas) tab_into_checked(area);
   QWidget* previous = nullptr;
   for (QWidget* area : areas) {
     for (QWidget* stop : focus_stops(area)) {

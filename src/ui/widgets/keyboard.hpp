@@ -6,6 +6,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -29,9 +30,18 @@ QString shown_text(const QLabel& label);
 // The keyboard focus visits the focusable widgets inside `areas` in the order given, each area's
 // widgets in the order they were made (their reading order), and goes on afterwards to whatever
 // followed the last of them. Run again after an area rebuilds its widgets: new ones are placed
-// where they belong.
+// where they belong. A group of radio buttons is one stop, at its checked button (the arrows
+// choose inside it), whichever button the group was entered by before.
 void chain_focus(const std::vector<QWidget*>& areas);
-// The widgets inside `area` that Tab stops on, in the order chain_focus gives them.
+// The stop of each group of radio buttons inside `area` at the checked one, kept there as the
+// choice changes.
+void tab_into_checked(QWidget* area);
+// A table of rows to read, for the keyboard: Tab leaves it rather than walking its cells, a frame
+// shows that it has the focus, and the first arrow key selects its first row (or the current
+// one) instead of moving past a row the eye never saw selected.
+void read_only_table_keys(QAbstractItemView* table);
+// The widgets inside `area` that Tab stops on, in the order chain_focus gives them (every radio
+// button, though Tab stops only at its group's checked one).
 QList<QWidget*> focus_stops(QWidget* area);
 
 // Each of `keys`, anywhere in `window` and whichever tab is shown, presses the button (a disabled

@@ -21,6 +21,10 @@ ScrollableArea::ScrollableArea(QWidget* parent) : QScrollArea(parent), content_(
   // Wheel events go to the widget under the pointer; one application-wide filter sees them
   // before a list or spinbox inside the surface can take them.
   qApp->installEventFilter(this);
+  // A field that takes the focus by the keyboard comes into view, with a little room around it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && content_->isAncestorOf(now)) ensureWidgetVisible(now, 8, 24);
+  });
 }
 
 ScrollableArea::~ScrollableArea() {

@@ -19,5 +19,7 @@ inline QString qs(const std::exception& error) {
 
 // The path of a text as the file system names it.
 std::filesystem::path to_path(const QString& text);
+// A path as the toolkit names it.
+QString from_path(const std::filesystem::path& path);
 
 }  // namespace dezamar::ui

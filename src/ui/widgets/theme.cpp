@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include "ui/widgets/keyboard.hpp"
+
 namespace dezamar::ui {
 
 QString style_sheet() {
@@ -44,7 +46,9 @@ QPushButton[accent="true"] {
 }
 QPushButton[accent="true"]:hover { background: %8; border-color: %8; }
 QPushButton[accent="true"]:focus { border: 3px solid %6; padding: 8px; }
-QPushButton[accent="true"]:disabled { color: #999999; }
+QPushButton[accent="true"]:disabled { background: %10; border-color: %5; color: %4; }
+QProgressBar[idle="true"] { border: none; background: transparent; }
+QAbstractItemView[table_style="true"]:focus { border: 2px solid %6; }
 QMessageBox QLabel, QFileDialog QLabel { background: transparent; }
 QAbstractItemView[table_style="true"] { font-family: "Consolas"; font-size: 10pt; }
 QAbstractItemView[table_style="true"]::item { height: 28px; }
@@ -60,7 +64,8 @@ QFrame#bottom_bar { background: %2; border: 1px solid %5; }
 QFrame#live_count_row { background: %2; border: 1px solid %5; }
 QLabel#status_label { background: %2; color: %4; font-family: "Segoe UI"; font-size: 9pt; }
 )")
-      .arg(PURPLE_LIGHT, WHITE, TEXT, MUTED, BORDER, PURPLE_DARK, MAGENTA, PURPLE, SUBTITLE);
+      .arg(PURPLE_LIGHT, WHITE, TEXT, MUTED, BORDER, PURPLE_DARK, MAGENTA, PURPLE, SUBTITLE)
+      .arg(GREY);
 }
 
 void configure_styles(QApplication& application) {
@@ -89,6 +94,13 @@ void set_accent(QWidget* button) {
   button->setProperty("accent", true);
 }
 
+void set_idle(QWidget* progress, bool idle) {
+  if (progress->property("idle").toBool() == idle && progress->property("idle").isValid()) return;
+  progress->setProperty("idle", idle);
+  progress->style()->unpolish(progress);
+  progress->style()->polish(progress);
+}
+
 void set_table_style(QWidget* table) {
   table->setProperty("table_style", true);
 }
@@ -104,6 +116,7 @@ void set_up_table(QTableView* table) {
   table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table->verticalHeader()->setMinimumSectionSize(ROW_HEIGHT);
   table->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+  read_only_table_keys(table);
 }
 
 int heading_width(const QString& heading) {

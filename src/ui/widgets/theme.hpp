@@ -18,6 +18,10 @@ inline constexpr const char* TEXT = "#241329";
 inline constexpr const char* MUTED = "#68566C";
 inline constexpr const char* BORDER = "#D7B9DA";
 inline constexpr const char* SUBTITLE = "#F5DDF7";
+// A button that cannot be pressed now, and a second series of a chart that stays readable on
+// white (3.4:1) beside PURPLE (3:1).
+inline constexpr const char* GREY = "#E4E0E5";
+inline constexpr const char* PURPLE_SOFT = "#A77DB0";
 
 inline constexpr const char* UI_FAMILY = "Segoe UI";
 inline constexpr const char* TABLE_FAMILY = "Consolas";
@@ -32,6 +36,9 @@ void configure_styles(QApplication& application);
 // Named styles, chosen per widget.
 void set_muted(QWidget* label);    // secondary texts
 void set_accent(QWidget* button);  // the main action buttons
+// A progress bar with nothing under way draws nothing, so that it does not read as an empty
+// field.
+void set_idle(QWidget* progress, bool idle);
 // Multi-column tables (a QTreeView or QTableView and its headings): "Consolas" 10, rows of
 // 28 px, headings in PURPLE and WHITE "Segoe UI" 9 bold.
 void set_table_style(QWidget* table);

@@ -1,0 +1,124 @@
+#include "generation/quick_scores.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "generation/score_context.hpp"
+
+namespace dezamar {
+
+namespace {
+
+constexpr int B = CANDIDATE_BLOCK;
+
+// One body for both instruction sets: inlined into each entry point below and compiled there
+// for its target.
+[[gnu::always_inline]] inline void blocks_body(const QuickInputs& in, int blocks,
+                                               double* __restrict final_index,
+                                               double* __restrict lunar_score) {
+  constexpr double PER_NUMBER = 1.0 / GAME_SIZE;
+  // Every input in a local of its own, so that the stores below cannot be taken for changing
+  // them and nothing is read again per block.
+  const double* __restrict entry_strength = in.entry_strength;
+  const double* __restrict entry_delay = in.entry_delay;
+  const double* __restrict moon_number_sum = in.moon_number_sum;
+  const double* __restrict moon_entry_sum = in.moon_entry_sum;
+  const double* __restrict second_step = in.second_step;
+  const double* __restrict quadrant_score = in.quadrant_score;
+  const double* __restrict moon_quadrant = in.moon_quadrant;
+  const double* __restrict moon_rule = in.moon_rule;
+  const std::array<const double*, ABSENT_SIZE> substitution_of = in.substitution;
+  const int exited_count = in.exited_count;
+  const double permanence_strength = in.permanence_strength;
+  const double exit_pressure = in.exit_pressure;
+  const double exited_inverse = in.exited_inverse;
+  const double moon_number_kept = in.moon_number_kept;
+  const double moon_stay_kept = in.moon_stay_kept;
+  const double repeat_score = in.repeat_score;
+  const double moon_repeat = in.moon_repeat;
+  const double odd_component = in.odd_component;
+  const ActiveSteps steps = in.steps;
+  const bool lunar_active = in.lunar_active;
+  const bool lunar_enabled = in.lunar_enabled;
+
+  for (int b = 0; b < blocks * B; b += B) {
+    // The substitution strength: the best substitution of each exited number, added in the
+    // order of the exited positions.
+    double substitution[B] = {};
+    for (int i = 0; i < exited_count; ++i) {
+      const double* __restrict column = substitution_of[i] + b;
+      for (int j = 0; j < B; ++j) substitution[j] += column[j];
+    }
+    double first[B], second[B], third[B], lunar[B];
+    for (int j = 0; j < B; ++j) {
+      first[j] = first_step_of(entry_strength[b + j], permanence_strength,
+                               substitution[j] * exited_inverse);
+      second[j] = second_step[b + j];
+      third[j] =
+          third_step_of(exit_pressure, entry_delay[b + j], repeat_score, quadrant_score[b + j]);
+    }
+    if (lunar_active) {
+      for (int j = 0; j < B; ++j)
+        lunar[j] =
+            lunar_score_of((moon_number_kept + moon_number_sum[b + j]) * PER_NUMBER,
+                           (moon_stay_kept + moon_entry_sum[b + j]) * PER_NUMBER, moon_repeat,
+                           odd_component, moon_quadrant[b + j], moon_rule[b + j]);
+    } else {
+      for (double& value : lunar) value = 0.0;
+    }
+    // A step switched off counts 0.
+    if (!steps.first)
+      for (double& value : first) value = 0.0;
+    if (!steps.second)
+      for (double& value : second) value = 0.0;
+    if (!steps.third)
+      for (double& value : third) value = 0.0;
+    if (lunar_enabled) {
+      for (int j = 0; j < B; ++j)
+        final_index[b + j] = historical_index(true, first[j], second[j], third[j], lunar[j]);
+    } else {
+      for (int j = 0; j < B; ++j)
+        final_index[b + j] = historical_index(false, first[j], second[j], third[j], lunar[j]);
+    }
+    for (int j = 0; j < B; ++j) lunar_score[b + j] = lunar[j];
+  }
+}
+
+void blocks_baseline(const QuickInputs& in, int blocks, double* final_index, double* lunar_score) {
+  blocks_body(in, blocks, final_index, lunar_score);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define DEZAMAR_WIDE_VECTORS 1
+[[gnu::target("avx2")]] void blocks_avx2(const QuickInputs& in, int blocks, double* final_index,
+                                         double* lunar_score) {
+  blocks_body(in, blocks, final_index, lunar_score);
+}
+#endif
+
+bool choose_wide() {
+#ifdef DEZAMAR_WIDE_VECTORS
+  const char* wanted = std::getenv("DEZAMAR_VECTOR");
+  if (wanted && std::strcmp(wanted, "0") == 0) return false;
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+bool wide_vector_path() {
+  static const bool wide = choose_wide();
+  return wide;
+}
+
+void quick_scores_of_blocks(const QuickInputs& in, int blocks, double* final_index,
+                            double* lunar_score) {
+#ifdef DEZAMAR_WIDE_VECTORS
+  if (wide_vector_path()) return blocks_avx2(in, blocks, final_index, lunar_score);
+#endif
+  blocks_baseline(in, blocks, final_index, lunar_score);
+}
+
+}  // namespace dezamar

@@ -1,0 +1,208 @@
+// The whole window walked as a keyboard and a screen reader walk it, on every tab: Tab and
+// Shift+Tab visit the same controls in opposite orders and leave every table, and every control
+// that takes the focus has a name to announce. New tabs and boxes are covered as they come.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app_test_support.hpp"
+#include "ui/results/generation_runner.hpp"
+
+using namespace dezamar;
+using namespace dezamar::ui;
+using namespace dezamar::ui::test;
+
+namespace {
+
+// Games for a run without the engine's cost.
+GenerationResult three_games(const Configuration&, const Stats&) {
+  GenerationResult result;
+  for (int i = 0; i < 3; ++i) {
+    ScoreRecord record;
+    for (int n = 0; n < 15; ++n) record.numbers[n] = n + 1 + i;
+    record.final_index = 80.0 - i;
+    result.records.push_back(record);
+  }
+  return result;
+}
+
+struct ShownWindow {
+  ShownWindow() {
+    base = fixture.write_base("base.txt", small_history(40));
+    fixture.write_settings(base);
+    app = fixture.make_app();
+    app->load_base();
+    app->resize(1480, 920);
+    app->show();
+    QApplication::setActiveWindow(app.get());
+    if (!QTest::qWaitForWindowActive(app.get())) qFatal("the window did not become active");
+  }
+  QTabWidget* notebook() const { return widget<QTabWidget>(*app, "notebook"); }
+
+  // Rows in every table: a run, a check, a games file checked, a short walk.
+  void fill_tables() {
+    app->generation_runner().set_engine(three_games);
+    widget<QPushButton>(*app, "generate_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        widget<QAbstractItemView>(*app, "results_tree")->model()->rowCount() > 0, 30000);
+    widget<QLineEdit>(*app, "check_numbers")->setText("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15");
+    widget<QPushButton>(*app, "check_button")->click();
+    const QString games = fixture.path("jogos.txt");
+    write_all(games, "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\n");
+    widget<QLineEdit>(*app, "games_file")->setText(games);
+    widget<QPushButton>(*app, "games_check_button")->click();
+    widget<QLineEdit>(*app, "validation_last")->setText("2");
+    widget<QPushButton>(*app, "validation_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        widget<QAbstractItemView>(*app, "validation_table")->model()->rowCount() > 0, 60000);
+    QApplication::processEvents();
+  }
+
+  Fixture fixture;
+  QString base;
+  std::unique_ptr<App> app;
+};
+
+QString describe(const QWidget* w) {
+  if (!w) return QStringLiteral("(none)");
+  return QStringLiteral("%1 %2").arg(w->metaObject()->className(), w->objectName());
+}
+
+// Tab (or Shift+Tab) from `start` until the focus comes back to it, or 400 presses.
+QList<QWidget*> walk(QWidget* start, bool forward) {
+  start->setFocus(Qt::TabFocusReason);
+  QList<QWidget*> seen{start};
+  for (int press = 0; press < 400; ++press) {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                    forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QWidget* next = QApplication::focusWidget();
+    if (next == start) return seen;
+    if (seen.contains(next)) {
+      qWarning("Tab came back to %s before its start", qPrintable(describe(next)));
+      return seen;
+    }
+    seen.append(next);
+  }
+  return seen;
+}
+
+// The radio buttons that share `radio`'s group: its QButtonGroup, or its parent's auto-exclusive
+// radio buttons.
+QList<QRadioButton*> group_of(QRadioButton* radio) {
+  QList<QRadioButton*> group;
+  if (QButtonGroup* buttons = radio->group()) {
+    for (QAbstractButton* b : buttons->buttons()) {
+      if (auto* r = qobject_cast<QRadioButton*>(b)) group.append(r);
+    }
+    return group;
+  }
+  for (QRadioButton* r :
+       radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+    if (r->autoExclusive()) group.append(r);
+  }
+  return group;
+}
+
+// The controls of `page` a keyboard user must reach: every shown, enabled one that takes Tab;
+// of a group of radio buttons the checked one (the arrows move inside the group), or the first
+// while none is checked.
+QList<QWidget*> must_reach(QWidget* page) {
+  QList<QWidget*> stops;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(page) || !w->isEnabled() || w->focusProxy()) continue;
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+      const QList<QRadioButton*> group = group_of(radio);
+      QRadioButton* entry = group.front();
+      for (QRadioButton* r : group) {
+        if (r->isChecked()) entry = r;
+      }
+      if (radio == entry) stops.append(w);
+      continue;
+    }
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    stops.append(w);
+  }
+  return stops;
+}
+
+QString spoken_name(QWidget* widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+}  // namespace
+
+class WindowWalkTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void tab_and_shift_tab_visit_every_control_of_every_tab_in_opposite_orders() {
+    ShownWindow w;
+    w.fill_tables();
+    QTabWidget* notebook = w.notebook();
+    for (int tab = 0; tab < notebook->count(); ++tab) {
+      notebook->setCurrentIndex(tab);
+      QApplication::processEvents();
+      const QString tab_name = notebook->tabText(tab);
+      QWidget* page = notebook->widget(tab);
+      // Inner tabs: each of their pages too.
+      QList<QTabWidget*> inner = page->findChildren<QTabWidget*>();
+      const int inner_pages = inner.isEmpty() ? 1 : inner.front()->count();
+      for (int p = 0; p < inner_pages; ++p) {
+        if (!inner.isEmpty()) inner.front()->setCurrentIndex(p);
+        QApplication::processEvents();
+        const QString where =
+            inner.isEmpty() ? tab_name : tab_name + " / " + inner.front()->tabText(p);
+        const QList<QWidget*> forward = walk(notebook->tabBar(), true);
+        const QList<QWidget*> backward = walk(notebook->tabBar(), false);
+        QList<QWidget*> reversed(backward.begin() + 1, backward.end());
+        std::reverse(reversed.begin(), reversed.end());
+        reversed.prepend(backward.front());
+        QStringList f, b;
+        for (QWidget* x : forward) f << describe(x);
+        for (QWidget* x : reversed) b << describe(x);
+        QVERIFY2(f == b,
+                 qPrintable(where + "\nforward:  " + f.join(", ") + "\nbackward: " + b.join(", ")));
+        for (QWidget* control : must_reach(page)) {
+          QVERIFY2(forward.contains(control), qPrintable(where + ": Tab never reaches " +
+                                                         describe(control) + "\n" + f.join(", ")));
+        }
+      }
+    }
+  }
+
+  void every_control_that_takes_the_focus_has_a_name() {
+    ShownWindow w;
+    w.fill_tables();
+    QTabWidget* notebook = w.notebook();
+    QStringList nameless;
+    for (int tab = 0; tab < notebook->count(); ++tab) {
+      notebook->setCurrentIndex(tab);
+      QApplication::processEvents();
+      for (QWidget* control : w.app->findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || control->focusProxy()) continue;
+        if (!control->isVisible()) continue;
+        if (spoken_name(control).trimmed().isEmpty()) nameless << describe(control);
+      }
+    }
+    nameless.removeDuplicates();
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join("\n")));
+  }
+};
+
+QTEST_MAIN(WindowWalkTest)
+#include "window_walk_test.moc"
