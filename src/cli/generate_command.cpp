@@ -21,9 +21,25 @@ namespace dezamar::cli {
 
 const std::vector<OptionSpec>& filter_options() {
   static const std::vector<OptionSpec> options = {
-      {"quantity"}, {"odd"},        {"repeated"},      {"quadrant", true, true},
-      {"lunar"},    {"lunar-mode"}, {"lunar-minimum"}, {"rule"},
-      {"steps"},    {"forces"},
+      {"quantity"},
+      {"odd"},
+      {"repeated"},
+      {"quadrant", true, true},
+      {"lunar"},
+      {"lunar-mode"},
+      {"lunar-minimum"},
+      {"rule"},
+      {"steps"},
+      {"forces"},
+      {"primes"},
+      {"fibonacci"},
+      {"frame"},
+      {"multiples-of-3"},
+      {"sum"},
+      {"max-run"},
+      {"column", true, true},
+      {"fixed"},
+      {"excluded"},
   };
   return options;
 }
@@ -111,6 +127,29 @@ void apply_quadrant(std::string_view option, ConfigurationTexts& texts) {
   if (value) texts.quadrant_values[q] = std::string(*value);
 }
 
+// An exact count among the tab's choices, or a range ("6-9") or "livre", which the reading of
+// the configuration checks.
+std::string count_option(std::string_view value, const std::vector<Choice>& choices,
+                         std::string_view what) {
+  const std::string_view v = trim(value);
+  if (v == "livre" || v == "Livre") return "Livre";
+  const bool ranged = v.find('-') != std::string_view::npos ||
+                      v.find("–") != std::string_view::npos ||
+                      v.find(" a ") != std::string_view::npos;
+  if (ranged && !v.empty() && v.front() >= '0' && v.front() <= '9') return std::string(v);
+  return choose(v, choices, what);
+}
+
+// "3=2-4": the range of column 3 of the card.
+void apply_column(std::string_view option, ConfigurationTexts& texts) {
+  const auto eq = option.find('=');
+  const std::string_view column = eq == std::string_view::npos ? "" : trim(option.substr(0, eq));
+  if (column.size() != 1 || column[0] < '1' || column[0] > '5')
+    throw UsageError("Use --column N=A-B, com N de 1 a 5; por exemplo --column 3=2-4.");
+  texts.filters.columns[static_cast<std::size_t>(column[0] - '1')] =
+      std::string(option.substr(eq + 1));
+}
+
 ActiveSteps steps_of(std::string_view text) {
   ActiveSteps steps{false, false, false};
   for (char c : text) {
@@ -168,10 +207,19 @@ namespace {
 
 // The filter options over what `texts` holds.
 void apply_filter_options(const Arguments& arguments, ConfigurationTexts& texts) {
-  if (auto v = arguments.value("odd")) texts.exact_odd = choose(trim(*v), ODD_CHOICES, "ímpares");
+  if (auto v = arguments.value("odd")) texts.exact_odd = count_option(*v, ODD_CHOICES, "ímpares");
   if (auto v = arguments.value("repeated")) {
-    texts.exact_repeat = choose(trim(*v), REPEAT_CHOICES, "repetidas");
+    texts.exact_repeat = count_option(*v, REPEAT_CHOICES, "repetidas");
   }
+  // The filters of the game's numbers, as typed: the reading of the configuration checks them.
+  GameFilterTexts& f = texts.filters;
+  for (auto [name, text] :
+       {std::pair{"primes", &f.primes}, std::pair{"fibonacci", &f.fibonacci},
+        std::pair{"frame", &f.frame}, std::pair{"multiples-of-3", &f.multiples_of_3},
+        std::pair{"sum", &f.sum}, std::pair{"max-run", &f.max_run}, std::pair{"fixed", &f.fixed},
+        std::pair{"excluded", &f.excluded}})
+    if (auto v = arguments.value(name)) *text = *v;
+  for (const std::string& option : arguments.values("column")) apply_column(option, texts);
   for (const std::string& option : arguments.values("quadrant")) apply_quadrant(option, texts);
   if (auto v = arguments.value("lunar")) {
     texts.lunar_selection = choose(*v, LUNAR_SELECTION_CHOICES, "a fase lunar");
@@ -304,8 +352,20 @@ extern const Command GENERATE_COMMAND = {"generate", &GENERATE_OPTIONS, run_gene
       --number N           número do concurso futuro (padrão: último concurso + 1)
       --date DATA          data futura AAAA-MM-DD (padrão: o dia seguinte ao último concurso)
       --quantity Q         quantidade final apresentada (padrão 50; no máximo 5000 são mantidos)
-      --odd K              dezenas ímpares: 6, 7, 8 ou 9 (padrão 7)
-      --repeated R         dezenas repetidas do último concurso: 7, 8, 9 ou 10 (padrão 9)
+      --odd K              dezenas ímpares: 6, 7, 8 ou 9 (padrão 7), uma faixa (6-9) ou livre
+      --repeated R         dezenas repetidas do último concurso: 7, 8, 9 ou 10 (padrão 9),
+                           uma faixa (7-10) ou livre (todos os 3.268.760 jogos)
+      --primes A-B         quantos primos (2 3 5 7 11 13 17 19 23), de 0 a 9
+      --fibonacci A-B      quantos de Fibonacci (1 2 3 5 8 13 21), de 0 a 7
+      --frame A-B          quantas na moldura do volante (1-6, 10, 11, 15, 16, 20-25)
+      --multiples-of-3 A-B quantos múltiplos de 3, de 0 a 8
+      --sum A-B            soma das 15 dezenas, de 120 a 270
+      --max-run A-B        maior sequência de dezenas consecutivas, de 1 a 15
+      --column N=A-B       quantas na coluna N do volante (N, N+5, …, N+20), de 0 a 5
+                           (pode repetir)
+      --fixed "LISTA"      dezenas que todo jogo deve ter (até 15)
+      --excluded "LISTA"   dezenas que nenhum jogo pode ter (até 10)
+                           Uma faixa também pode ser um só número (--primes 5).
       --quadrant "Quadrante N=MODO[:VALOR]"
                            regra de um quadrante (pode repetir); MODO: "Livre", "Quantidade
                            exata" ou "Quadrante completo" (livre, exata, completo);

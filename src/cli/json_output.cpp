@@ -198,6 +198,18 @@ Json stats_json(const Stats& stats) {
   return out;
 }
 
+namespace {
+
+// The exact count as a number, as always; a range as its text ("6–9") or "Livre".
+Json count_choice_json(std::int64_t exact, const std::optional<CountRange>& range) {
+  if (!range) return exact;
+  return count_choice_text(exact, range);
+}
+
+Json game_filters_json(const GameFilters& f);
+
+}  // namespace
+
 Json configuration_json(const Configuration& c) {
   Json quadrants = Json::object();
   for (const auto& [name, rule] : c.quadrants) {
@@ -205,12 +217,12 @@ Json configuration_json(const Configuration& c) {
   }
   Json forces = Json::array();
   for (int force : c.accepted_forces) forces.push_back(force);  // a std::set: ascending
-  return Json{
+  Json out = Json{
       {"event_number", c.event_number},
       {"event_date", iso_text(c.event_date)},
       {"result_quantity", c.result_quantity},
-      {"exact_odd", c.exact_odd},
-      {"exact_repeated", c.exact_repeated},
+      {"exact_odd", count_choice_json(c.exact_odd, c.odd_range)},
+      {"exact_repeated", count_choice_json(c.exact_repeated, c.repeated_range)},
       {"quadrants", std::move(quadrants)},
       {"rule_11_22", c.rule_11_22},
       {"accepted_forces", std::move(forces)},
@@ -222,20 +234,54 @@ Json configuration_json(const Configuration& c) {
       {"lunar_mode", c.lunar_mode},
       {"lunar_minimum", c.lunar_minimum},
   };
+  // Only the filters that are on, so that a run without them echoes what it always did.
+  if (c.filters.any_on()) out["filters"] = game_filters_json(c.filters);
+  return out;
 }
 
 Json metadata_json(const GenerationMetadata& m) {
-  return Json{
+  Json out = Json{
       {"examined", m.examined},
       {"eliminated_history", m.eliminated_history},
       {"eliminated_odd", m.eliminated_odd},
       {"eliminated_quadrants", m.eliminated_quadrants},
       {"eliminated_rule", m.eliminated_rule},
-      {"eliminated_force", m.eliminated_force},
-      {"eliminated_lunar", m.eliminated_lunar},
-      {"approved", m.approved},
   };
+  // The counter of each filter of the game's numbers that was on, in the order of the tests.
+  for (int f = 0; f < GAME_FILTER_COUNT; ++f)
+    if ((m.filters_on >> f) & 1u)
+      out["eliminated_" + std::string(GAME_FILTERS[f].key)] = m.eliminated_by_filter[f];
+  out["eliminated_force"] = m.eliminated_force;
+  out["eliminated_lunar"] = m.eliminated_lunar;
+  out["approved"] = m.approved;
+  return out;
 }
+
+namespace {
+
+Json game_filters_json(const GameFilters& f) {
+  Json out = Json::object();
+  const auto range = [&](GameFilter filter, const std::optional<CountRange>& r) {
+    if (r) out[std::string(info_of(filter).key)] = range_text(*r);
+  };
+  if (!f.fixed.empty()) out["fixed"] = f.fixed;
+  if (!f.excluded.empty()) out["excluded"] = f.excluded;
+  range(GameFilter::primes, f.primes);
+  range(GameFilter::fibonacci, f.fibonacci);
+  range(GameFilter::frame, f.frame);
+  range(GameFilter::multiples_of_3, f.multiples_of_3);
+  range(GameFilter::sum, f.sum);
+  range(GameFilter::max_run, f.max_run);
+  if (f.is_on(GameFilter::columns)) {
+    Json columns = Json::object();
+    for (int c = 0; c < 5; ++c)
+      if (f.columns[c]) columns[std::to_string(c + 1)] = range_text(*f.columns[c]);
+    out["columns"] = std::move(columns);
+  }
+  return out;
+}
+
+}  // namespace
 
 void JsonText::new_line(int depth) {
   out_.push_back('\n');

@@ -63,7 +63,8 @@ int run_stats(const Arguments& arguments) {
 
 extern const Command STATS_COMMAND = {"stats", &STATS_OPTIONS, run_stats, R"(  stats BASE [--json]
       Linha de informação da base, forças globais (com as marcações padrão), regra 11-22
-      e resumo lunar das escolhas padrão.
+      e resumo lunar das escolhas padrão; com --json também o ciclo das dezenas (cycle),
+      pares e trios (pairs, trios), atrasos (delays) e concursos que faltam na base (gaps).
 )"};
 
 }  // namespace dezamar::cli

@@ -26,11 +26,15 @@ constexpr int HIGHEST_FORCE = 22;
 constexpr const char* SOME_DATE = "2000-01-01";
 constexpr const char* SOME_NUMBER = "0";
 
-// The members of a filter file, in the order they are written.
-constexpr std::array<std::string_view, 11> MEMBERS = {
-    "format_version", "result_quantity", "exact_odd",      "exact_repeated",
-    "quadrants",      "lunar_selection", "lunar_mode",     "lunar_minimum",
-    "rule_11_22",     "active_steps",    "accepted_forces"};
+// The members of a filter file, in the order they are written; version 2 adds "filters".
+constexpr std::array<std::string_view, 12> MEMBERS = {
+    "format_version", "result_quantity", "exact_odd",       "exact_repeated",
+    "quadrants",      "lunar_selection", "lunar_mode",      "lunar_minimum",
+    "rule_11_22",     "active_steps",    "accepted_forces", "filters"};
+constexpr std::size_t VERSION_1_MEMBERS = 11;
+constexpr std::array<std::string_view, 9> FILTER_MEMBERS = {
+    "fixed",          "excluded", "primes",  "fibonacci", "frame",
+    "multiples_of_3", "sum",      "max_run", "columns"};
 constexpr std::array<std::string_view, 3> STEP_MEMBERS = {"first", "second", "third"};
 
 [[noreturn]] void refuse(const std::string& reason) {
@@ -97,6 +101,93 @@ bool boolean_member(const Json& value, const std::string& name) {
   return value.get<bool>();
 }
 
+// An exact count as a number; in version 2 also a range or "Livre" as the tab's text.
+// A range leaves the exact value as it was.
+int count_member(const Json& value, const std::string& name, std::int64_t lowest,
+                 std::int64_t highest, const std::string& allowed, bool version_2, int exact,
+                 std::optional<CountRange>& range) {
+  if (!version_2 || !value.is_string())
+    return static_cast<int>(integer_member(
+        value, name, lowest, highest, version_2 ? allowed + ", uma faixa ou \"Livre\"" : allowed));
+  try {
+    range = read_count_range(value.get<std::string>(), name);
+  } catch (const Error&) {
+    range.reset();
+  }
+  const std::string text = value.get<std::string>();
+  if (text == "Livre") range = CountRange{0, GAME_SIZE};
+  if (!range || range->high > GAME_SIZE)
+    refuse("O membro " + in_quotes(name) + " deve ser " + allowed +
+           ", uma faixa de 0 a 15 (\"6–9\") ou \"Livre\".");
+  return exact;
+}
+
+Json count_json(int exact, const std::optional<CountRange>& range) {
+  if (!range) return exact;
+  return count_choice_text(exact, range);
+}
+
+Json range_json(const std::optional<CountRange>& range) {
+  return range ? Json(range_text(*range)) : Json(nullptr);
+}
+
+Json game_filters_json(const GameFilters& g) {
+  Json columns = Json::array();
+  for (const auto& column : g.columns) columns.push_back(range_json(column));
+  return Json{{"fixed", g.fixed},
+              {"excluded", g.excluded},
+              {"primes", range_json(g.primes)},
+              {"fibonacci", range_json(g.fibonacci)},
+              {"frame", range_json(g.frame)},
+              {"multiples_of_3", range_json(g.multiples_of_3)},
+              {"sum", range_json(g.sum)},
+              {"max_run", range_json(g.max_run)},
+              {"columns", std::move(columns)}};
+}
+
+// The filters of the game's numbers, read by the configuration's own rules: a file never holds a
+// filter the run would refuse.
+GameFilters game_filters_member(const Json& object) {
+  expect_members(object, FILTER_MEMBERS, "filters");
+  const auto range_member = [&](const char* name, std::string& text) {
+    const Json& value = object[name];
+    if (value.is_null()) return;
+    if (!value.is_string())
+      refuse("O membro \"filters." + std::string(name) +
+             "\" deve ser uma faixa (\"4–6\") ou null.");
+    text = value.get<std::string>();
+  };
+  const auto list_member = [&](const char* name, std::string& text) {
+    const Json& value = object[name];
+    const std::string rule =
+        "O membro \"filters." + std::string(name) + "\" deve ser uma lista de dezenas de 1 a 25.";
+    if (!value.is_array()) refuse(rule);
+    for (const Json& n : value) {
+      if (!n.is_number_integer()) refuse(rule);
+      text += " " + integer_text(n.get<std::int64_t>());
+    }
+  };
+  GameFilterTexts texts;
+  list_member("fixed", texts.fixed);
+  list_member("excluded", texts.excluded);
+  range_member("primes", texts.primes);
+  range_member("fibonacci", texts.fibonacci);
+  range_member("frame", texts.frame);
+  range_member("multiples_of_3", texts.multiples_of_3);
+  range_member("sum", texts.sum);
+  range_member("max_run", texts.max_run);
+  const Json& columns = object["columns"];
+  if (!columns.is_array() || columns.size() != 5)
+    refuse("O membro \"filters.columns\" deve ser uma lista de 5 faixas (ou null).");
+  for (std::size_t c = 0; c < 5; ++c) {
+    if (columns[c].is_null()) continue;
+    if (!columns[c].is_string())
+      refuse("O membro \"filters.columns\" deve ser uma lista de 5 faixas (ou null).");
+    texts.columns[c] = columns[c].get<std::string>();
+  }
+  return read_game_filters(texts);
+}
+
 }  // namespace
 
 Filters filters_of(const ConfigurationTexts& texts) {
@@ -109,6 +200,9 @@ Filters filters_of(const ConfigurationTexts& texts) {
   f.result_quantity = c.result_quantity;
   f.exact_odd = static_cast<int>(c.exact_odd);
   f.exact_repeated = static_cast<int>(c.exact_repeated);
+  f.odd_range = c.odd_range;
+  f.repeated_range = c.repeated_range;
+  f.game_filters = c.filters;
   for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
     f.quadrants[q] = c.quadrants[q].second;
     if (f.quadrants[q].mode == MODE_EXACT) continue;
@@ -131,8 +225,9 @@ Filters filters_of(const ConfigurationTexts& texts) {
 std::vector<int> apply_filters(const Filters& filters, const std::vector<int>& available_forces,
                                ConfigurationTexts& texts) {
   texts.result_quantity = integer_text(filters.result_quantity);
-  texts.exact_odd = integer_text(filters.exact_odd);
-  texts.exact_repeat = integer_text(filters.exact_repeated);
+  texts.exact_odd = count_choice_text(filters.exact_odd, filters.odd_range);
+  texts.exact_repeat = count_choice_text(filters.exact_repeated, filters.repeated_range);
+  texts.filters = game_filter_texts(filters.game_filters);
   for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
     texts.quadrant_modes[q] = filters.quadrants[q].mode;
     texts.quadrant_values[q] = integer_text(filters.quadrants[q].value);
@@ -175,11 +270,12 @@ std::string filter_file_text(const Filters& f) {
     quadrants[std::string(QUADRANTS[q].name)] =
         Json{{"mode", f.quadrants[q].mode}, {"value", f.quadrants[q].value}};
   }
-  const Json document = {
-      {"format_version", FILTER_FILE_VERSION},
+  const bool needs_version_2 = f.odd_range || f.repeated_range || f.game_filters.any_on();
+  Json document = {
+      {"format_version", needs_version_2 ? FILTER_FILE_VERSION : 1},
       {"result_quantity", f.result_quantity},
-      {"exact_odd", f.exact_odd},
-      {"exact_repeated", f.exact_repeated},
+      {"exact_odd", count_json(f.exact_odd, f.odd_range)},
+      {"exact_repeated", count_json(f.exact_repeated, f.repeated_range)},
       {"quadrants", std::move(quadrants)},
       {"lunar_selection", f.lunar_selection},
       {"lunar_mode", f.lunar_mode},
@@ -190,6 +286,7 @@ std::string filter_file_text(const Filters& f) {
                             {"third", f.active_steps.third}}},
       {"accepted_forces", f.accepted_forces},
   };
+  if (needs_version_2) document["filters"] = game_filters_json(f.game_filters);
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -207,19 +304,22 @@ Filters parse_filter_file(std::string_view text) {
     refuse("Falta o membro \"format_version\": não é um arquivo de filtros.");
   }
   const Json& version = document["format_version"];
-  if (!version.is_number_integer() || version.get<std::int64_t>() != FILTER_FILE_VERSION) {
-    refuse("Versão de formato não suportada: " + version.dump() + " (este programa lê a versão " +
-           integer_text(FILTER_FILE_VERSION) + ").");
+  if (!version.is_number_integer() || version.get<std::int64_t>() < 1 ||
+      version.get<std::int64_t>() > FILTER_FILE_VERSION) {
+    refuse("Versão de formato não suportada: " + version.dump() +
+           " (este programa lê as versões 1 e " + integer_text(FILTER_FILE_VERSION) + ").");
   }
-  expect_members(document, MEMBERS, "");
+  const bool version_2 = version.get<std::int64_t>() == 2;
+  expect_members(document,
+                 std::span(MEMBERS.data(), version_2 ? MEMBERS.size() : VERSION_1_MEMBERS), "");
 
   Filters f;
   f.result_quantity =
       integer_member(document["result_quantity"], "result_quantity", 1, MAXIMUM_QUANTITY);
-  f.exact_odd =
-      static_cast<int>(integer_member(document["exact_odd"], "exact_odd", 6, 9, "6, 7, 8 ou 9"));
-  f.exact_repeated = static_cast<int>(
-      integer_member(document["exact_repeated"], "exact_repeated", 7, 10, "7, 8, 9 ou 10"));
+  f.exact_odd = count_member(document["exact_odd"], "exact_odd", 6, 9, "6, 7, 8 ou 9", version_2,
+                             f.exact_odd, f.odd_range);
+  f.exact_repeated = count_member(document["exact_repeated"], "exact_repeated", 7, 10,
+                                  "7, 8, 9 ou 10", version_2, f.exact_repeated, f.repeated_range);
 
   const Json& quadrants = document["quadrants"];
   std::array<std::string_view, 5> names{};
@@ -263,6 +363,7 @@ Filters parse_filter_file(std::string_view text) {
     }
   }
   f.accepted_forces.assign(seen.begin(), seen.end());
+  if (version_2) f.game_filters = game_filters_member(document["filters"]);
   return f;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ struct Filters {
   std::int64_t result_quantity = 50;
   int exact_odd = 7;
   int exact_repeated = 9;
+  // Set when the count is a range ("Livre" is 0–15) instead of the exact value above.
+  std::optional<CountRange> odd_range;
+  std::optional<CountRange> repeated_range;
   // In QUADRANTS order. The value is the spinbox's: in a mode other than "Quantidade exata" the
   // run ignores it, and the file keeps it only so that the spinbox shows it again.
   std::array<QuadrantRule, 5> quadrants;
@@ -26,11 +30,14 @@ struct Filters {
   std::string rule_11_22;
   ActiveSteps active_steps;
   std::vector<int> accepted_forces;  // ascending, never empty
+  GameFilters game_filters;          // the filters of the game's numbers
   friend bool operator==(const Filters&, const Filters&) = default;
 };
 
-// The version written in every filter file and the only one read.
-inline constexpr int FILTER_FILE_VERSION = 1;
+// The version written in a filter file that holds a range of odd or repeated numbers or a
+// filter of the game's numbers; one that holds none of them is written as version 1, which
+// every copy of the program reads. Both versions are read.
+inline constexpr int FILTER_FILE_VERSION = 2;
 // A filter file is a few hundred bytes; anything near this is not one.
 inline constexpr std::uintmax_t FILTER_FILE_MAX_BYTES = 1 << 20;
 
@@ -49,7 +56,8 @@ std::vector<int> apply_filters(const Filters& filters, const std::vector<int>& a
 std::string dropped_forces_text(const std::vector<int>& dropped);
 
 // The file's JSON text: an object with "format_version" first, the filters under the names of the
-// run's configuration, two spaces a level, a final line feed.
+// run's configuration (in version 2 also "filters", every filter of the game's numbers, null when
+// off), two spaces a level, a final line feed.
 std::string filter_file_text(const Filters& filters);
 
 // Reads a filter file's text; throws Error naming the first thing that is wrong (not JSON, a

@@ -103,7 +103,67 @@ std::string list_text(const std::vector<int>& numbers) {
   return out;
 }
 
+double percentage_of(std::int64_t count, std::size_t total) {
+  return total == 0 ? 0.0 : static_cast<double>(count) / static_cast<double>(total) * 100;
+}
+
+// "5 primos", "1 primo", "Soma 190–199", …: one value of a filter as the tab lists it.
+std::string value_text(GameFilter filter, const CountRange& v, int column) {
+  const std::string n = std::to_string(v.low);
+  const bool one = v.low == 1;
+  switch (filter) {
+    case GameFilter::primes:
+      return n + (one ? " primo" : " primos");
+    case GameFilter::fibonacci:
+      return n + " de Fibonacci";
+    case GameFilter::frame:
+      return n + " na moldura";
+    case GameFilter::multiples_of_3:
+      return n + (one ? " múltiplo de 3" : " múltiplos de 3");
+    case GameFilter::sum:
+      return "Soma " + range_text(v);
+    case GameFilter::max_run:
+      return "Sequência de " + n;
+    case GameFilter::columns:
+      return n + " na coluna " + std::to_string(column);
+    default:
+      return n;
+  }
+}
+
 }  // namespace
+
+std::vector<ValueShare> history_shares(std::span<const EventRecord> events, GameFilter filter,
+                                       int column) {
+  const CountRange possible = possible_range(filter);
+  const int width = filter == GameFilter::sum ? 10 : 1;
+  std::vector<int> counts(static_cast<std::size_t>((possible.high - possible.low) / width + 1), 0);
+  for (const EventRecord& e : events)
+    counts[static_cast<std::size_t>(
+        (game_value(filter, number_mask(e.numbers), column) - possible.low) / width)] += 1;
+  std::vector<ValueShare> shares;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (counts[i] == 0) continue;
+    ValueShare share;
+    share.values.low = possible.low + static_cast<int>(i) * width;
+    share.values.high = std::min(possible.high, share.values.low + width - 1);
+    share.count = counts[i];
+    share.percentage = percentage_of(counts[i], events.size());
+    share.text = value_text(filter, share.values, column) + ": " + two_decimals(share.percentage) +
+                 "% (" + count_text(counts[i], "concurso", "concursos") + ")";
+    shares.push_back(std::move(share));
+  }
+  return shares;
+}
+
+std::string range_share_text(std::span<const EventRecord> events, GameFilter filter,
+                             const CountRange& range, int column) {
+  std::int64_t inside = 0;
+  for (const EventRecord& e : events)
+    inside += range.contains(game_value(filter, number_mask(e.numbers), column)) ? 1 : 0;
+  return range_text(range) + ": " + two_decimals(percentage_of(inside, events.size())) +
+         "% dos concursos (" + std::to_string(inside) + ")";
+}
 
 CountRange possible_range(GameFilter filter) {
   switch (filter) {

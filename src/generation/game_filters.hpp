@@ -177,6 +177,20 @@ GameFilters read_game_filters(const GameFilterTexts& texts);
 // The texts that read back to these filters ("4–6", "01 02 13").
 GameFilterTexts game_filter_texts(const GameFilters& filters);
 
+// The share of the real draws that had each value of a filter (the sum in bins of 10 from 120),
+// as the configuration tab shows it beside the filter; values no draw had are left out.
+struct ValueShare {
+  CountRange values;
+  int count = 0;
+  double percentage = 0;  // count ÷ draws × 100
+  std::string text;       // "5 primos: 32.40% (1238 concursos)"
+};
+std::vector<ValueShare> history_shares(std::span<const EventRecord> events, GameFilter filter,
+                                       int column = 1);
+// The share of the real draws inside a range: "4–6: 78.40% dos concursos (2996)".
+std::string range_share_text(std::span<const EventRecord> events, GameFilter filter,
+                             const CountRange& range, int column = 1);
+
 // A range as typed: "A-B", "A–B", "A a B" or one number; nullopt for the empty text and "Livre"
 // (any case). Throws Error naming `field` when it is none of these or A > B.
 std::optional<CountRange> read_count_range(std::string_view text, std::string_view field);

@@ -84,10 +84,15 @@ std::string details_text(const ScoreRecord& record) {
 }
 
 std::string summary_text(const GenerationMetadata& metadata, std::size_t presented) {
-  return grouped(metadata.examined) + " combinações analisadas integralmente • " +
-         grouped(metadata.eliminated_history) + " combinações idênticas eliminadas • " +
-         grouped(metadata.eliminated_lunar) + " eliminadas pelo filtro lunar • " +
-         grouped(metadata.approved) + " aprovadas • " +
+  std::string out = grouped(metadata.examined) + " combinações analisadas integralmente • " +
+                    grouped(metadata.eliminated_history) + " combinações idênticas eliminadas • " +
+                    grouped(metadata.eliminated_lunar) + " eliminadas pelo filtro lunar • ";
+  // Each filter of the game's numbers that was on, with what it removed.
+  for (int f = 0; f < GAME_FILTER_COUNT; ++f)
+    if ((metadata.filters_on >> f) & 1u)
+      out += grouped(metadata.eliminated_by_filter[f]) + " eliminadas pelo filtro " +
+             std::string(GAME_FILTERS[f].name) + " • ";
+  return out + grouped(metadata.approved) + " aprovadas • " +
          integer_text(static_cast<std::int64_t>(presented)) + " apresentadas";
 }
 

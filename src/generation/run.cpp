@@ -6,6 +6,7 @@
 #include <bit>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,7 @@ constexpr double FAST_PATH_MARGIN = 1e-9;
 constexpr std::size_t PARTS_PER_CHUNK = 8;
 constexpr std::size_t RECORDS_PER_THREAD = 256;
 constexpr std::size_t PENDING_RESERVE = std::size_t{1} << 14;  // games, before the first cut
+constexpr int MOST_ABSENT_CHOICES = 252;                       // C(10, 5)
 
 // Calls work(i) for every i below `threads`, each on a thread of its own (0 on this one).
 template <typename Work>
@@ -46,6 +48,8 @@ struct RunSetup {
   RunTables tables;
   AbsentChoices choices;
   std::vector<std::uint32_t> kept_parts;  // positions in the last draw
+  CountRange odd_counts;                  // the odd counts a game may have
+  GamePredicate predicate;                // the filters of the game's numbers
   std::optional<RankingKey> probe_key;
   std::size_t quantity = 0;  // how many games the run keeps
   bool lunar_filter = false;
@@ -67,7 +71,8 @@ enum CandidateTest : std::uint8_t {
   PASSED,
   FAILED_QUADRANTS,
   FAILED_RULE,
-  FAILED_HISTORY,
+  FAILED_FILTER,  // the filters of the game's numbers, one value each in GameFilter order
+  FAILED_HISTORY = FAILED_FILTER + GAME_FILTER_COUNT,
   FAILED_FORCE,
   CANDIDATE_TESTS
 };
@@ -90,7 +95,7 @@ struct GroupScratch {
 
 // One thread's share of a run: its counters and its kept set, merged at the end.
 struct ThreadShare {
-  explicit ThreadShare(const RunSetup& run) : scratch(run.choices.count()), kept(run.quantity) {}
+  explicit ThreadShare(std::size_t quantity) : scratch(MOST_ABSENT_CHOICES), kept(quantity) {}
   GenerationMetadata counters;
   std::array<std::int64_t, CANDIDATE_TESTS> failed{};  // by the test that dropped the candidate
   GroupScratch scratch;
@@ -165,10 +170,15 @@ GameScores exact_scores(const RunSetup& run, const KeptChoice& s, const KeptExac
         sx.moon_number + x.moon_number, sx.moon_number_terms, kept, x.moon_number_terms);
     const double transition_component = exact_mean_of_parts(
         sx.moon_stay + x.moon_entry, sx.moon_stay_terms, kept, x.moon_entry_terms);
+    // The odd component of the game's own odd count: a range of odd counts scores each game
+    // with its own.
+    const double odd_component = c.moon_odd_component[std::popcount((s.mask | e.mask) & ODD_MASK)];
     g.lunar_score =
-        lunar_score_of(number_component, transition_component, t.moon_repeat, t.odd_component,
+        lunar_score_of(number_component, transition_component, t.moon_repeat, odd_component,
                        t.moon_quadrant[code], c.moon_rule_component[category]);
-    g.lunar_occurrence = t.lunar_occurrence[code * 4 + category];
+    const std::array<double, 4> occurrence = {t.moon_repeat, odd_component, t.moon_quadrant[code],
+                                              c.moon_rule_component[category]};
+    g.lunar_occurrence = clamp(exact_mean(occurrence));
   }
   finish_scores(c, g);
   return g;
@@ -243,38 +253,53 @@ void cut_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
   if (pending.size() > run.quantity + run.quantity / 2) settle_pending(run, share, shared);
 }
 
+void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, int begin, int end,
+                    ThreadShare& share, SharedState& shared);
+
 // Every candidate that keeps the given part of the last draw, through the tests in their order:
-// odd count, quadrants, 11–22 rule, already drawn, force, lunar minimum; the approved ones are
-// counted against the probe and offered to the thread's kept set.
+// odd count, quadrants, 11–22 rule, the filters of the game's numbers, already drawn, force,
+// lunar minimum; the approved ones are counted against the probe and offered to the thread's
+// kept set.
 void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
                     SharedState& shared) {
+  GenerationMetadata& m = share.counters;
+  const KeptChoice s = make_kept_choice(run.context, run.tables, run.parts, run.kept_parts[part]);
+
+  const std::int64_t choice_count = run.choices.count();
+  m.examined += choice_count;
+  // Step 1. The odd count, for the whole part at once: only the choices whose odd count
+  // completes one in the range pass. The choices are grouped by their odd count, and each
+  // group is scanned on its own, since the lunar score reads the game's odd count.
+  const int size = GAME_SIZE - std::popcount(run.kept_parts[part]);
+  const int lowest = std::max(0, run.odd_counts.low - s.odd);
+  const int highest = std::min(size, run.odd_counts.high - s.odd);
+  // On a long history the index of past draws lies far in memory: the next part's bits are
+  // fetched ahead, while this one is scanned.
+  if (part + 1 < run.kept_parts.size())
+    __builtin_prefetch(run.stats.drawn_index.kept(run.kept_parts[part + 1]));
+  std::int64_t in_range = 0;
+  for (int odd = lowest; odd <= highest; ++odd) {
+    const int begin = run.choices.group_begin(odd);
+    const int end = run.choices.group_begin(odd + 1);
+    in_range += end - begin;
+    if (begin < end) scan_odd_group(run, part, s, begin, end, share, shared);
+  }
+  m.eliminated_odd += choice_count - in_range;
+}
+
+// The candidates of a kept part whose absent choices are [begin, end), all with one odd count.
+void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, int begin, int end,
+                    ThreadShare& share, SharedState& shared) {
   const Configuration& configuration = run.configuration;
   const RunTables& t = run.tables;
   const AbsentColumns& e = run.choices.columns();
   GenerationMetadata& m = share.counters;
   GroupScratch& w = share.scratch;
   const std::uint32_t positions = run.kept_parts[part];
-  const KeptChoice s = make_kept_choice(run.context, t, run.parts, positions);
-
-  const std::int64_t choice_count = run.choices.count();
-  m.examined += choice_count;
-  // Step 1. The odd count, for the whole part at once: only the choices with the missing odd
-  // count pass.
-  const std::int64_t wanted_odd = configuration.exact_odd - s.odd;
-  if (wanted_odd < 0 || wanted_odd > GAME_SIZE) {
-    m.eliminated_odd += choice_count;
-    return;
-  }
-  const int begin = run.choices.group_begin(static_cast<int>(wanted_odd));
-  const int end = run.choices.group_begin(static_cast<int>(wanted_odd) + 1);
-  m.eliminated_odd += choice_count - (end - begin);
 
   // The past draws that keep exactly this part, by the rank of what they take of the absent
-  // numbers. On a long history the index lies far in memory: the next part's bits are fetched
-  // ahead, while this one is scanned.
+  // numbers.
   const std::uint64_t* drawn = run.stats.drawn_index.kept(positions);
-  if (part + 1 < run.kept_parts.size())
-    __builtin_prefetch(run.stats.drawn_index.kept(run.kept_parts[part + 1]));
 
   // Step 2. The cheap tests of every candidate of the group, without a branch: each records the
   // first test it fails, and those that pass them all are listed. Alongside, what its score
@@ -292,6 +317,10 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
     int failed = PASSED;
     failed = t.force_accepted[sum] ? failed : FAILED_FORCE;
     failed = DrawnIndex::taken(drawn, e.drawn_rank[choice]) ? FAILED_HISTORY : failed;
+    if (run.predicate.active()) {
+      const std::optional<GameFilter> filter = run.predicate.first_failure(mask, sum);
+      failed = filter ? FAILED_FILTER + static_cast<int>(*filter) : failed;
+    }
     failed = t.rule_ok[category] ? failed : FAILED_RULE;
     failed = t.quadrant_ok[code] ? failed : FAILED_QUADRANTS;
     share.failed[failed] += 1;
@@ -325,7 +354,8 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
     in.moon_stay_kept = s.moon_stay;
     in.repeat_score = t.repeat_score;
     in.moon_repeat = t.moon_repeat;
-    in.odd_component = t.odd_component;
+    in.odd_component = run.context.moon_odd_component[static_cast<std::size_t>(
+        s.odd + std::popcount(e.mask[begin] & ODD_MASK))];
     in.steps = configuration.active_steps;
     in.lunar_active = run.context.lunar_active;
     in.lunar_enabled = run.context.lunar_enabled;
@@ -445,14 +475,18 @@ std::optional<RankingKey> judge_probe(const Combination& game, const Configurati
   if (std::popcount(mask) != GAME_SIZE)
     throw Error("O jogo sondado deve ter 15 dezenas distintas de 1 a 25.");
   const std::uint32_t last = number_mask(stats.events.back().numbers);
-  const auto fails = [&](const char* test) {
+  const auto fails = [&](std::string_view test) {
     outcome.eliminated_by = test;
     return std::optional<RankingKey>();
   };
-  if (std::popcount(mask & last) != configuration.exact_repeated) return fails("repeated");
-  if (std::popcount(mask & ODD_MASK) != configuration.exact_odd) return fails("odd");
+  if (!repeated_counts(configuration).contains(std::popcount(mask & last)))
+    return fails("repeated");
+  if (!odd_counts(configuration).contains(std::popcount(mask & ODD_MASK))) return fails("odd");
   if (!quadrant_matches(game, configuration.quadrants)) return fails("quadrants");
   if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails("rule_11_22");
+  const GamePredicate predicate(configuration.filters);
+  if (const auto failed = predicate.first_failure(mask, game_value(GameFilter::sum, mask)))
+    return fails(info_of(*failed).key);
   if (stats.was_drawn(mask)) return fails("history");
   const ScoreRecord record = score_game(game, configuration, stats);
   if (!configuration.accepted_forces.contains(record.force)) return fails("force");
@@ -491,47 +525,61 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     probe_key = judge_probe(*options.probe, configuration, stats, *result.probe);
   }
 
-  // The last draw L, the absent numbers A, and how many of each a candidate takes.
+  // The last draw L, the absent numbers A, and how many of each a candidate takes: one stage
+  // of the run for each count of L in the chosen range that a game can keep.
   ScoreContext context = make_score_context(configuration, stats);
   const DrawParts parts = split_at_last_draw(context.last_mask);
-  const std::int64_t repeated = configuration.exact_repeated;
-  if (repeated < 0 || repeated > LAST_DRAW_SIZE || LAST_DRAW_SIZE - repeated > ABSENT_SIZE)
-    return result;  // no game keeps that many numbers of the last draw
-  const int r = static_cast<int>(repeated);
-
+  const CountRange repeated = repeated_counts(configuration);
   const ActiveSteps& steps = configuration.active_steps;
-  const RunSetup run{
-      .configuration = configuration,
-      .stats = stats,
-      .context = context,
-      .parts = parts,
-      .tables = make_run_tables(context, r),
-      .choices = AbsentChoices(context, parts, GAME_SIZE - r),
-      .kept_parts = kept_parts(r),
-      .probe_key = probe_key,
-      .quantity =
-          static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)),
-      .lunar_filter = configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER,
-      .numbers_alone_rank = !options.exact_only && !steps.first && !steps.second && !steps.third &&
-                            !context.lunar_active,
-      .margin = options.exact_only ? std::numeric_limits<double>::infinity() : FAST_PATH_MARGIN,
-  };
+  const GamePredicate predicate(configuration.filters);
+  std::array<std::unique_ptr<const RunSetup>, LAST_DRAW_SIZE + 1> stages;
+  std::size_t most_parts = 0;
+  for (int r = std::max(repeated.low, LAST_DRAW_SIZE - ABSENT_SIZE);
+       r <= std::min(repeated.high, LAST_DRAW_SIZE); ++r) {
+    stages[r] = std::make_unique<const RunSetup>(RunSetup{
+        .configuration = configuration,
+        .stats = stats,
+        .context = context,
+        .parts = parts,
+        .tables = make_run_tables(context, r),
+        .choices = AbsentChoices(context, parts, GAME_SIZE - r),
+        .kept_parts = kept_parts(r),
+        .odd_counts = odd_counts(configuration),
+        .predicate = predicate,
+        .probe_key = probe_key,
+        .quantity =
+            static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)),
+        .lunar_filter = configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER,
+        .numbers_alone_rank = !options.exact_only && !steps.first && !steps.second &&
+                              !steps.third && !context.lunar_active,
+        .margin = options.exact_only ? std::numeric_limits<double>::infinity() : FAST_PATH_MARGIN,
+    });
+    most_parts = std::max(most_parts, stages[r]->kept_parts.size());
+  }
+  if (most_parts == 0) return result;  // no game keeps that many numbers of the last draw
 
-  // Every kept part of L, in chunks over the threads; each thread keeps its own counters and
-  // kept set, and they all share the highest floor of the kept sets.
-  const std::size_t part_count = run.kept_parts.size();
+  // Every kept part of L, stage by stage, in chunks over the threads; each thread keeps its own
+  // counters and kept set across the stages, and they all share the highest floor of the kept
+  // sets. A stage settles its pending games before the next begins.
   SharedState shared;
   std::vector<ThreadShare> shares;
-  const unsigned threads = thread_count(options.threads, part_count);
+  const unsigned threads = thread_count(options.threads, most_parts);
   shares.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) shares.emplace_back(run);
-  on_threads(threads, [&](unsigned i) { run_share(run, options, shares[i], shared); });
-  for (const ThreadShare& share : shares)
-    if (share.failure) std::rethrow_exception(share.failure);
-  if (shared.cancelled) {
-    GenerationResult stopped;
-    stopped.cancelled = true;
-    return stopped;
+  for (unsigned i = 0; i < threads; ++i)
+    shares.emplace_back(
+        static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)));
+  for (const auto& stage : stages) {
+    if (!stage) continue;
+    shared.next_chunk = 0;
+    on_threads(std::min(threads, thread_count(options.threads, stage->kept_parts.size())),
+               [&](unsigned i) { run_share(*stage, options, shares[i], shared); });
+    for (const ThreadShare& share : shares)
+      if (share.failure) std::rethrow_exception(share.failure);
+    if (shared.cancelled) {
+      GenerationResult stopped;
+      stopped.cancelled = true;
+      return stopped;
+    }
   }
 
   // The shares merged: the counters added, the kept sets joined into the one with the highest
@@ -550,6 +598,8 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     m.eliminated_rule += share.failed[FAILED_RULE];
     m.eliminated_history += share.failed[FAILED_HISTORY];
     m.eliminated_force += share.failed[FAILED_FORCE];
+    for (int f = 0; f < GAME_FILTER_COUNT; ++f)
+      m.eliminated_by_filter[f] += share.failed[FAILED_FILTER + f];
     m.eliminated_history += c.eliminated_history;
     m.eliminated_odd += c.eliminated_odd;
     m.eliminated_quadrants += c.eliminated_quadrants;
@@ -560,6 +610,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     if (result.probe) result.probe->ranked_above += share.probe_above;
     if (&share != &base) base.kept.merge(std::move(share.kept));
   }
+  m.filters_on = filters_on(configuration.filters);
   const std::vector<KeptGame> best = base.kept.take_best();
 
   // Only now the full records, best first, built on the threads in slices.
@@ -569,9 +620,13 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   std::vector<std::exception_ptr> failures(builders);
   on_threads(builders, [&](unsigned i) {
     try {
-      for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders; ++at)
+      for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders;
+           ++at) {
+        // The stage of a kept game is the count of the last draw's numbers it keeps.
+        const RunSetup& run = *stages[std::popcount(best[at].key.mask & context.last_mask)];
         result.records[at] =
             make_record(context, best[at].key.mask, kept_game_scores(run, best[at]));
+      }
     } catch (...) {
       failures[i] = std::current_exception();
     }

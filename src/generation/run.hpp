@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "analysis/stats.hpp"
 #include "generation/configuration.hpp"
+#include "generation/game_filters.hpp"
 #include "generation/ranking.hpp"
 #include "generation/score.hpp"
 
@@ -22,6 +24,10 @@ struct GenerationMetadata {
   std::int64_t eliminated_force = 0;
   std::int64_t eliminated_lunar = 0;
   std::int64_t approved = 0;
+  // The filters of the game's numbers that were on (bit i for GameFilter i), and what each
+  // removed, indexed by GameFilter; a filter that is off removes nothing and is not reported.
+  std::uint32_t filters_on = 0;
+  std::array<std::int64_t, GAME_FILTER_COUNT> eliminated_by_filter{};
   friend bool operator==(const GenerationMetadata&, const GenerationMetadata&) = default;
 };
 
@@ -40,7 +46,8 @@ struct ProbeOutcome {
   bool passed = false;  // approved by every filter of the run
   // Empty when passed; otherwise the first test that drops it, named as the run's counters are:
   // "repeated" (it does not keep exactly exact_repeated numbers of the last draw), "odd",
-  // "quadrants", "rule_11_22", "history", "force", "lunar".
+  // "quadrants", "rule_11_22", the key of a filter of the game's numbers ("primes", "sum", …),
+  // "history", "force", "lunar".
   std::string eliminated_by;
   // Approved games ranked above it, over the whole approved set (not only the kept ones); 0 when
   // it did not pass. Its rank is 1 + this.

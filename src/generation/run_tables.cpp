@@ -61,16 +61,9 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
   t.quadrant_ok.assign(QUADRANT_CODES, 0);
   t.quadrant_score.assign(QUADRANT_CODES, 0.0);
   t.moon_quadrant.assign(QUADRANT_CODES, 0.0);
-  t.lunar_occurrence.assign(QUADRANT_CODES * 4, 0.0);
 
   t.repeat_score = context.repeat_score[repeated];
   t.moon_repeat = context.moon_repeat_component[repeated];
-  // The odd filter leaves only games with exact_odd odd numbers, so the lunar occurrence
-  // depends on the quadrant counts and the category alone.
-  const int odd_count = configuration.exact_odd >= 0 && configuration.exact_odd <= GAME_SIZE
-                            ? static_cast<int>(configuration.exact_odd)
-                            : 0;
-  t.odd_component = context.moon_odd_component[odd_count];
 
   for (int code = 0; code < QUADRANT_CODES; ++code) {
     std::array<int, 5> counts{};
@@ -89,12 +82,6 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
     }
     t.quadrant_score[code] = exact_mean(occurrences);
     t.moon_quadrant[code] = exact_mean(moon_terms);
-    if (context.lunar_active)
-      for (int category = 0; category < 4; ++category) {
-        const std::array<double, 4> terms = {t.moon_repeat, t.odd_component, t.moon_quadrant[code],
-                                             context.moon_rule_component[category]};
-        t.lunar_occurrence[code * 4 + category] = clamp(exact_mean(terms));
-      }
   }
   for (int category = 0; category < 4; ++category)
     t.rule_ok[category] =

@@ -53,23 +53,22 @@ struct DrawParts {
 DrawParts split_at_last_draw(std::uint32_t last_mask);
 
 // Everything of the scores and filters that depends only on the configuration, the statistics
-// and a small count: by quadrant code, by 11–22 category, by sum of the numbers.
+// and a small count: by quadrant code, by 11–22 category, by sum of the numbers; one set for
+// each count of the last draw's numbers the run keeps.
 struct RunTables {
-  std::vector<char> quadrant_ok;         // by quadrant code: the quadrant filter passes
-  std::vector<double> quadrant_score;    // by quadrant code: the quadrant distribution score
-  std::vector<double> moon_quadrant;     // by quadrant code: the lunar quadrant component
-  std::vector<double> lunar_occurrence;  // by quadrant code × 4 + category
-  std::array<bool, 4> rule_ok{};         // by category: the 11–22 filter passes
-  std::array<SumScores, 271> by_sum{};   // 15 numbers of 1..25 sum to 120..270
+  std::vector<char> quadrant_ok;        // by quadrant code: the quadrant filter passes
+  std::vector<double> quadrant_score;   // by quadrant code: the quadrant distribution score
+  std::vector<double> moon_quadrant;    // by quadrant code: the lunar quadrant component
+  std::array<bool, 4> rule_ok{};        // by category: the 11–22 filter passes
+  std::array<SumScores, 271> by_sum{};  // 15 numbers of 1..25 sum to 120..270
   // The same, flat, for the loop over the candidates.
   std::array<char, 271> force_accepted{};
   std::array<double, 271> second_step{};
   // By number: the terms of the kept part's means as fixed-point sums.
   NumberMap<FixedSum> permanence_fixed{};
   NumberMap<FixedSum> exit_fixed{};
-  double repeat_score = 0;   // every candidate keeps the same count of L
-  double moon_repeat = 0;    // the lunar repeat component, likewise
-  double odd_component = 0;  // the odd filter leaves one odd count
+  double repeat_score = 0;  // every candidate keeps the same count of L
+  double moon_repeat = 0;   // the lunar repeat component, likewise
 };
 RunTables make_run_tables(const ScoreContext& context, int repeated);
 

@@ -16,14 +16,47 @@
 
 namespace dezamar {
 
-// The first test of a run that drops a game, named as the run's counters name it; the run
-// examines only the games that keep the chosen repeated count, so that test has no counter.
-enum class Elimination : std::uint8_t { repeated, odd, quadrants, rule, history, force, lunar };
-inline constexpr std::array<std::string_view, 7> ELIMINATION_KEYS = {
-    "repeated", "odd", "quadrants", "rule_11_22", "history", "force", "lunar"};
-inline constexpr std::array<std::string_view, 7> ELIMINATION_LABELS = {
-    "dezenas repetidas", "dezenas ímpares", "quadrantes",  "regra 11–22",
-    "já sorteado",       "força global",    "filtro lunar"};
+// The first test of a run that drops a game, named as the run's counters name it (the filters of
+// the game's numbers by their GameFilter keys, in their order); the run examines only the games
+// that keep one of the chosen repeated counts, so that test has no counter.
+enum class Elimination : std::uint8_t {
+  repeated,
+  odd,
+  quadrants,
+  rule,
+  fixed,
+  excluded,
+  primes,
+  fibonacci,
+  frame,
+  multiples_of_3,
+  sum,
+  max_run,
+  columns,
+  history,
+  force,
+  lunar
+};
+inline constexpr std::array<std::string_view, 16> ELIMINATION_KEYS = {
+    "repeated", "odd",       "quadrants", "rule_11_22",     "fixed", "excluded",
+    "primes",   "fibonacci", "frame",     "multiples_of_3", "sum",   "max_run",
+    "columns",  "history",   "force",     "lunar"};
+inline constexpr std::array<std::string_view, 16> ELIMINATION_LABELS = {"dezenas repetidas",
+                                                                        "dezenas ímpares",
+                                                                        "quadrantes",
+                                                                        "regra 11–22",
+                                                                        "dezenas fixas",
+                                                                        "dezenas excluídas",
+                                                                        "primos",
+                                                                        "Fibonacci",
+                                                                        "moldura",
+                                                                        "múltiplos de 3",
+                                                                        "soma",
+                                                                        "sequência máxima",
+                                                                        "colunas do volante",
+                                                                        "já sorteado",
+                                                                        "força global",
+                                                                        "filtro lunar"};
 
 // Which draws the walk goes over. Either the last `last` draws (default 100) or the draws whose
 // event numbers lie in from..to. Only a draw with at least two draws before it is walked.

@@ -773,8 +773,9 @@ TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
   const Outcome bad = run({"generate", BASE, "--filters", file.string()});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "O arquivo de filtros é inválido:\n" + file.string() +
-                         "\nVersão de formato não suportada: 3 (este programa lê a versão 1).\n");
+  EXPECT_EQ(bad.err,
+            "O arquivo de filtros é inválido:\n" + file.string() +
+                "\nVersão de formato não suportada: 3 (este programa lê as versões 1 e 2).\n");
 }
 
 TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {

@@ -36,6 +36,48 @@ ConfigurationTexts changed_texts() {
   return t;
 }
 
+TEST(FilterFile, RangesAndTheFiltersOfTheNumbersMakeAVersion2File) {
+  ConfigurationTexts texts = changed_texts();
+  texts.exact_odd = "6-9";
+  texts.exact_repeat = "Livre";
+  texts.filters.primes = "4-6";
+  texts.filters.sum = "180 a 210";
+  texts.filters.columns[2] = "2";
+  texts.filters.fixed = "13 1";
+  texts.filters.excluded = "25";
+  const Filters filters = filters_of(texts);
+  const std::string text = filter_file_text(filters);
+  EXPECT_EQ(text.rfind("{\n  \"format_version\": 2,\n  \"result_quantity\": 120,\n  \"exact_odd\": "
+                       "\"6–9\",\n  \"exact_repeated\": \"Livre\",\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("  \"filters\": {\n    \"fixed\": [\n      1,\n      13\n    ],\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"primes\": \"4–6\",\n    \"fibonacci\": null,"), std::string::npos);
+  EXPECT_EQ(parse_filter_file(text), filters);
+
+  ConfigurationTexts opened;
+  opened.future_number = texts.future_number;
+  opened.future_date = texts.future_date;
+  apply_filters(filters, {2, 9, 22}, opened);
+  EXPECT_EQ(opened.filters.sum, "180–210");
+  EXPECT_EQ(read_configuration(opened), read_configuration(texts));
+
+  // A filter the run refuses is refused in the file too, with the run's message.
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  EXPECT_EQ(error_text([&] { parse_filter_file(replaced("\"4–6\"", "\"6-4\"")); }),
+            "Primos: o início da faixa (6) é maior que o fim (4).");
+  EXPECT_EQ(error_text([&] { parse_filter_file(replaced("\"Livre\"", "\"16\"")); }),
+            "O membro \"exact_repeated\" deve ser 7, 8, 9 ou 10, uma faixa de 0 a 15 (\"6–9\") ou "
+            "\"Livre\".");
+}
+
 TEST(FilterFile, TheTabsFiltersComeBackAsTheRunReadsThem) {
   const ConfigurationTexts texts = changed_texts();
   const Filters filters = filters_of(texts);
@@ -120,10 +162,11 @@ TEST(FilterFile, ABadFileIsRefusedWithWhatIsWrong) {
       {good, "[1, 2]", "O conteúdo deve ser um objeto JSON."},
       {"\"format_version\": 1,", "",
        "Falta o membro \"format_version\": não é um arquivo de filtros."},
-      {"\"format_version\": 1", "\"format_version\": 2",
-       "Versão de formato não suportada: 2 (este programa lê a versão 1)."},
+      {"\"format_version\": 1", "\"format_version\": 3",
+       "Versão de formato não suportada: 3 (este programa lê as versões 1 e 2)."},
+      {"\"format_version\": 1", "\"format_version\": 2", "Falta o membro \"filters\"."},
       {"\"format_version\": 1", "\"format_version\": \"1\"",
-       "Versão de formato não suportada: \"1\" (este programa lê a versão 1)."},
+       "Versão de formato não suportada: \"1\" (este programa lê as versões 1 e 2)."},
       {"\"exact_odd\": 8,", "", "Falta o membro \"exact_odd\"."},
       {"\"exact_odd\": 8", "\"exact_odd\": 8, \"exact_even\": 7",
        "Membro desconhecido: \"exact_even\"."},

@@ -230,5 +230,27 @@ TEST(GameFilters, OddAndRepeatedTakeAnExactCountARangeOrLivre) {
   EXPECT_THROW(read_configuration(t), Error);
 }
 
+TEST(GameFilters, SharesOfTheRealDrawsForEachValue) {
+  // 01–15 (6 primes, sum 120), 11–25 (5 primes, sum 270), 01–15 again.
+  const auto draw = [](int first) {
+    EventRecord e;
+    for (int i = 0; i < GAME_SIZE; ++i) e.numbers[i] = first + i;
+    return e;
+  };
+  const std::vector<EventRecord> events = {draw(1), draw(11), draw(1)};
+  const std::vector<ValueShare> primes = history_shares(events, GameFilter::primes);
+  ASSERT_EQ(primes.size(), 2u);
+  EXPECT_EQ(primes[0].text, "5 primos: 33.33% (1 concurso)");
+  EXPECT_EQ(primes[1].text, "6 primos: 66.67% (2 concursos)");
+  const std::vector<ValueShare> sums = history_shares(events, GameFilter::sum);
+  ASSERT_EQ(sums.size(), 2u);
+  EXPECT_EQ(sums[0].text, "Soma 120–129: 66.67% (2 concursos)");
+  EXPECT_EQ(sums[1].values, (CountRange{270, 270}));
+  EXPECT_EQ(history_shares(events, GameFilter::columns, 2)[0].text,
+            "3 na coluna 2: 100.00% (3 concursos)");
+  EXPECT_EQ(range_share_text(events, GameFilter::primes, {5, 5}), "5: 33.33% dos concursos (1)");
+  EXPECT_EQ(range_share_text({}, GameFilter::sum, {120, 270}), "120–270: 0.00% dos concursos (0)");
+}
+
 }  // namespace
 }  // namespace dezamar

@@ -118,8 +118,8 @@ void FilterFilesTest::a_bad_file_changes_nothing() {
     QString reason;
   } cases[] = {
       {"not json", "O conteúdo não é JSON válido (erro no byte 2)."},
-      {replaced("\"format_version\": 1", "\"format_version\": 2"),
-       "Versão de formato não suportada: 2 (este programa lê a versão 1)."},
+      {replaced("\"format_version\": 1", "\"format_version\": 3"),
+       "Versão de formato não suportada: 3 (este programa lê as versões 1 e 2)."},
       {replaced("\"exact_odd\": 7", "\"exact_odd\": 5"),
        "O membro \"exact_odd\" deve ser 6, 7, 8 ou 9."},
   };

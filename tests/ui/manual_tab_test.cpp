@@ -25,8 +25,12 @@ class ManualTabTest : public QObject {
     QCOMPARE(text.back(), QChar(u'.'));
     QVERIFY(text.endsWith("mostra também número e data do concurso."));
     const QStringList lines = text.split('\n');
-    QCOMPARE(lines.size(), 56);
-    QCOMPARE(lines.count(QString()), 10);
+    // The manual of the filters of the game's numbers and of the statistics comes before the
+    // checking of a game, which ends it.
+    QCOMPARE(lines.size(), 76);
+    QCOMPARE(lines.count(QString()), 12);
+    QVERIFY(lines.contains("FILTROS DAS DEZENAS DO JOGO"));
+    QVERIFY(lines.contains("ESTATÍSTICAS DAS DEZENAS"));
     QCOMPARE(lines[3], QString("1ª ETAPA — FORÇA DE ENTRADA, PERMANÊNCIAS E SUBSTITUIÇÕES"));
     QCOMPARE(lines[37], QString("REGRA 11–22"));
     for (const QString& line : lines) QCOMPARE(line, line.trimmed());

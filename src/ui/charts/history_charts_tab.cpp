@@ -14,11 +14,13 @@
 #include <exception>
 
 #include "analysis/distributions.hpp"
+#include "analysis/number_statistics.hpp"
 #include "base/error.hpp"
 #include "base/file_choice.hpp"
 #include "base/format.hpp"
 #include "base/typed_values.hpp"
 #include "ui/charts/chart_panel.hpp"
+#include "ui/charts/pair_heat_map.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/widgets/theme.hpp"
@@ -86,11 +88,14 @@ HistoryChartsTab::HistoryChartsTab(ActionHost& host, QWidget* parent)
   odd_ = new ChartPanel(host_, QStringLiteral("odd"));
   repeat_ = new ChartPanel(host_, QStringLiteral("repeat"));
   sum_ = new ChartPanel(host_, QStringLiteral("sum"));
+  cycle_ = new ChartPanel(host_, QStringLiteral("cycle"));
   pages_->addTab(_build_frequency_page(), QStringLiteral("Frequência das dezenas"));
   pages_->addTab(absence_, QStringLiteral("Ausência atual"));
   pages_->addTab(odd_, QStringLiteral("Ímpares"));
   pages_->addTab(repeat_, QStringLiteral("Repetidas"));
   pages_->addTab(sum_, QStringLiteral("Soma das dezenas"));
+  pages_->addTab(cycle_, QStringLiteral("Ciclo das dezenas"));
+  pages_->addTab(_build_pairs_page(), QStringLiteral("Pares"));
   show_history(nullptr);
 }
 
@@ -129,11 +134,99 @@ QWidget* HistoryChartsTab::_build_frequency_page() {
   return page;
 }
 
+QWidget* HistoryChartsTab::_build_pairs_page() {
+  auto* page = new QWidget;
+  page->setProperty("plain_frame", true);
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(12);
+  pairs_ = new PairHeatMap;
+  row->addWidget(pairs_, 1);
+  pairs_list_ = new QLabel;
+  pairs_list_->setObjectName("pairs_list");
+  pairs_list_->setTextFormat(Qt::PlainText);
+  pairs_list_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  pairs_list_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  pairs_list_->setFocusPolicy(Qt::StrongFocus);
+  pairs_list_->setAccessibleName(QStringLiteral("Pares e trios mais e menos frequentes"));
+  row->addWidget(pairs_list_);
+  return page;
+}
+
 void HistoryChartsTab::show_history(std::shared_ptr<const Stats> stats) {
   stats_ = std::move(stats);
   redraw_frequency();
   _draw_absence();
   _draw_distributions();
+  _draw_cycles();
+  _draw_pairs();
+}
+
+void HistoryChartsTab::_draw_cycles() {
+  ChartPanel& panel = *cycle_;
+  panel.clear(QStringLiteral("Ciclo das dezenas: concursos até sair as 25"));
+  if (!stats_) {
+    panel.note()->setText(NO_BASE);
+    return;
+  }
+  const NumberCycles cycles = number_cycles(stats_->events);
+  const QString current =
+      cycles.current.draws == 0
+          ? QStringLiteral(
+                "O último concurso fechou um ciclo: o próximo começa no concurso "
+                "seguinte.")
+          : QStringLiteral("Ciclo atual: desde o concurso %1, %2; faltam %3.")
+                .arg(qs(integer_text(*cycles.current.first_event)),
+                     draws_text(cycles.current.draws), qs(numbers_text(cycles.current.missing)));
+  if (cycles.lengths.empty()) {
+    panel.note()->setText(QStringLiteral("Nenhum ciclo fechou ainda. ") + current);
+    return;
+  }
+  // How many closed cycles took each number of draws.
+  std::vector<int> by_length(static_cast<std::size_t>(cycles.longest + 1), 0);
+  for (int length : cycles.lengths) by_length[static_cast<std::size_t>(length)] += 1;
+  QStringList categories;
+  std::vector<std::vector<double>> values(1);
+  for (int length = cycles.shortest; length <= cycles.longest; ++length) {
+    categories.append(QString::number(length));
+    values[0].push_back(by_length[static_cast<std::size_t>(length)]);
+  }
+  QBarSeries* bars =
+      panel.add_bars(categories, {QStringLiteral("Ciclos fechados")}, values,
+                     QStringLiteral("Concursos que o ciclo durou"), QStringLiteral("Ciclos"));
+  panel.label_bars(bars, bar_texts(values, 0));
+  panel.set_file_name(qs(history_file_name("ciclos", stats_->events.back().event_number, "png")));
+  panel.note()->setText(QStringLiteral("%1 ciclos fechados; duração média %2, a menor %3 e a "
+                                       "maior %4 concursos. ")
+                            .arg(cycles.lengths.size())
+                            .arg(qs(decimal_text(cycles.mean, 2)))
+                            .arg(cycles.shortest)
+                            .arg(cycles.longest) +
+                        current);
+}
+
+void HistoryChartsTab::_draw_pairs() {
+  if (!stats_) {
+    pairs_->show_pairs(std::nullopt);
+    pairs_list_->setText(NO_BASE);
+    return;
+  }
+  PairStatistics pairs = pair_statistics(stats_->events);
+  const auto listed = [](const std::vector<NumberGroupCount>& groups) {
+    QString out;
+    for (const NumberGroupCount& g : groups) {
+      QStringList numbers;
+      for (int n : g.numbers) numbers << QString("%1").arg(n, 2, 10, QChar('0'));
+      out += QStringLiteral("%1: %2\n").arg(numbers.join(QLatin1Char(' '))).arg(g.count);
+    }
+    return out;
+  };
+  pairs_list_->setText(QStringLiteral("Acaso: %1 concursos por par\n\nPares mais frequentes\n%2\n"
+                                      "Pares menos frequentes\n%3\nTrios mais frequentes\n%4")
+                           .arg(qs(decimal_text(pairs.expected, 2)), listed(pairs.top),
+                                listed(pairs.bottom), listed(top_trios(stats_->events)))
+                           .trimmed());
+  pairs_->show_pairs(std::move(pairs));
 }
 
 void HistoryChartsTab::redraw_frequency() {
@@ -187,7 +280,20 @@ void HistoryChartsTab::redraw_frequency() {
   chance->append(-0.5, expected);
   chance->append(HIGHEST_NUMBER - 0.5, expected);
   panel.attach(chance);
-  panel.note()->setText(QStringLiteral("Quantos concursos tiveram cada dezena.") + capped);
+  QString note = QStringLiteral("Quantos concursos tiveram cada dezena.") + capped;
+  if (last_choice_->isChecked()) {
+    // Hot and cold: the five that came most and least in these draws.
+    const RecentFrequency recent = recent_frequency(stats_->events, draws.size());
+    const auto listed = [&](auto first, auto last) {
+      QStringList numbers;
+      for (auto at = first; at != last; ++at) numbers << QString("%1").arg(*at, 2, 10, QChar('0'));
+      return numbers.join(QLatin1Char(' '));
+    };
+    note += QStringLiteral(" Quentes: %1. Frias: %2.")
+                .arg(listed(recent.ranked.begin(), recent.ranked.begin() + 5),
+                     listed(recent.ranked.end() - 5, recent.ranked.end()));
+  }
+  panel.note()->setText(note);
   panel.set_file_name(
       qs(history_file_name("frequencia", stats_->events.back().event_number, "png")));
 }
@@ -199,24 +305,30 @@ void HistoryChartsTab::_draw_absence() {
     panel.note()->setText(NO_BASE);
     return;
   }
-  std::vector<std::vector<double>> values(2);
+  const NumberMap<NumberDelay> delays = number_delays(stats_->events);
+  std::vector<std::vector<double>> values(3);
   for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
     values[0].push_back(stats_->absence_streak[n]);
     values[1].push_back(stats_->maximum_absence[n]);
+    values[2].push_back(delays[n].mean);
   }
   QBarSeries* bars = panel.add_bars(
       number_categories(),
-      {QStringLiteral("Ausência atual"), QStringLiteral("Maior ausência no histórico")}, values,
-      QStringLiteral("Dezena"), QStringLiteral("Concursos seguidos sem sair"));
+      {QStringLiteral("Ausência atual"), QStringLiteral("Maior ausência no histórico"),
+       QStringLiteral("Atraso médio entre saídas")},
+      values, QStringLiteral("Dezena"), QStringLiteral("Concursos seguidos sem sair"));
   // The longest run is the background of the current one, not a figure of chance: a softer
   // purple, still 3:1 against the white.
   bars->barSets().at(1)->setColor(QColor(PURPLE_SOFT));
   bars->barSets().at(1)->setBorderColor(QColor(PURPLE_SOFT));
-  panel.label_bars(bars, bar_texts(values, 0));
+  std::vector<QStringList> texts = bar_texts({values[0], values[1]}, 0);
+  texts.push_back(bar_texts({values[2]}, 1)[0]);  // a mean, with its decimal
+  panel.label_bars(bars, std::move(texts));
   panel.set_file_name(qs(history_file_name("ausencia", stats_->events.back().event_number, "png")));
   panel.note()->setText(QStringLiteral("Ausência atual: concursos seguidos, contados do último "
                                        "para trás, sem a dezena (0 = saiu "
-                                       "no último concurso, %1).")
+                                       "no último concurso, %1); atraso médio: os concursos sem "
+                                       "a dezena entre duas saídas, em média.")
                             .arg(stats_->events.back().event_number));
 }
 

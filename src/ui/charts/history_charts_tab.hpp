@@ -5,6 +5,7 @@
 
 #include "analysis/stats.hpp"
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -13,11 +14,13 @@ namespace dezamar::ui {
 
 class ActionHost;
 class ChartPanel;
+class PairHeatMap;
 
 // The tab "Gráficos": the history as loaded, drawn. How often each number came (the whole
-// history or its last K draws), how long each has been absent now, and the odd count, the
-// numbers kept from the previous draw and the sum of the draws beside their exact chance
-// distributions. Redrawn with every loaded history.
+// history or its last K draws, with the hot and cold numbers there), how long each has been
+// absent now and its delays, the odd count, the numbers kept from the previous draw and the sum
+// of the draws beside their exact chance distributions, the lengths of the cycles of the
+// numbers and how often every pair came out together. Redrawn with every loaded history.
 class HistoryChartsTab : public QWidget {
   Q_OBJECT
  public:
@@ -33,11 +36,17 @@ class HistoryChartsTab : public QWidget {
   ChartPanel* odd_chart() const { return odd_; }
   ChartPanel* repeat_chart() const { return repeat_; }
   ChartPanel* sum_chart() const { return sum_; }
+  ChartPanel* cycle_chart() const { return cycle_; }
+  PairHeatMap* pairs_map() const { return pairs_; }
+  QLabel* pairs_list() const { return pairs_list_; }
 
  private:
   QWidget* _build_frequency_page();
   void _draw_absence();
   void _draw_distributions();
+  QWidget* _build_pairs_page();
+  void _draw_cycles();
+  void _draw_pairs();
 
   ActionHost& host_;
   std::shared_ptr<const Stats> stats_;
@@ -50,6 +59,9 @@ class HistoryChartsTab : public QWidget {
   ChartPanel* odd_ = nullptr;
   ChartPanel* repeat_ = nullptr;
   ChartPanel* sum_ = nullptr;
+  ChartPanel* cycle_ = nullptr;
+  PairHeatMap* pairs_ = nullptr;
+  QLabel* pairs_list_ = nullptr;
 };
 
 }  // namespace dezamar::ui
