@@ -7,10 +7,10 @@
 #include <exception>
 #include <limits>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "base/error.hpp"
+#include "base/worker_pool.hpp"
 #include "generation/exact_mean.hpp"
 #include "generation/kept_set.hpp"
 #include "generation/quick_scores.hpp"
@@ -31,12 +31,11 @@ constexpr std::size_t RECORDS_PER_THREAD = 256;
 constexpr std::size_t PENDING_RESERVE = std::size_t{1} << 14;  // games, before the first cut
 constexpr int MOST_ABSENT_CHOICES = 252;                       // C(10, 5)
 
-// Calls work(i) for every i below `threads`, each on a thread of its own (0 on this one).
+// Calls work(i) for every i below `threads`, side by side on the process's workers and this
+// thread.
 template <typename Work>
-void on_threads(unsigned threads, Work work) {
-  std::vector<std::jthread> helpers;
-  for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&work, i] { work(i); });
-  work(0);
+void on_threads(unsigned threads, Work work, const std::atomic<bool>* cancel = nullptr) {
+  WorkerPool::shared().run(threads, work, cancel);
 }
 
 // What every thread of a run reads, built before the loop.
@@ -47,9 +46,9 @@ struct RunSetup {
   DrawParts parts;
   RunTables tables;
   AbsentChoices choices;
-  std::vector<std::uint32_t> kept_parts;  // positions in the last draw
-  CountRange odd_counts;                  // the odd counts a game may have
-  GamePredicate predicate;                // the filters of the game's numbers
+  const std::vector<std::uint32_t>& kept_parts;  // positions in the last draw
+  CountRange odd_counts;                         // the odd counts a game may have
+  GamePredicate predicate;                       // the filters of the game's numbers
   std::optional<RankingKey> probe_key;
   std::size_t quantity = 0;  // how many games the run keeps
   bool lunar_filter = false;
@@ -78,17 +77,15 @@ enum CandidateTest : std::uint8_t {
 };
 
 // What a thread works out for the candidates of one kept part, by candidate of the odd group:
-// the first test each fails, the figures of the run's tables its score reads, and its estimated
-// index and lunar score. Padded to whole blocks.
+// those that pass the cheap tests, and the estimated index and lunar score of every one. Padded
+// to whole blocks.
 struct GroupScratch {
   explicit GroupScratch(int choices) {
     const std::size_t size = static_cast<std::size_t>(choices) + CANDIDATE_BLOCK;
-    for (auto* column :
-         {&second_step, &quadrant_score, &moon_quadrant, &moon_rule, &final_index, &lunar_score})
-      column->assign(size, 0.0);
+    final_index.assign(size, 0.0);
+    lunar_score.assign(size, 0.0);
     survivors.assign(size, 0);
   }
-  std::vector<double> second_step, quadrant_score, moon_quadrant, moon_rule;
   std::vector<double> final_index, lunar_score;
   std::vector<int> survivors;  // the choices that passed the cheap tests
 };
@@ -306,7 +303,6 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   // reads from the run's tables, gathered in the candidates' order.
   int survivors = 0;
   for (int choice = begin; choice < end; ++choice) {
-    const int at = choice - begin;
     const std::uint32_t mask = s.mask | e.mask[choice];
     const int code = s.code + e.code[choice];
     const int category = category_index(mask);
@@ -326,16 +322,15 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
     share.failed[failed] += 1;
     w.survivors[survivors] = choice;
     survivors += failed == PASSED;
-    w.second_step[at] = t.second_step[sum];
-    w.quadrant_score[at] = t.quadrant_score[code];
-    w.moon_quadrant[at] = t.moon_quadrant[code];
-    w.moon_rule[at] = run.context.moon_rule_component[category];
   }
   if (survivors == 0) return;
 
   // Step 3. The fast path's estimates of every candidate of the group, field by field.
   if (!run.numbers_alone_rank) {
     QuickInputs in;
+    in.mask = e.mask.data() + begin;
+    in.sum = e.sum.data() + begin;
+    in.code = e.code.data() + begin;
     in.entry_strength = e.entry_strength.data() + begin;
     in.entry_delay = e.entry_delay.data() + begin;
     in.moon_number_sum = e.moon_number.data() + begin;
@@ -343,10 +338,15 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
     in.exited_count = s.exited_count;
     for (int i = 0; i < s.exited_count; ++i)
       in.substitution[i] = e.best_substitution[s.exited[i]].data() + begin;
-    in.second_step = w.second_step.data();
-    in.quadrant_score = w.quadrant_score.data();
-    in.moon_quadrant = w.moon_quadrant.data();
-    in.moon_rule = w.moon_rule.data();
+    in.second_step = t.second_step.data();
+    in.quadrant_score = t.quadrant_score.data();
+    in.moon_quadrant = t.moon_quadrant.data();
+    for (std::uint32_t bits = 0; bits < 4; ++bits)
+      in.moon_rule_by_bits[bits] =
+          run.context.moon_rule_component[category_index((bits & 1u) << 10 | (bits & 2u) << 20)];
+    in.kept_mask = s.mask;
+    in.kept_sum = s.sum;
+    in.kept_code = s.code;
     in.permanence_strength = s.permanence_strength;
     in.exit_pressure = s.exit_pressure;
     in.exited_inverse = s.exited_inverse;
@@ -498,10 +498,10 @@ std::optional<RankingKey> judge_probe(const Combination& game, const Configurati
 }
 
 unsigned thread_count(unsigned wanted, std::size_t parts) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned width = WorkerPool::shared().width();
   const std::size_t chunks = (parts + PARTS_PER_CHUNK - 1) / PARTS_PER_CHUNK;
-  return static_cast<unsigned>(
-      std::max<std::size_t>(1, std::min<std::size_t>(wanted == 0 ? cores : wanted, chunks)));
+  return static_cast<unsigned>(std::max<std::size_t>(
+      1, std::min<std::size_t>({wanted == 0 ? width : std::min(wanted, width), chunks})));
 }
 
 }  // namespace
@@ -571,11 +571,13 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   for (const auto& stage : stages) {
     if (!stage) continue;
     shared.next_chunk = 0;
-    on_threads(std::min(threads, thread_count(options.threads, stage->kept_parts.size())),
-               [&](unsigned i) { run_share(*stage, options, shares[i], shared); });
+    on_threads(
+        std::min(threads, thread_count(options.threads, stage->kept_parts.size())),
+        [&](unsigned i) { run_share(*stage, options, shares[i], shared); }, options.cancel);
     for (const ThreadShare& share : shares)
       if (share.failure) std::rethrow_exception(share.failure);
-    if (shared.cancelled) {
+    // A share the pool skipped once the flag was up leaves no mark of its own.
+    if (shared.cancelled || (options.cancel && options.cancel->load())) {
       GenerationResult stopped;
       stopped.cancelled = true;
       return stopped;
