@@ -301,26 +301,38 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   // Step 2. The cheap tests of every candidate of the group, without a branch: each records the
   // first test it fails, and those that pass them all are listed. Alongside, what its score
   // reads from the run's tables, gathered in the candidates' order.
+  // The columns, tables and outputs in locals: the stores below cannot then be taken for
+  // changing them, and nothing is read again per candidate.
+  const std::uint32_t* const masks = e.mask.data();
+  const std::int32_t* const codes = e.code.data();
+  const std::int32_t* const sums = e.sum.data();
+  const std::int32_t* const ranks = e.drawn_rank.data();
+  const char* const force_accepted = t.force_accepted.data();
+  const char* const quadrant_ok = t.quadrant_ok.data();
+  const std::array<bool, 4> rule_ok = t.rule_ok;
+  const bool filtered = run.predicate.active();
+  std::int64_t* const tally = share.failed.data();
+  int* const listed = w.survivors.data();
   int survivors = 0;
   for (int choice = begin; choice < end; ++choice) {
-    const std::uint32_t mask = s.mask | e.mask[choice];
-    const int code = s.code + e.code[choice];
+    const std::uint32_t mask = s.mask | masks[choice];
+    const int code = s.code + codes[choice];
     const int category = category_index(mask);
-    const int sum = s.sum + e.sum[choice];
+    const int sum = s.sum + sums[choice];
     // The earliest test that fails wins, so the tests are written from the last to the first.
     // A further test of the candidate's numbers (its mask) takes its place here, in its order,
     // with a value of its own in CandidateTest.
     int failed = PASSED;
-    failed = t.force_accepted[sum] ? failed : FAILED_FORCE;
-    failed = DrawnIndex::taken(drawn, e.drawn_rank[choice]) ? FAILED_HISTORY : failed;
-    if (run.predicate.active()) {
+    failed = force_accepted[sum] ? failed : FAILED_FORCE;
+    failed = DrawnIndex::taken(drawn, ranks[choice]) ? FAILED_HISTORY : failed;
+    if (filtered) {
       const std::optional<GameFilter> filter = run.predicate.first_failure(mask, sum);
       failed = filter ? FAILED_FILTER + static_cast<int>(*filter) : failed;
     }
-    failed = t.rule_ok[category] ? failed : FAILED_RULE;
-    failed = t.quadrant_ok[code] ? failed : FAILED_QUADRANTS;
-    share.failed[failed] += 1;
-    w.survivors[survivors] = choice;
+    failed = rule_ok[category] ? failed : FAILED_RULE;
+    failed = quadrant_ok[code] ? failed : FAILED_QUADRANTS;
+    tally[failed] += 1;
+    listed[survivors] = choice;
     survivors += failed == PASSED;
   }
   if (survivors == 0) return;
@@ -370,29 +382,46 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
       std::max({shared.floor_index.load(std::memory_order_relaxed), share.pending_floor,
                 share.kept.has_floor() ? share.kept.floor_index()
                                        : -std::numeric_limits<double>::infinity()});
-  std::optional<KeptExact> kept_exact;  // only once a game of the part needs it
+  const double margin = run.margin;
+  const double* const quick_of = w.final_index.data();
+  auto offer_pending = [&](int choice, double quick_index) {
+    if (share.pending.empty())
+      share.pending.reserve(std::min<std::size_t>(2 * run.quantity, PENDING_RESERVE));
+    share.pending.push_back(
+        {quick_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice)});
+    if (share.pending.size() >= 2 * run.quantity) cut_pending(run, share, shared);
+  };
   std::int64_t below_lunar = 0;
-  for (int n = 0; n < survivors; ++n) {
-    const int choice = w.survivors[n];
-    const int at = choice - begin;
-    const double quick_index = run.numbers_alone_rank ? 0.0 : w.final_index[at];
-    if (run.lunar_filter || run.probe_key) {
+  if (!run.lunar_filter && !run.probe_key) {
+    // Only the kept set to offer them to: the estimates alone against its floor.
+    if (run.quantity > 0)
+      for (int n = 0; n < survivors; ++n) {
+        const int choice = listed[n];
+        const double quick_index = run.numbers_alone_rank ? 0.0 : quick_of[choice - begin];
+        if (quick_index + margin < floor_index) continue;
+        offer_pending(choice, quick_index);
+      }
+  } else {
+    std::optional<KeptExact> kept_exact;  // only once a game of the part needs it
+    for (int n = 0; n < survivors; ++n) {
+      const int choice = listed[n];
+      const int at = choice - begin;
+      const double quick_index = run.numbers_alone_rank ? 0.0 : quick_of[at];
       std::optional<GameScores> exact;
-      const std::uint32_t mask = s.mask | e.mask[choice];
+      const std::uint32_t mask = s.mask | masks[choice];
       auto exact_key = [&] {
         if (run.numbers_alone_rank) return RankingKey{0, 0, 0, 0, mask};
         if (!kept_exact) kept_exact = make_kept_exact(run.context, run.parts, positions);
         if (!exact)
-          exact = exact_scores(run, s, *kept_exact, choice, s.code + e.code[choice],
-                               category_index(mask), t.by_sum[s.sum + e.sum[choice]]);
+          exact = exact_scores(run, s, *kept_exact, choice, s.code + codes[choice],
+                               category_index(mask), t.by_sum[s.sum + sums[choice]]);
         return key_of(*exact, mask);
       };
       if (run.lunar_filter) {
         const double minimum = configuration.lunar_minimum;
         const double quick_lunar = run.numbers_alone_rank ? 0.0 : w.lunar_score[at];
-        const bool below =
-            quick_lunar < minimum - run.margin ||
-            (quick_lunar < minimum + run.margin && exact_key().lunar_score < minimum);
+        const bool below = quick_lunar < minimum - margin ||
+                           (quick_lunar < minimum + margin && exact_key().lunar_score < minimum);
         if (below) {
           ++below_lunar;
           continue;
@@ -400,18 +429,13 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
       }
       if (run.probe_key) {
         const double probe_index = run.probe_key->final_index;
-        if (quick_index > probe_index + run.margin ||
-            (quick_index >= probe_index - run.margin && key_above(exact_key(), *run.probe_key)))
+        if (quick_index > probe_index + margin ||
+            (quick_index >= probe_index - margin && key_above(exact_key(), *run.probe_key)))
           ++share.probe_above;
       }
+      if (run.quantity == 0 || quick_index + margin < floor_index) continue;
+      offer_pending(choice, quick_index);
     }
-
-    if (run.quantity == 0 || quick_index + run.margin < floor_index) continue;
-    if (share.pending.empty())
-      share.pending.reserve(std::min<std::size_t>(2 * run.quantity, PENDING_RESERVE));
-    share.pending.push_back(
-        {quick_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice)});
-    if (share.pending.size() >= 2 * run.quantity) cut_pending(run, share, shared);
   }
   m.eliminated_lunar += below_lunar;
   m.approved += survivors - below_lunar;

@@ -338,14 +338,13 @@ class ResultsTabTest : public QObject {
   }
 
   void neither_save_nor_export_replaces_the_loaded_base() {
-    FakeHost host;
-    ResultsTab tab(host);
-    tab.show_results(make_results(3), "resumo");
     QTemporaryDir dir;
     const std::filesystem::path base = (dir.path() + "/base.txt").toStdString();
     const std::string history = "1: \"2024-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n";
     write_text(base, history);
-    host.loaded_path = base.string();
+    FakeHost host(dir.path() + "/base.txt");
+    ResultsTab tab(host);
+    tab.show_results(make_results(3), "resumo");
     host.save_answers << dir.path() + "/base.txt";
     tab.save_generated_games();
     host.save_answers << dir.path() + "/base.txt";
