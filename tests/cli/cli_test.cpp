@@ -754,7 +754,7 @@ TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
   texts.step_2 = false;
   texts.ticked_forces = {forces[0], forces[1], 10};
   const fs::path file = dir_ / "filtros.json";
-  save_filter_file(file, filters_of(texts));
+  save_filter_file(file, filters_of(texts), {});
 
   // What the tab would run after opening the file: the forces of the base only.
   const NextEvent next = next_event_suggestion(*snapshot.stats);
@@ -841,6 +841,18 @@ TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
     EXPECT_EQ(o.err.rfind(e.message, 0), 0u) << o.err;
   }
   EXPECT_EQ(run({"check-games", BASE, (dir_ / "sumiu.txt").string()}).status, 2);
+}
+
+TEST_F(Cli, GenerateNeverSavesOverTheBase) {
+  const fs::path base = copy_fixture("cli_base.txt");
+  const std::string history = test::read_text(base);
+  for (const char* option : {"--save", "--csv"}) {
+    SCOPED_TRACE(option);
+    const Outcome o = run({"generate", base.string(), "--quantity", "5", option, base.string()});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "Este arquivo é a base de eventos; escolha outro nome.\n");
+    EXPECT_EQ(test::read_text(base), history);
+  }
 }
 
 TEST_F(Cli, GenerateCsvWritesTheTableForASpreadsheet) {

@@ -722,7 +722,7 @@ void ConfigurationTab::save_filters() {
                                qs(filters_file_name(texts().future_number)));
   if (chosen.isEmpty()) return;
   try {
-    save_filter_file(to_path(chosen), filters);
+    save_filter_file(to_path(chosen), filters, host_.loaded_base());
   } catch (const std::exception& error) {
     host_.show_error("Salvar filtros", qs(error));
     return;
