@@ -18,6 +18,7 @@
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "ui/configuration/live_counter.hpp"
+#include "ui/configuration/number_filters_box.hpp"
 #include "ui/manual/manual_tab.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/keyboard.hpp"
@@ -146,6 +147,10 @@ ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : 
   grid->addWidget(_build_lunar_box(), 3, 0, 1, 3);
   const QList<LabelledFrame*> lists = {_build_rule_box(), _build_steps_box(), _build_forces_box()};
   for (int column = 0; column < 3; ++column) grid->addWidget(lists[column], 4, column);
+  number_filters_ = new NumberFiltersBox;
+  grid->addWidget(number_filters_, 5, 0, 1, 3);
+  connect(number_filters_, &NumberFiltersBox::changed, this,
+          &ConfigurationTab::_schedule_live_count);
   for (LabelledFrame* box : choices + lists) {
     box->setSizePolicy(QSizePolicy::Expanding, box->sizePolicy().verticalPolicy());
   }
@@ -154,7 +159,7 @@ ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : 
   align_titles(choices);
   align_titles(lists);
   // Rows keep their natural height when the page is taller than the boxes.
-  grid->setRowStretch(5, 1);
+  grid->setRowStretch(6, 1);
   // Under the page, outside its scrolling, so that the count stays in sight of every filter; in
   // line with the boxes above (their margin, and the scroll bar's width on the right).
   auto* strip = new QHBoxLayout;
@@ -522,6 +527,7 @@ void ConfigurationTab::show_history(std::shared_ptr<const Stats> stats, const QS
   _populate_global_forces();
   _populate_rule_11_22();
   _update_lunar_summary();
+  number_filters_->show_history(stats_);
   // The rebuilt lists take their places in the focus chain again.
   chain_focus({this});
   // The user's earlier ticks win over the defaults, where their forces still occur.
@@ -607,6 +613,7 @@ ConfigurationTexts ConfigurationTab::texts() const {
   texts.step_1 = step_vars_[0]->get();
   texts.step_2 = step_vars_[1]->get();
   texts.step_3 = step_vars_[2]->get();
+  texts.filters = number_filters_->texts();
   texts.ticked_forces.clear();
   for (const auto& [force, var] : force_vars_) {
     if (var->get()) {
@@ -638,6 +645,7 @@ std::vector<int> ConfigurationTab::open_filters(const Filters& filters) {
   step_vars_[0]->set(wanted.step_1);
   step_vars_[1]->set(wanted.step_2);
   step_vars_[2]->set(wanted.step_3);
+  number_filters_->set_texts(wanted.filters);
   const std::set<int> ticked(wanted.ticked_forces.begin(), wanted.ticked_forces.end());
   for (const auto& [force, var] : force_vars_) {
     var->set(ticked.contains(force));

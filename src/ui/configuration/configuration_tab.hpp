@@ -25,6 +25,7 @@ namespace dezamar::ui {
 class FreeSpinBox;
 class LabelledFrame;
 class LiveCounter;
+class NumberFiltersBox;
 class ScrollableArea;
 
 // The first tab, "Configuração": the base file and every choice that a generation run reads.
@@ -75,6 +76,7 @@ class ConfigurationTab : public QFrame {
   RealVar* lunar_minimum_var() const { return lunar_minimum_var_; }
   TextVar* rule_11_22_var() const { return rule_11_22_var_; }
   TextVar* live_count_var() const { return live_count_var_; }
+  NumberFiltersBox* number_filters() const { return number_filters_; }
 
  signals:
   void select_requested();
@@ -129,6 +131,7 @@ class ConfigurationTab : public QFrame {
   std::array<BoolVar*, 3> step_vars_{};
   // "Com os filtros atuais: …", or the message of the field the run could not read; empty
   // while no history is loaded.
+  NumberFiltersBox* number_filters_ = nullptr;
   TextVar* live_count_var_ = nullptr;
   QTimer* live_count_timer_ = nullptr;
   LiveCounter* live_counter_ = nullptr;
