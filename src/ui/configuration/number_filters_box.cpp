@@ -72,6 +72,8 @@ NumberFiltersBox::NumberFiltersBox(QWidget* parent)
                              ? QStringLiteral("filter_column_%1").arg(column)
                              : QStringLiteral("filter_%1").arg(key));
     entry->setPlaceholderText(placeholder);
+    // A range's entry as wide as its example; the lists of numbers take the row.
+    if (span == 1) entry->setFixedWidth(entry->fontMetrics().horizontalAdvance(placeholder) + 24);
     entry->setToolTip(manual_line(filter == GameFilter::columns
                                       ? QStringLiteral("Colunas do volante")
                                       : qs(info_of(filter).name)));
