@@ -7,6 +7,7 @@
 #include "base/error.hpp"
 #include "base/format.hpp"
 #include "base/input_file.hpp"
+#include "base/platform.hpp"
 #include "base/typed_values.hpp"
 #include "base/unicode.hpp"
 
@@ -36,6 +37,37 @@ GamesFile parse_games_text(std::string_view text) {
 GamesFile read_games_file(const fs::path& path) {
   return parse_games_text(
       decode_base_text(read_input_file(path, "de jogos", MAX_GAMES_FILE_BYTES)));
+}
+
+std::vector<Combination> strict_games(const GamesFile& file, const fs::path& path) {
+  const std::string shown = platform::text_of(path);
+  // Lines that are no game, and bets of more than 15 numbers, in the order of the file.
+  std::vector<InvalidLine> refused = file.invalid_lines;
+  std::vector<Combination> games;
+  games.reserve(file.games.size());
+  for (const GameLine& game : file.games) {
+    if (game.bet.size == GAME_SIZE) {
+      games.push_back(game.bet.game());
+    } else {
+      refused.push_back({game.line, "uma aposta de " + std::to_string(game.bet.size) +
+                                        " dezenas, não um jogo de 15."});
+    }
+  }
+  if (!refused.empty()) {
+    std::sort(refused.begin(), refused.end(),
+              [](const InvalidLine& a, const InvalidLine& b) { return a.line < b.line; });
+    constexpr std::size_t SHOWN_LINES = 10;
+    std::string message = "O arquivo de jogos tem linhas que não são jogos:\n" + shown;
+    for (std::size_t i = 0; i < refused.size() && i < SHOWN_LINES; ++i) {
+      message += "\nlinha " + std::to_string(refused[i].line) + ": " + refused[i].reason;
+    }
+    if (refused.size() > SHOWN_LINES) {
+      message += "\n… e mais " + std::to_string(refused.size() - SHOWN_LINES) + " linhas.";
+    }
+    throw Error(message);
+  }
+  if (games.empty()) throw Error("O arquivo de jogos não tem nenhum jogo:\n" + shown);
+  return games;
 }
 
 std::vector<EventRecord> select_draws(const std::vector<EventRecord>& events,

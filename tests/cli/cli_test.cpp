@@ -260,7 +260,7 @@ TEST_F(Cli, UsageHelpAndUnknownCommands) {
       {{}, "Informe um comando."},
       {{"gerar", BASE},
        "Comando desconhecido: \"gerar\". Use stats, generate, check, add, backtest, import, "
-       "check-games, odds ou expand (veja dezamar-cli --help)."},
+       "check-games, odds, expand, wheel ou fechamento (veja dezamar-cli --help)."},
       {{"stats", BASE, "--verbose"}, "Opção desconhecida: --verbose."},
       {{"generate", BASE, "--quantity"}, "A opção --quantity precisa de um valor."},
       {{"generate", BASE, "--odd", "7", "--odd", "8"}, "foi informada mais de uma vez"},
