@@ -452,10 +452,9 @@ void ConfigTabTest::number_filters_with_their_shares_in_the_history() {
   for (const EventRecord& e : events)
     inside += game_value(GameFilter::primes, number_mask(e.numbers)) / 4 == 1 ? 1 : 0;  // 4–7
   primes->setText("4-7");
-  QCOMPARE(share->text(), QString::fromStdString(range_text({4, 7}) + ": " +
-                                                 two_decimals(inside * 100.0 / 300) +
-                                                 "% dos concursos (" + std::to_string(inside) +
-                                                 ")"));
+  QCOMPARE(share->text(),
+           QString::fromStdString(range_text({4, 7}) + ": " + two_decimals(inside * 100.0 / 300) +
+                                  "% dos concursos (" + std::to_string(inside) + ")"));
   QCOMPARE(primes->accessibleDescription(), share->text());
   widget<QLineEdit>(*app, "filter_column_3")->setText("2");
   widget<QLineEdit>(*app, "filter_fixed")->setText("1 2");

@@ -72,12 +72,15 @@ NumberFiltersBox::NumberFiltersBox(QWidget* parent)
                              ? QStringLiteral("filter_column_%1").arg(column)
                              : QStringLiteral("filter_%1").arg(key));
     entry->setPlaceholderText(placeholder);
-    // A range's entry as wide as its example; the lists of numbers take the row.
-    if (span == 1) entry->setFixedWidth(entry->fontMetrics().horizontalAdvance(placeholder) + 24);
+    // The range entries as wide as the widest example, the sum's; the lists take the row.
+    if (span == 1)
+      entry->setFixedWidth(entry->fontMetrics().horizontalAdvance("ex.: 180-210") + 24);
     entry->setToolTip(manual_line(filter == GameFilter::columns
                                       ? QStringLiteral("Colunas do volante")
                                       : qs(info_of(filter).name)));
-    auto* share = new QLabel;
+    // Never wider than its cell: a narrow window elides the share, whose whole text the entry's
+    // description and the tooltip keep.
+    auto* share = new ElidedLabel;
     share->setObjectName(entry->objectName() + QStringLiteral("_share"));
     share->setTextFormat(Qt::PlainText);
     set_muted(share);
