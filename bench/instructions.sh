@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions executed by one run of a benchmark, counted by callgrind (the machine's load does
-# not change them). Each benchmark runs one iteration; only what runs inside the named functions
-# is counted, on every thread, so building the statistics stays outside.
+# not change them). Only what runs inside the named functions is counted, on every thread, so
+# building the statistics stays outside.
 #
 #   bench/instructions.sh                 the runs against their floors, one thread
 #   bench/instructions.sh FILTER PATTERN  one benchmark, counted inside the functions PATTERN
@@ -10,19 +10,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bench=${BENCH:-build/default/bench/generation_bench}
 
-# The instructions of one iteration of the benchmark FILTER inside the functions PATTERN ...
-count() {
-  local filter=$1
-  shift
+# The instructions of one iteration of the benchmark FILTER inside the functions PATTERN ...: the
+# count of two repetitions less that of one, over the iterations the second added, so that what
+# a first run does once for the process (starting the workers, the tables made once) stays out.
+count_repetitions() {
+  local repetitions=$1 filter=$2
+  shift 2
   local toggles=()
   for pattern in "$@"; do toggles+=("--toggle-collect=$pattern"); done
   local out
   out=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "${toggles[@]}" "$bench" \
-    --benchmark_filter="^$filter\$" --benchmark_min_time=0.000001 2>&1)
-  local iterations
-  iterations=$(grep -E "^BM_" <<<"$out" | awk '{print $6}')
-  [ "$iterations" = 1 ] || { echo "$filter: $iterations iterations, expected 1" >&2; exit 1; }
-  grep -oE "Collected : [0-9]+" <<<"$out" | awk '{print $3}'
+    --benchmark_filter="^$filter\$" --benchmark_min_time=0.000001 \
+    --benchmark_repetitions="$repetitions" 2>&1)
+  # The iterations of every repetition, then the instructions.
+  echo "$(grep -E "^BM_" <<<"$out" | awk '$1 !~ /_(mean|median|stddev|cv)$/ { n += $6 } END { print n }')" \
+    "$(grep -oE "Collected : [0-9]+" <<<"$out" | awk '{print $3}')"
+}
+count() {
+  local one two
+  one=$(count_repetitions 1 "$@")
+  two=$(count_repetitions 2 "$@")
+  awk -v one="$one" -v two="$two" 'BEGIN {
+    split(one, a, " "); split(two, b, " ")
+    printf "%d\n", (b[2] - a[2]) / (b[1] - a[1])
+  }'
 }
 
 # The engine's own work: the run and whatever its worker threads do for it.

@@ -89,6 +89,32 @@ std::string games_file_text(std::span<const Combination> games) {
   return text;
 }
 
+std::string games_csv_text(std::span<const Combination> games) {
+  std::string text = "\xEF\xBB\xBFJogo";
+  for (int i = 1; i <= GAME_SIZE; ++i) text += ";Dezena " + std::to_string(i);
+  text += "\r\n";
+  for (std::size_t g = 0; g < games.size(); ++g) {
+    text += std::to_string(g + 1);
+    for (int n : games[g]) {
+      text += ';';
+      if (n < 10) text += '0';
+      text += std::to_string(n);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string tier_games_text(const TierCounts& games) {
+  std::string text;
+  for (int t = TIERS - 1; t >= 0; --t) {
+    if (games[t] == 0) continue;
+    if (!text.empty()) text += " • ";
+    text += std::to_string(LOWEST_TIER + t) + ": " + grouped(games[t]);
+  }
+  return text;
+}
+
 std::vector<std::string> odds_cells(int size, std::int64_t price) {
   std::vector<std::string> cells = {std::to_string(size), grouped(games_in_bet(size)),
                                     reais_text(bet_cost(size, price))};

@@ -55,6 +55,14 @@ std::vector<Combination> expand_bet(const Bet& bet);
 // LF ended (what SALVAR JOGOS writes and a check of games reads).
 std::string games_file_text(std::span<const Combination> games);
 
+// The games as CSV for a Brazilian spreadsheet: UTF-8 with a byte-order mark, the headings
+// "Jogo;Dezena 1;…;Dezena 15", then one row per game, ";" between cells, CR LF line ends.
+std::string games_csv_text(std::span<const Combination> games);
+
+// A draw's games in each tier, from 15 hits down, the empty tiers left out: "15: 1 • 14: 30 •
+// 13: 105"; empty when no tier has a game.
+std::string tier_games_text(const TierCounts& games);
+
 // The odds table: one row a bet size, the chance of each tier from 15 hits down to 11.
 inline constexpr std::array<std::string_view, 8> ODDS_HEADINGS = {
     "Dezenas",    "Jogos",      "Custo",      "15 acertos",

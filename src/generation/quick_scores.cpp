@@ -23,10 +23,16 @@ constexpr int B = CANDIDATE_BLOCK;
   const double* __restrict entry_delay = in.entry_delay;
   const double* __restrict moon_number_sum = in.moon_number_sum;
   const double* __restrict moon_entry_sum = in.moon_entry_sum;
+  const std::uint32_t* __restrict mask = in.mask;
+  const std::int32_t* __restrict sum = in.sum;
+  const std::int32_t* __restrict code = in.code;
   const double* __restrict second_step = in.second_step;
   const double* __restrict quadrant_score = in.quadrant_score;
   const double* __restrict moon_quadrant = in.moon_quadrant;
-  const double* __restrict moon_rule = in.moon_rule;
+  const std::array<double, 4> moon_rule = in.moon_rule_by_bits;
+  const std::uint32_t kept_mask = in.kept_mask;
+  const int kept_sum = in.kept_sum;
+  const int kept_code = in.kept_code;
   const std::array<const double*, ABSENT_SIZE> substitution_of = in.substitution;
   const int exited_count = in.exited_count;
   const double permanence_strength = in.permanence_strength;
@@ -49,20 +55,25 @@ constexpr int B = CANDIDATE_BLOCK;
       const double* __restrict column = substitution_of[i] + b;
       for (int j = 0; j < B; ++j) substitution[j] += column[j];
     }
+    // What the run's tables give for the candidate's sum, quadrant code and 11–22 bits.
+    int game_code[B];
+    for (int j = 0; j < B; ++j) game_code[j] = kept_code + code[b + j];
     double first[B], second[B], third[B], lunar[B];
     for (int j = 0; j < B; ++j) {
       first[j] = first_step_of(entry_strength[b + j], permanence_strength,
                                substitution[j] * exited_inverse);
-      second[j] = second_step[b + j];
-      third[j] =
-          third_step_of(exit_pressure, entry_delay[b + j], repeat_score, quadrant_score[b + j]);
+      second[j] = second_step[kept_sum + sum[b + j]];
+      third[j] = third_step_of(exit_pressure, entry_delay[b + j], repeat_score,
+                               quadrant_score[game_code[j]]);
     }
     if (lunar_active) {
-      for (int j = 0; j < B; ++j)
-        lunar[j] =
-            lunar_score_of((moon_number_kept + moon_number_sum[b + j]) * PER_NUMBER,
-                           (moon_stay_kept + moon_entry_sum[b + j]) * PER_NUMBER, moon_repeat,
-                           odd_component, moon_quadrant[b + j], moon_rule[b + j]);
+      for (int j = 0; j < B; ++j) {
+        const std::uint32_t game = kept_mask | mask[b + j];
+        const double rule = moon_rule[((game >> 10) & 1u) | ((game >> 20) & 2u)];
+        lunar[j] = lunar_score_of((moon_number_kept + moon_number_sum[b + j]) * PER_NUMBER,
+                                  (moon_stay_kept + moon_entry_sum[b + j]) * PER_NUMBER,
+                                  moon_repeat, odd_component, moon_quadrant[game_code[j]], rule);
+      }
     } else {
       for (double& value : lunar) value = 0.0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "generation/run_tables.hpp"
 
@@ -13,19 +14,26 @@
 namespace dezamar {
 
 struct QuickInputs {
-  // By candidate, from the group's first: the absent part's figures and those the run's tables
-  // give for the candidate's sum, quadrant code and category.
+  // By candidate, from the group's first: the absent part's figures.
+  const std::uint32_t* mask = nullptr;
+  const std::int32_t* sum = nullptr;
+  const std::int32_t* code = nullptr;
   const double* entry_strength = nullptr;
   const double* entry_delay = nullptr;
   const double* moon_entry_sum = nullptr;                 // plain sum over E
   const double* moon_number_sum = nullptr;                // plain sum over E
   std::array<const double*, ABSENT_SIZE> substitution{};  // by exited position of the kept part
   int exited_count = 0;
+  // The run's tables: by sum, by quadrant code, and by the bits of 11 and 22 (bit 0 for 11,
+  // bit 1 for 22).
   const double* second_step = nullptr;
   const double* quadrant_score = nullptr;
   const double* moon_quadrant = nullptr;
-  const double* moon_rule = nullptr;
+  std::array<double, 4> moon_rule_by_bits{};
   // The kept part's.
+  std::uint32_t kept_mask = 0;
+  int kept_sum = 0;
+  int kept_code = 0;
   double permanence_strength = 0;
   double exit_pressure = 0;
   double exited_inverse = 0;

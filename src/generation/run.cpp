@@ -7,10 +7,10 @@
 #include <exception>
 #include <limits>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "base/error.hpp"
+#include "base/worker_pool.hpp"
 #include "generation/exact_mean.hpp"
 #include "generation/kept_set.hpp"
 #include "generation/quick_scores.hpp"
@@ -31,12 +31,11 @@ constexpr std::size_t RECORDS_PER_THREAD = 256;
 constexpr std::size_t PENDING_RESERVE = std::size_t{1} << 14;  // games, before the first cut
 constexpr int MOST_ABSENT_CHOICES = 252;                       // C(10, 5)
 
-// Calls work(i) for every i below `threads`, each on a thread of its own (0 on this one).
+// Calls work(i) for every i below `threads`, side by side on the process's workers and this
+// thread.
 template <typename Work>
-void on_threads(unsigned threads, Work work) {
-  std::vector<std::jthread> helpers;
-  for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&work, i] { work(i); });
-  work(0);
+void on_threads(unsigned threads, Work work, const std::atomic<bool>* cancel = nullptr) {
+  WorkerPool::shared().run(threads, work, cancel);
 }
 
 // What every thread of a run reads, built before the loop.
@@ -47,9 +46,9 @@ struct RunSetup {
   DrawParts parts;
   RunTables tables;
   AbsentChoices choices;
-  std::vector<std::uint32_t> kept_parts;  // positions in the last draw
-  CountRange odd_counts;                  // the odd counts a game may have
-  GamePredicate predicate;                // the filters of the game's numbers
+  const std::vector<std::uint32_t>& kept_parts;  // positions in the last draw
+  CountRange odd_counts;                         // the odd counts a game may have
+  GamePredicate predicate;                       // the filters of the game's numbers
   std::optional<RankingKey> probe_key;
   std::size_t quantity = 0;  // how many games the run keeps
   bool lunar_filter = false;
@@ -78,17 +77,15 @@ enum CandidateTest : std::uint8_t {
 };
 
 // What a thread works out for the candidates of one kept part, by candidate of the odd group:
-// the first test each fails, the figures of the run's tables its score reads, and its estimated
-// index and lunar score. Padded to whole blocks.
+// those that pass the cheap tests, and the estimated index and lunar score of every one. Padded
+// to whole blocks.
 struct GroupScratch {
   explicit GroupScratch(int choices) {
     const std::size_t size = static_cast<std::size_t>(choices) + CANDIDATE_BLOCK;
-    for (auto* column :
-         {&second_step, &quadrant_score, &moon_quadrant, &moon_rule, &final_index, &lunar_score})
-      column->assign(size, 0.0);
+    final_index.assign(size, 0.0);
+    lunar_score.assign(size, 0.0);
     survivors.assign(size, 0);
   }
-  std::vector<double> second_step, quadrant_score, moon_quadrant, moon_rule;
   std::vector<double> final_index, lunar_score;
   std::vector<int> survivors;  // the choices that passed the cheap tests
 };
@@ -305,38 +302,48 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   // Step 2. The cheap tests of every candidate of the group, without a branch: each records the
   // first test it fails, and those that pass them all are listed. Alongside, what its score
   // reads from the run's tables, gathered in the candidates' order.
+  // The columns, tables and outputs in locals: the stores below cannot then be taken for
+  // changing them, and nothing is read again per candidate.
+  const std::uint32_t* const masks = e.mask.data();
+  const std::int32_t* const codes = e.code.data();
+  const std::int32_t* const sums = e.sum.data();
+  const std::int32_t* const ranks = e.drawn_rank.data();
+  const char* const force_accepted = t.force_accepted.data();
+  const char* const quadrant_ok = t.quadrant_ok.data();
+  const std::array<bool, 4> rule_ok = t.rule_ok;
+  const bool filtered = run.predicate.active();
+  std::int64_t* const tally = share.failed.data();
+  int* const listed = w.survivors.data();
   int survivors = 0;
   for (int choice = begin; choice < end; ++choice) {
-    const int at = choice - begin;
-    const std::uint32_t mask = s.mask | e.mask[choice];
-    const int code = s.code + e.code[choice];
+    const std::uint32_t mask = s.mask | masks[choice];
+    const int code = s.code + codes[choice];
     const int category = category_index(mask);
-    const int sum = s.sum + e.sum[choice];
+    const int sum = s.sum + sums[choice];
     // The earliest test that fails wins, so the tests are written from the last to the first.
     // A further test of the candidate's numbers (its mask) takes its place here, in its order,
     // with a value of its own in CandidateTest.
     int failed = PASSED;
-    failed = t.force_accepted[sum] ? failed : FAILED_FORCE;
-    failed = DrawnIndex::taken(drawn, e.drawn_rank[choice]) ? FAILED_HISTORY : failed;
-    if (run.predicate.active()) {
+    failed = force_accepted[sum] ? failed : FAILED_FORCE;
+    failed = DrawnIndex::taken(drawn, ranks[choice]) ? FAILED_HISTORY : failed;
+    if (filtered) {
       const std::optional<GameFilter> filter = run.predicate.first_failure(mask, sum);
       failed = filter ? FAILED_FILTER + static_cast<int>(*filter) : failed;
     }
-    failed = t.rule_ok[category] ? failed : FAILED_RULE;
-    failed = t.quadrant_ok[code] ? failed : FAILED_QUADRANTS;
-    share.failed[failed] += 1;
-    w.survivors[survivors] = choice;
+    failed = rule_ok[category] ? failed : FAILED_RULE;
+    failed = quadrant_ok[code] ? failed : FAILED_QUADRANTS;
+    tally[failed] += 1;
+    listed[survivors] = choice;
     survivors += failed == PASSED;
-    w.second_step[at] = t.second_step[sum];
-    w.quadrant_score[at] = t.quadrant_score[code];
-    w.moon_quadrant[at] = t.moon_quadrant[code];
-    w.moon_rule[at] = run.context.moon_rule_component[category];
   }
   if (survivors == 0) return;
 
   // Step 3. The fast path's estimates of every candidate of the group, field by field.
   if (!run.numbers_alone_rank) {
     QuickInputs in;
+    in.mask = e.mask.data() + begin;
+    in.sum = e.sum.data() + begin;
+    in.code = e.code.data() + begin;
     in.entry_strength = e.entry_strength.data() + begin;
     in.entry_delay = e.entry_delay.data() + begin;
     in.moon_number_sum = e.moon_number.data() + begin;
@@ -344,10 +351,15 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
     in.exited_count = s.exited_count;
     for (int i = 0; i < s.exited_count; ++i)
       in.substitution[i] = e.best_substitution[s.exited[i]].data() + begin;
-    in.second_step = w.second_step.data();
-    in.quadrant_score = w.quadrant_score.data();
-    in.moon_quadrant = w.moon_quadrant.data();
-    in.moon_rule = w.moon_rule.data();
+    in.second_step = t.second_step.data();
+    in.quadrant_score = t.quadrant_score.data();
+    in.moon_quadrant = t.moon_quadrant.data();
+    for (std::uint32_t bits = 0; bits < 4; ++bits)
+      in.moon_rule_by_bits[bits] =
+          run.context.moon_rule_component[category_index((bits & 1u) << 10 | (bits & 2u) << 20)];
+    in.kept_mask = s.mask;
+    in.kept_sum = s.sum;
+    in.kept_code = s.code;
     in.permanence_strength = s.permanence_strength;
     in.exit_pressure = s.exit_pressure;
     in.exited_inverse = s.exited_inverse;
@@ -371,29 +383,46 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
       std::max({shared.floor_index.load(std::memory_order_relaxed), share.pending_floor,
                 share.kept.has_floor() ? share.kept.floor_index()
                                        : -std::numeric_limits<double>::infinity()});
-  std::optional<KeptExact> kept_exact;  // only once a game of the part needs it
+  const double margin = run.margin;
+  const double* const quick_of = w.final_index.data();
+  auto offer_pending = [&](int choice, double quick_index) {
+    if (share.pending.empty())
+      share.pending.reserve(std::min<std::size_t>(2 * run.quantity, PENDING_RESERVE));
+    share.pending.push_back(
+        {quick_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice)});
+    if (share.pending.size() >= 2 * run.quantity) cut_pending(run, share, shared);
+  };
   std::int64_t below_lunar = 0;
-  for (int n = 0; n < survivors; ++n) {
-    const int choice = w.survivors[n];
-    const int at = choice - begin;
-    const double quick_index = run.numbers_alone_rank ? 0.0 : w.final_index[at];
-    if (run.lunar_filter || run.probe_key) {
+  if (!run.lunar_filter && !run.probe_key) {
+    // Only the kept set to offer them to: the estimates alone against its floor.
+    if (run.quantity > 0)
+      for (int n = 0; n < survivors; ++n) {
+        const int choice = listed[n];
+        const double quick_index = run.numbers_alone_rank ? 0.0 : quick_of[choice - begin];
+        if (quick_index + margin < floor_index) continue;
+        offer_pending(choice, quick_index);
+      }
+  } else {
+    std::optional<KeptExact> kept_exact;  // only once a game of the part needs it
+    for (int n = 0; n < survivors; ++n) {
+      const int choice = listed[n];
+      const int at = choice - begin;
+      const double quick_index = run.numbers_alone_rank ? 0.0 : quick_of[at];
       std::optional<GameScores> exact;
-      const std::uint32_t mask = s.mask | e.mask[choice];
+      const std::uint32_t mask = s.mask | masks[choice];
       auto exact_key = [&] {
         if (run.numbers_alone_rank) return RankingKey{0, 0, 0, 0, mask};
         if (!kept_exact) kept_exact = make_kept_exact(run.context, run.parts, positions);
         if (!exact)
-          exact = exact_scores(run, s, *kept_exact, choice, s.code + e.code[choice],
-                               category_index(mask), t.by_sum[s.sum + e.sum[choice]]);
+          exact = exact_scores(run, s, *kept_exact, choice, s.code + codes[choice],
+                               category_index(mask), t.by_sum[s.sum + sums[choice]]);
         return key_of(*exact, mask);
       };
       if (run.lunar_filter) {
         const double minimum = configuration.lunar_minimum;
         const double quick_lunar = run.numbers_alone_rank ? 0.0 : w.lunar_score[at];
-        const bool below =
-            quick_lunar < minimum - run.margin ||
-            (quick_lunar < minimum + run.margin && exact_key().lunar_score < minimum);
+        const bool below = quick_lunar < minimum - margin ||
+                           (quick_lunar < minimum + margin && exact_key().lunar_score < minimum);
         if (below) {
           ++below_lunar;
           continue;
@@ -401,18 +430,13 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
       }
       if (run.probe_key) {
         const double probe_index = run.probe_key->final_index;
-        if (quick_index > probe_index + run.margin ||
-            (quick_index >= probe_index - run.margin && key_above(exact_key(), *run.probe_key)))
+        if (quick_index > probe_index + margin ||
+            (quick_index >= probe_index - margin && key_above(exact_key(), *run.probe_key)))
           ++share.probe_above;
       }
+      if (run.quantity == 0 || quick_index + margin < floor_index) continue;
+      offer_pending(choice, quick_index);
     }
-
-    if (run.quantity == 0 || quick_index + run.margin < floor_index) continue;
-    if (share.pending.empty())
-      share.pending.reserve(std::min<std::size_t>(2 * run.quantity, PENDING_RESERVE));
-    share.pending.push_back(
-        {quick_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice)});
-    if (share.pending.size() >= 2 * run.quantity) cut_pending(run, share, shared);
   }
   m.eliminated_lunar += below_lunar;
   m.approved += survivors - below_lunar;
@@ -507,10 +531,10 @@ std::optional<RankingKey> judge_probe(const Combination& game, const Configurati
 }
 
 unsigned thread_count(unsigned wanted, std::size_t parts) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned width = WorkerPool::shared().width();
   const std::size_t chunks = (parts + PARTS_PER_CHUNK - 1) / PARTS_PER_CHUNK;
-  return static_cast<unsigned>(
-      std::max<std::size_t>(1, std::min<std::size_t>(wanted == 0 ? cores : wanted, chunks)));
+  return static_cast<unsigned>(std::max<std::size_t>(
+      1, std::min<std::size_t>({wanted == 0 ? width : std::min(wanted, width), chunks})));
 }
 
 }  // namespace
@@ -577,10 +601,12 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   for (unsigned i = 0; i < threads; ++i)
     shares.emplace_back(
         static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)));
-  on_threads(threads, [&](unsigned i) { run_share(stages, options, shares[i], shared); });
+  on_threads(
+      threads, [&](unsigned i) { run_share(stages, options, shares[i], shared); }, options.cancel);
   for (const ThreadShare& share : shares)
     if (share.failure) std::rethrow_exception(share.failure);
-  if (shared.cancelled) {
+  // A share the pool skipped once the flag was up leaves no mark of its own.
+  if (shared.cancelled || (options.cancel && options.cancel->load())) {
     GenerationResult stopped;
     stopped.cancelled = true;
     return stopped;

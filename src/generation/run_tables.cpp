@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <mutex>
 #include <span>
 
 #include "base/error.hpp"
@@ -65,14 +66,17 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
   t.repeat_score = context.repeat_score[repeated];
   t.moon_repeat = context.moon_repeat_component[repeated];
 
-  for (int code = 0; code < QUADRANT_CODES; ++code) {
-    std::array<int, 5> counts{};
-    int total = 0;
-    for (int q = 0, rest = code; q < 5; ++q, rest /= 6) {
-      counts[q] = rest % 6;
-      total += counts[q];
-    }
-    if (total != GAME_SIZE) continue;  // no game has these counts
+  // Only the codes of five counts that add up to 15 belong to a game.
+  std::vector<std::array<int, 5>> games_counts;
+  for (int a = 0; a <= 5; ++a)
+    for (int b = 0; b <= 5; ++b)
+      for (int c = 0; c <= 5; ++c)
+        for (int d = 0; d <= 5; ++d)
+          if (const int e = GAME_SIZE - a - b - c - d; e >= 0 && e <= 5)
+            games_counts.push_back({a, b, c, d, e});
+  for (const std::array<int, 5>& counts : games_counts) {
+    int code = 0;
+    for (int q = 0, weight = 1; q < 5; ++q, weight *= 6) code += counts[q] * weight;
     t.quadrant_ok[code] = quadrant_counts_match(counts, configuration.quadrants);
     std::array<double, 5> occurrences{};
     std::array<double, 5> moon_terms{};
@@ -235,14 +239,17 @@ KeptExact make_kept_exact(const ScoreContext& context, const DrawParts& parts,
   return x;
 }
 
-std::vector<std::uint32_t> kept_parts(int size) {
-  std::vector<std::uint32_t> parts;
-  for_each_subset(LAST_DRAW_SIZE, size, [&](std::span<const int> index) {
-    std::uint32_t positions = 0;
-    for (int i : index) positions |= 1u << i;
-    parts.push_back(positions);
+const std::vector<std::uint32_t>& kept_parts(int size) {
+  static std::array<std::once_flag, LAST_DRAW_SIZE + 1> made;
+  static std::array<std::vector<std::uint32_t>, LAST_DRAW_SIZE + 1> by_size;
+  std::call_once(made[size], [size] {
+    for_each_subset(LAST_DRAW_SIZE, size, [&](std::span<const int> index) {
+      std::uint32_t positions = 0;
+      for (int i : index) positions |= 1u << i;
+      by_size[size].push_back(positions);
+    });
   });
-  return parts;
+  return by_size[size];
 }
 
 }  // namespace dezamar

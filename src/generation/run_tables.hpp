@@ -36,12 +36,15 @@ inline int quadrant_code(std::uint32_t mask) {
   for (int q = 0; q < 5; ++q) code += QUADRANT_DIGITS[q][(mask >> (5 * q)) & 31u];
   return code;
 }
-// The game's 11–22 category, as an index in Category order, from its bits for 11 and 22.
+// The game's 11–22 category, as an index in Category order (both, only 11, only 22, neither),
+// from its bits for 11 and 22.
 inline int category_index(std::uint32_t mask) {
-  constexpr std::array<std::uint8_t, 4> BY_BITS = {
-      static_cast<std::uint8_t>(Category::neither), static_cast<std::uint8_t>(Category::only_11),
-      static_cast<std::uint8_t>(Category::only_22), static_cast<std::uint8_t>(Category::both)};
-  return BY_BITS[((mask >> 10) & 1u) | ((mask >> 20) & 2u)];
+  static_assert(static_cast<int>(Category::both) == 0 && static_cast<int>(Category::only_11) == 1 &&
+                static_cast<int>(Category::only_22) == 2 &&
+                static_cast<int>(Category::neither) == 3);
+  const int has_11 = static_cast<int>((mask >> 10) & 1u);
+  const int has_22 = static_cast<int>((mask >> 21) & 1u);
+  return 3 - 2 * has_11 - has_22;
 }
 
 // The last draw L and the ten numbers A absent from it, ascending.
@@ -159,7 +162,8 @@ struct KeptExact {
 KeptExact make_kept_exact(const ScoreContext& context, const DrawParts& parts,
                           std::uint32_t positions);
 
-// Every set of `size` positions of L, lexicographic, as bit sets.
-std::vector<std::uint32_t> kept_parts(int size);
+// Every set of `size` positions of L, lexicographic, as bit sets; worked out once per size for
+// the process.
+const std::vector<std::uint32_t>& kept_parts(int size);
 
 }  // namespace dezamar

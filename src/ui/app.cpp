@@ -534,6 +534,11 @@ std::int64_t App::reread_base_before_action() {
   return reload_base_from_disk(true);
 }
 
+void App::set_game_price(std::int64_t price) {
+  session_.game_price = price;
+  session_.save_settings();
+}
+
 std::filesystem::path App::current_base_path() const {
   return to_path(session_.base_path);
 }

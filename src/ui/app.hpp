@@ -122,6 +122,8 @@ class App : public QMainWindow, public ActionHost {
                              const QString& filters) override;
   int run_dialog(QDialog& dialog) override;
   bool choose_printer(QPrinter& printer) override;
+  std::int64_t game_price() const override { return session_.game_price; }
+  void set_game_price(std::int64_t price) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -5,12 +5,12 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/stats_builder.hpp"
 #include "base/dates.hpp"
 #include "base/error.hpp"
+#include "base/worker_pool.hpp"
 #include "generation/run.hpp"
 #include "validation/chance.hpp"
 
@@ -66,7 +66,7 @@ std::optional<DrawOutcome> walk_draw(const EventRecord& draw, const Stats& befor
 }
 
 int core_count() {
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return static_cast<int>(WorkerPool::shared().width());
 }
 
 }  // namespace
@@ -153,11 +153,8 @@ std::optional<WalkResult> walk_history(const std::vector<EventRecord>& history,
       }
     }
   };
-  {
-    std::vector<std::jthread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back(work);
-    work();
-  }
+  WorkerPool::shared().run(
+      static_cast<unsigned>(threads), [&](unsigned) { work(); }, control.cancel);
   if (error) std::rethrow_exception(error);
   if (cancelled()) return std::nullopt;
 

@@ -128,5 +128,24 @@ TEST(ExpandBet, GivesEveryGameOnceInOrder) {
   }
 }
 
+TEST(BetTexts, GamesFileCsvTiersAndOddsRow) {
+  const Bet bet = first_numbers(16);
+  const std::vector<Combination> games = expand_bet(bet);
+  const std::string file = games_file_text(games);
+  EXPECT_EQ(file.size(), 16u * 45);
+  EXPECT_EQ(file.substr(0, 45), "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\n");
+  const std::string csv = games_csv_text(games);
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBFJogo;Dezena 1;Dezena 2;", 0), 0u);
+  EXPECT_NE(csv.find("\r\n16;02;03;04;05;06;07;08;09;10;11;12;13;14;15;16\r\n"), std::string::npos);
+  EXPECT_EQ(tier_games_text(bet_tiers(17, 15)), "15: 1 • 14: 30 • 13: 105");
+  EXPECT_EQ(tier_games_text(bet_tiers(20, 15)),
+            "15: 1 • 14: 75 • 13: 1.050 • 12: 4.550 • 11: 6.825");
+  EXPECT_EQ(tier_games_text(bet_tiers(16, 10)), "");
+  EXPECT_EQ(
+      odds_cells(16, DEFAULT_GAME_PRICE),
+      (std::vector<std::string>{"16", "16", "R$ 56,00", "1 em 204.297,5", bet_odds(16)[3].text,
+                                bet_odds(16)[2].text, bet_odds(16)[1].text, bet_odds(16)[0].text}));
+}
+
 }  // namespace
 }  // namespace dezamar

@@ -36,6 +36,7 @@ class BaseSessionTest : public QObject {
   void path_checks_data();
   void path_checks();
   void reload_replaces_state_and_remembers_path();
+  void the_price_of_a_game_is_remembered();
   void failed_reload_changes_nothing();
   void failed_settings_write_still_reloads();
   void change_test();
@@ -121,6 +122,21 @@ void BaseSessionTest::reload_replaces_state_and_remembers_path() {
   QCOMPARE(session.events().size(), std::size_t{20});
 }
 
+void BaseSessionTest::the_price_of_a_game_is_remembered() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", small_history(12));
+  BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  session.game_price = 420;
+  session.reload(base);
+  QCOMPARE(read_all(fixture.settings_file()), QByteArray("{\n  \"base_path\": \"") + base.toUtf8() +
+                                                  "\",\n  \"game_price_centavos\": 420\n}");
+  BaseSession next(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
+  QCOMPARE(next.game_price, DEFAULT_GAME_PRICE);
+  next.load_settings();
+  QCOMPARE(next.game_price, std::int64_t{420});
+  QCOMPARE(next.base_path, base);
+}
+
 void BaseSessionTest::failed_reload_changes_nothing() {
   Fixture fixture;
   const QString base = fixture.write_base("base.txt", small_history(12));
@@ -204,14 +220,14 @@ void BaseSessionTest::fingerprint_is_the_sha256_of_the_bytes() {
 }
 
 void BaseSessionTest::settings_layout() {
-  QCOMPARE(QByteArray::fromStdString(settings_text(R"(C:\Users\Zé "Dez"\Área\base.txt)")),
+  QCOMPARE(QByteArray::fromStdString(settings_text({R"(C:\Users\Zé "Dez"\Área\base.txt)"})),
            QByteArray("{\n  \"base_path\": \"C:\\\\Users\\\\Z\xC3\xA9 \\\"Dez\\\"\\\\\xC3\x81rea"
                       "\\\\base.txt\"\n}"));
-  QCOMPARE(QByteArray::fromStdString(settings_text("a\tb\nc\x01")),
+  QCOMPARE(QByteArray::fromStdString(settings_text({"a\tb\nc\x01"})),
            QByteArray("{\n  \"base_path\": \"a\\tb\\nc\\u0001\"\n}"));
   // Read back as written.
   const std::string path = "/home/zé/Área de Trabalho/base \"nova\".txt";
-  QCOMPARE(parse_settings(settings_text(path)), std::optional<std::string>(path));
+  QCOMPARE(parse_settings(settings_text({path}))->base_path, path);
 }
 
 void BaseSessionTest::unreadable_settings_keep_default_data() {

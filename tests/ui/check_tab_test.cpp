@@ -5,8 +5,17 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+
 #include "actions_support.hpp"
+#include "analysis/bets.hpp"
+#include "base/base_file.hpp"
+#include "checking/check.hpp"
+#include "support/files.hpp"
 #include "ui/checking/check_tab.hpp"
+#include "ui/checking/odds_dialog.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -113,7 +122,7 @@ class CheckTabTest : public QObject {
     check(tab, "1 2 3 4 5 6 7 8 9 10 11 12 13 14");
     QCOMPARE(host.boxes.size(), 1);
     QCOMPARE(host.boxes[0].title, QString("Conferir evento"));
-    QCOMPARE(host.boxes[0].text, QString("Informe exatamente 15 dezenas."));
+    QCOMPARE(host.boxes[0].text, QString("Informe de 15 a 20 dezenas distintas de 1 a 25."));
     QCOMPARE(tab.numbers_entry()->text(), QString("1 2 3 4 5 6 7 8 9 10 11 12 13 14"));
 
     std::filesystem::remove(base.path);
@@ -125,6 +134,101 @@ class CheckTabTest : public QObject {
 
     QCOMPARE(table_rows(tab.table()), before);
     QCOMPARE(tab.summary_label()->text(), summary);
+  }
+
+  void a_bet_shows_its_draws_and_games_per_tier() {
+    BaseCopy base;
+    FakeHost host(base.text());
+    host.set_game_price(300);
+    CheckTab tab(host);
+    // The last draw and three numbers more.
+    const QString typed = "1 2 3 4 5 6 7 9 10 12 13 15 17 18 20 21 24 25";
+    check(tab, typed);
+    QVERIFY(host.boxes.isEmpty());
+    QTableWidget* table = tab.table();
+    QCOMPARE(table->columnCount(), 6);
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("Concursos com a faixa"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QString("Jogos premiados"));
+    const std::vector<EventRecord> events = load_events(base.path);
+    const CheckResult expected =
+        check_bet(parse_bet(typed.toStdString()), events, events.back().event_number, 300);
+    QList<QStringList> rows;
+    for (const auto& row : expected.rows) {
+      QStringList cells;
+      for (const std::string& cell : row) cells << QString::fromStdString(cell);
+      rows << cells;
+    }
+    QCOMPARE(table_rows(table), rows);
+    QCOMPARE(table->item(4, 5)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(tab.summary_label()->text(), QString::fromStdString(expected.summary));
+    QVERIFY(tab.summary_label()->text().contains("Aposta de 18 dezenas: 816 jogos, R$ 2.448,00"));
+
+    // A game again: the game's five columns.
+    check(tab, "1 2 6 7 9 10 12 13 15 17 18 20 21 24 25");
+    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("Quantidade encontrada"));
+    QCOMPARE(table->columnWidth(0), 90);
+  }
+
+  void the_expansion_is_saved_exported_or_copied() {
+    QTemporaryDir dir;
+    FakeHost host;
+    CheckTab tab(host);
+    const QString typed = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17";
+    tab.numbers_entry()->setText(typed);
+    const std::vector<Combination> games = expand_bet(parse_bet(typed.toStdString()));
+
+    host.save_answers = {dir.path() + "/jogos.txt", dir.path() + "/jogos.csv"};
+    tab.save_expansion();
+    QCOMPARE(dezamar::test::read_text((dir.path() + "/jogos.txt").toStdString()),
+             games_file_text(games));
+    QCOMPARE(host.statuses.back(), "136 jogos gravados em " + dir.path() + "/jogos.txt");
+    tab.export_expansion_csv();
+    QCOMPARE(dezamar::test::read_text((dir.path() + "/jogos.csv").toStdString()),
+             games_csv_text(games));
+    QCOMPARE(host.save_dialogs.size(), 2);
+    QVERIFY(host.save_dialogs[1].endsWith("|csv"));
+    QCOMPARE(host.proposed_names[0], QString("desdobramento_17_dezenas.txt"));
+    tab.copy_expansion();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(games_file_text(games)));
+    QCOMPARE(host.statuses.back(), QString("136 jogos copiados para a área de transferência"));
+
+    // A cancelled dialog writes nothing; what is no bet says why.
+    tab.save_expansion();
+    QCOMPARE(host.save_dialogs.size(), 3);
+    tab.numbers_entry()->setText("1 2 3");
+    tab.save_expansion();
+    QCOMPARE(host.save_dialogs.size(), 3);
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes[0].title, QString("Desdobramento"));
+    QCOMPARE(host.boxes[0].text, QString("Informe de 15 a 20 dezenas distintas de 1 a 25."));
+  }
+
+  void the_odds_table_follows_the_price() {
+    FakeHost host;
+    OddsDialog dialog(host);
+    QTableWidget* table = dialog.table();
+    QCOMPARE(table->rowCount(), 6);
+    QCOMPARE(table->columnCount(), 8);
+    QCOMPARE(dialog.price_entry()->text(), QString("3,50"));
+    QCOMPARE(table->item(3, 0)->text(), QString("18"));
+    QCOMPARE(table->item(3, 1)->text(), QString("816"));
+    QCOMPARE(table->item(3, 2)->text(), QString("R$ 2.856,00"));
+    QCOMPARE(table->item(1, 3)->text(), QString("1 em 204.297,5"));
+    QCOMPARE(table->item(5, 2)->text(), QString("R$ 54.264,00"));
+
+    dialog.price_entry()->setText("3");
+    QTest::keyClick(dialog.price_entry(), Qt::Key_Return);
+    QCOMPARE(host.game_price(), std::int64_t{300});
+    QCOMPARE(dialog.price_entry()->text(), QString("3,00"));
+    QCOMPARE(table->item(3, 2)->text(), QString("R$ 2.448,00"));
+
+    dialog.price_entry()->setText("três reais");
+    QTest::mouseClick(dialog.apply_button(), Qt::LeftButton);
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes[0].title, QString("Preço de um jogo"));
+    QCOMPARE(host.game_price(), std::int64_t{300});
+    QCOMPARE(dialog.price_entry()->text(), QString("3,00"));
   }
 };
 

@@ -95,6 +95,29 @@ class SavedGamesCheckTest : public QObject {
     QVERIFY(f.box.invalid_view()->toPlainText().endsWith("\nLinha 2: não tem dezenas."));
   }
 
+  void a_bet_of_more_numbers_shows_its_games_per_tier() {
+    Fixture f;
+    // Draw 6 and three numbers more: its 816 games hold 1 of 15, 45 of 14, 315 of 13 and 455 of
+    // 12 there.
+    write_text(f.games.toStdString(),
+               "01 02 03 04 05 06 07 08 10 12 15 16 17 19 21 23 25 24\n" + GAMES);
+    f.box.check_saved_games();
+    QVERIFY(f.errors().isEmpty());
+    QAbstractItemModel* model = f.box.table()->model();
+    QCOMPARE(model->columnCount(), 6);
+    QCOMPARE(model->headerData(4, Qt::Horizontal).toString(),
+             QString("Dezenas (acertos em destaque)"));
+    QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QString("Jogos premiados por faixa"));
+    QCOMPARE(f.cell(0, 3), QString("15"));
+    QCOMPARE(f.cell(0, 4), QString("01 02 03 04 05 06 07 08 10 12 15 16 17 19 21 23 24 25"));
+    QCOMPARE(f.cell(0, 5), QString("15: 1 • 14: 45 • 13: 315 • 12: 455"));
+    // A game among the bets: its one game in its tier.
+    QCOMPARE(f.cell(1, 5), QString("15: 1"));
+    QVERIFY(f.box.summary_label()->text().startsWith(
+        "3 apostas conferidas (818 jogos) contra 1 concurso • 11 acertos: 0 • 12: 455 • 13: 315 • "
+        "14: 45 • 15: 2"));
+  }
+
   void a_range_gives_one_row_per_game_and_draw_game_by_game() {
     Fixture f;
     // Typing a number chooses its option.

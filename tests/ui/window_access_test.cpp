@@ -132,7 +132,7 @@ class WindowAccessTest : public QObject {
     // three fields of the update form and the check entry.
     QVERIFY(names.size() >= 14);
     QVERIFY(names.contains("Quadrante 3 — 11 a 15"));
-    QVERIFY(names.contains("Informe 15 dezenas"));
+    QVERIFY(names.contains("Informe de 15 a 20 dezenas"));
 
     // Alt and the underlined letter move the focus to the field.
     QTest::keyClick(w.app.get(), Qt::Key_Q, Qt::AltModifier);

@@ -1,17 +1,26 @@
 #include "ui/checking/check_tab.hpp"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
 #include <exception>
 
+#include "analysis/bets.hpp"
 #include "base/error.hpp"
 #include "base/event.hpp"
+#include "base/file_choice.hpp"
+#include "base/file_io.hpp"
+#include "base/format.hpp"
+#include "base/platform.hpp"
 #include "checking/check.hpp"
+#include "ui/checking/odds_dialog.hpp"
 #include "ui/checking/saved_games_check.hpp"
 #include "ui/session/action_host.hpp"
 #include "ui/widgets/holders.hpp"
@@ -24,7 +33,7 @@ namespace dezamar::ui {
 
 namespace {
 
-constexpr int LEFT_ALIGNED_COLUMN = 4;  // the draw's numbers
+const QString EXPAND_TITLE = QStringLiteral("Desdobramento");
 
 }  // namespace
 
@@ -38,6 +47,8 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
               : new TextVar(QStringLiteral("Aguardando um evento para conferência."), this)),
       numbers_(new QLineEdit),
       button_(new QPushButton(QStringLiteral("CONFERIR NA BASE"))),
+      expand_(new QPushButton(QStringLiteral("Desdobramento"))),
+      odds_(new QPushButton(QStringLiteral("Chances e custos"))),
       summary_(new QLabel),
       table_(new QTableWidget(0, static_cast<int>(CHECK_HEADINGS.size()))),
       saved_games_(new SavedGamesCheck(host)) {
@@ -53,7 +64,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   auto* row = new QGridLayout(box->body());
   row->setContentsMargins(0, 0, 0, 0);
   row->setHorizontalSpacing(0);
-  QLabel* label = field_label(QStringLiteral("Informe 15 dezenas"), numbers_, 'I');
+  QLabel* label = field_label(QStringLiteral("Informe de 15 a 20 dezenas"), numbers_, 'I');
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   row->addWidget(label, 0, 0);
   numbers_->setObjectName("check_numbers");
@@ -64,6 +75,23 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   button_->setObjectName("check_button");
   set_accent(button_);
   row->addWidget(button_, 0, 4);
+  row->addItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 5);
+  expand_->setObjectName("expand_button");
+  auto* menu = new QMenu(expand_);
+  menu->setObjectName("expand_menu");
+  connect(menu->addAction(QStringLiteral("Salvar jogos…")), &QAction::triggered, this,
+          &CheckTab::save_expansion);
+  connect(menu->addAction(QStringLiteral("Exportar CSV…")), &QAction::triggered, this,
+          &CheckTab::export_expansion_csv);
+  connect(menu->addAction(QStringLiteral("Copiar jogos")), &QAction::triggered, this,
+          &CheckTab::copy_expansion);
+  expand_->setMenu(menu);
+  expand_->setToolTip(QStringLiteral("Os jogos de 15 dezenas da aposta digitada"));
+  row->addWidget(expand_, 0, 6);
+  row->addItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 7);
+  odds_->setObjectName("odds_button");
+  odds_->setToolTip(QStringLiteral("Chances de cada faixa e custo das apostas de 15 a 20 dezenas"));
+  row->addWidget(odds_, 0, 8);
   row->setColumnStretch(2, 1);
   layout->addWidget(box, 0, 0);
 
@@ -76,9 +104,6 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
 
   table_->setObjectName("check_tree");
   table_->setAccessibleName(QStringLiteral("Resultado da conferência"));
-  QStringList headings;
-  for (std::string_view heading : CHECK_HEADINGS) headings.append(qs(heading));
-  table_->setHorizontalHeaderLabels(headings);
   set_up_table(table_);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -86,12 +111,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   // The last column, the draw's numbers, runs to the table's edge, and its heading with it.
   header->setStretchLastSection(true);
   header->setHighlightSections(false);
-  // As in the results table, a heading wider than its column in a fallback family widens it.
-  for (std::size_t i = 0; i < CHECK_WIDTHS.size(); ++i) {
-    const int section = static_cast<int>(i);
-    const QString heading = qs(CHECK_HEADINGS[i]);
-    header->resizeSection(section, std::max(CHECK_WIDTHS[i], heading_width(heading)));
-  }
+  set_columns(GAME_SIZE);
   // However small the window, the rows of 11, 12 and 13 hits stay in sight.
   table_->setMinimumHeight(header->sizeHint().height() +
                            3 * table_->verticalHeader()->defaultSectionSize() +
@@ -105,7 +125,26 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
   layout->setColumnStretch(0, 1);
 
   connect(button_, &QPushButton::clicked, this, &CheckTab::check_event);
+  connect(odds_, &QPushButton::clicked, this, &CheckTab::show_odds);
   press_on_enter(numbers_, button_);
+}
+
+void CheckTab::set_columns(int size) {
+  const std::span<const std::string_view> headings = check_headings(size);
+  const std::span<const int> widths = check_widths(size);
+  if (table_->columnCount() == static_cast<int>(headings.size()) &&
+      table_->horizontalHeaderItem(0) != nullptr) {
+    return;
+  }
+  table_->setColumnCount(static_cast<int>(headings.size()));
+  QStringList texts;
+  for (std::string_view heading : headings) texts.append(qs(heading));
+  table_->setHorizontalHeaderLabels(texts);
+  // As in the results table, a heading wider than its column in a fallback family widens it.
+  QHeaderView* header = table_->horizontalHeader();
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    header->resizeSection(static_cast<int>(i), std::max(widths[i], heading_width(texts[i])));
+  }
 }
 
 void CheckTab::check_event() {
@@ -117,9 +156,9 @@ void CheckTab::check_event() {
     return;
   }
 
-  Combination game{};
+  Bet bet;
   try {
-    game = parse_numbers(numbers_var_->get().toStdString());
+    bet = parse_bet(numbers_var_->get().toStdString());
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Conferir evento"), qs(error));
     return;
@@ -127,20 +166,84 @@ void CheckTab::check_event() {
 
   const std::shared_ptr<const Stats> stats = host_.current_stats();
   static const std::vector<EventRecord> no_events;
-  const CheckResult result = check_game(game, stats ? stats->events : no_events, last_number);
+  const CheckResult result =
+      check_bet(bet, stats ? stats->events : no_events, last_number, host_.game_price());
 
+  set_columns(result.size);
+  const int numbers_column = table_->columnCount() - 1;  // the draw's numbers, left-aligned
   table_->setRowCount(0);
   table_->setRowCount(static_cast<int>(result.rows.size()));
   for (std::size_t r = 0; r < result.rows.size(); ++r) {
     for (std::size_t c = 0; c < result.rows[r].size(); ++c) {
       auto* item = new QTableWidgetItem(qs(result.rows[r][c]));
-      item->setTextAlignment(static_cast<int>(c) == LEFT_ALIGNED_COLUMN
+      item->setTextAlignment(static_cast<int>(c) == numbers_column
                                  ? Qt::AlignLeft | Qt::AlignVCenter
                                  : Qt::AlignCenter);
       table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
     }
   }
   summary_var_->set(qs(result.summary));
+}
+
+std::optional<Bet> CheckTab::typed_bet() {
+  try {
+    return parse_bet(numbers_var_->get().toStdString());
+  } catch (const std::exception& error) {
+    host_.show_error(EXPAND_TITLE, qs(error));
+    return std::nullopt;
+  }
+}
+
+void CheckTab::write_expansion(bool csv) {
+  const std::optional<Bet> bet = typed_bet();
+  if (!bet) return;
+  const std::vector<Combination> games = expand_bet(*bet);
+  const QString suffix = csv ? QStringLiteral("csv") : QStringLiteral("txt");
+  const QString path = host_.ask_save_file_name(
+      csv ? FilePurpose::export_games : FilePurpose::games,
+      csv ? QStringLiteral("Exportar os jogos do desdobramento em CSV")
+          : QStringLiteral("Salvar os jogos do desdobramento"),
+      csv ? QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)")
+          : QStringLiteral("Arquivo de texto (*.txt);;Todos os arquivos (*)"),
+      suffix,
+      QStringLiteral("desdobramento_%1_dezenas.%2")
+          .arg(parse_bet(numbers_var_->get().toStdString()).size)
+          .arg(suffix));
+  if (path.isEmpty()) return;
+  try {
+    replace_file(platform::path_of(path.toStdString()),
+                 csv ? games_csv_text(games) : games_file_text(games));
+  } catch (const std::exception& error) {
+    host_.show_error(QStringLiteral("Erro ao salvar"), qs(error));
+    return;
+  }
+  const auto count = static_cast<std::int64_t>(games.size());
+  host_.set_status(qs(csv ? count_text(count, "jogo exportado", "jogos exportados", Digits::grouped)
+                          : count_text(count, "jogo gravado", "jogos gravados", Digits::grouped)) +
+                   QStringLiteral(" em ") + path);
+}
+
+void CheckTab::save_expansion() {
+  write_expansion(false);
+}
+
+void CheckTab::export_expansion_csv() {
+  write_expansion(true);
+}
+
+void CheckTab::copy_expansion() {
+  const std::optional<Bet> bet = typed_bet();
+  if (!bet) return;
+  const std::vector<Combination> games = expand_bet(*bet);
+  QApplication::clipboard()->setText(qs(games_file_text(games)));
+  host_.set_status(qs(count_text(static_cast<std::int64_t>(games.size()), "jogo copiado",
+                                 "jogos copiados", Digits::grouped)) +
+                   QStringLiteral(" para a área de transferência"));
+}
+
+void CheckTab::show_odds() {
+  OddsDialog dialog(host_, this);
+  host_.run_dialog(dialog);
 }
 
 }  // namespace dezamar::ui

@@ -15,6 +15,7 @@
 #include <array>
 #include <exception>
 
+#include "analysis/bets.hpp"
 #include "base/error.hpp"
 #include "base/format.hpp"
 #include "base/typed_values.hpp"
@@ -41,6 +42,9 @@ constexpr std::array<Column, 5> COLUMNS = {{
     {"Acertos", 80},
     {"15 dezenas (acertos em destaque)", 430},
 }};
+// A file with bets of 16 or more numbers: their numbers, and their games in each tier.
+constexpr Column BET_NUMBERS = {"Dezenas (acertos em destaque)", 530};
+constexpr Column BET_TIERS = {"Jogos premiados por faixa", 260};
 
 QLineEdit* number_entry(const char* name) {
   auto* entry = new QLineEdit;
@@ -66,7 +70,8 @@ int GamesCheckModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GamesCheckModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(COLUMNS.size());
+  if (parent.isValid()) return 0;
+  return static_cast<int>(COLUMNS.size()) + (check_->has_bets ? 1 : 0);
 }
 
 QVariant GamesCheckModel::data(const QModelIndex& index, int role) const {
@@ -89,6 +94,8 @@ QVariant GamesCheckModel::data(const QModelIndex& index, int role) const {
           return qs(iso_text(draw.event_date));
         case HITS_COLUMN:
           return hits;
+        case TIERS_COLUMN:
+          return qs(tier_games_text(check_->draw_tiers(g, d)));
         default:
           return qs(numbers_text(game.bet.numbers()));
       }
@@ -125,6 +132,8 @@ QVariant GamesCheckModel::data(const QModelIndex& index, int role) const {
 QVariant GamesCheckModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   if (section < 0 || section >= columnCount()) return {};
+  if (check_->has_bets && section == NUMBERS_COLUMN) return QString::fromUtf8(BET_NUMBERS.heading);
+  if (section == TIERS_COLUMN) return QString::fromUtf8(BET_TIERS.heading);
   return QString::fromUtf8(COLUMNS[static_cast<std::size_t>(section)].heading);
 }
 
@@ -303,6 +312,11 @@ void SavedGamesCheck::check_saved_games() {
   }
 
   model_->set_check(check);
+  // Bets have more numbers to show, and their tiers after them.
+  const Column numbers = check->has_bets ? BET_NUMBERS : COLUMNS[GamesCheckModel::NUMBERS_COLUMN];
+  table_->horizontalHeader()->resizeSection(
+      GamesCheckModel::NUMBERS_COLUMN,
+      std::max(numbers.width, heading_width(QString::fromUtf8(numbers.heading))));
   summary_->setText(qs(games_check_summary(*check)));
   QStringList invalid;
   for (const InvalidLine& line : check->invalid_lines) {

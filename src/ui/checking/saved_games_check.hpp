@@ -18,7 +18,8 @@ namespace dezamar::ui {
 class ActionHost;
 
 // One row per game and draw, game by game: the game's line in the file, the draw's number and
-// date, the hits, the game's numbers. Cells are made as they are drawn, so 5,000 games against 100
+// date, the hits, the game's numbers; with bets of 16 or more numbers in the file, also each
+// bet's games in each tier there. Cells are made as they are drawn, so 5,000 games against 100
 // draws cost nothing until seen.
 class GamesCheckModel : public QAbstractTableModel {
   Q_OBJECT
@@ -27,6 +28,8 @@ class GamesCheckModel : public QAbstractTableModel {
   static constexpr int DrawMaskRole = Qt::UserRole;
   static constexpr int HITS_COLUMN = 3;
   static constexpr int NUMBERS_COLUMN = 4;
+  // Only in a check with bets of 16 or more numbers.
+  static constexpr int TIERS_COLUMN = 5;
 
   explicit GamesCheckModel(QObject* parent = nullptr);
 

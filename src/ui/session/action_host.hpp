@@ -7,6 +7,7 @@
 
 #include "analysis/stats.hpp"
 #include "base/file_choice.hpp"
+#include "base/price.hpp"
 
 class QDialog;
 class QPrinter;
@@ -46,6 +47,15 @@ class ActionHost {
   virtual bool choose_printer(QPrinter& printer) = 0;
   // The status line of the bottom bar.
   virtual void set_status(const QString& text) = 0;
+
+  // The price of one 15-number game in centavos, which the costs of bets are worked out with.
+  virtual std::int64_t game_price() const { return game_price_; }
+  // A new price; the window remembers it in the settings file (throws Error when that cannot
+  // be written, and the price is then taken for this session only).
+  virtual void set_game_price(std::int64_t price) { game_price_ = price; }
+
+ private:
+  std::int64_t game_price_ = DEFAULT_GAME_PRICE;
 };
 
 // The box "Base TXT" of every failed re-read before an action.

@@ -21,13 +21,14 @@ const std::vector<EventRecord>& BaseSession::events() const {
 }
 
 void BaseSession::load_settings() {
-  if (auto saved = settings_.load()) {
-    base_path = *saved;
+  if (auto saved = settings_.load_settings()) {
+    base_path = qs(saved->base_path);
+    game_price = saved->game_price;
   }
 }
 
 void BaseSession::save_settings() const {
-  settings_.save(base_path);
+  settings_.save(base_path, game_price);
 }
 
 const Stats& BaseSession::reload(const QString& entry_text) {

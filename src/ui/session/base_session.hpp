@@ -23,6 +23,8 @@ class BaseSession {
 
   // The path last chosen or loaded (what the settings file stores).
   QString base_path;
+  // The price of one 15-number game, in centavos (the settings file stores it too).
+  std::int64_t game_price = DEFAULT_GAME_PRICE;
   // The statistics of the loaded base (their `events` is the history); none when not loaded.
   std::shared_ptr<const Stats> stats;
   // Why the last reload could not remember the chosen path; empty when it could.
@@ -35,7 +37,7 @@ class BaseSession {
   const std::vector<EventRecord>& events() const;
   bool loaded() const { return stats != nullptr; }
 
-  // Once at start: the saved path replaces the default; every failure is ignored.
+  // Once at start: the saved path and price replace the defaults; every failure is ignored.
   void load_settings();
   // Throws Error with the system's description.
   void save_settings() const;

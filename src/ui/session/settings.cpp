@@ -5,7 +5,6 @@
 
 #include "base/file_io.hpp"
 #include "base/platform.hpp"
-#include "base/settings.hpp"
 #include "base/version.hpp"
 
 namespace dezamar::ui {
@@ -30,33 +29,26 @@ QString SettingsStore::file_path() const {
 }
 
 std::optional<QString> SettingsStore::load() const {
+  std::optional<Settings> settings = load_settings();
+  if (!settings) return std::nullopt;
+  return QString::fromStdString(settings->base_path);
+}
+
+std::optional<Settings> SettingsStore::load_settings() const {
   QString path = file_path();
   if (!installed_ && !QFileInfo::exists(path)) {
     path = QDir(app_dir_).filePath(SETTINGS_FILE);
   }
   // A FIFO, a device or a huge file there is ignored as a corrupt file is.
   const auto bytes = read_small_file(platform::path_of(path.toStdString()), SETTINGS_MAX_SIZE);
-  const auto value = bytes ? parse_settings(*bytes) : std::nullopt;
-  if (!value) {
-    return std::nullopt;
-  }
-  return QString::fromStdString(*value);
+  return bytes ? parse_settings(*bytes) : std::nullopt;
 }
 
-void SettingsStore::save(const QString& base_path) const {
+void SettingsStore::save(const QString& base_path, std::int64_t game_price) const {
   const QString path = file_path();
   QDir().mkpath(QFileInfo(path).absolutePath());
-  replace_file(platform::path_of(path.toStdString()), settings_text(base_path.toStdString()));
-}
-
-std::string settings_text(std::string_view base_path) {
-  return dezamar::settings_text(Settings{std::string(base_path)});
-}
-
-std::optional<std::string> parse_settings(std::string_view bytes) {
-  std::optional<Settings> settings = dezamar::parse_settings(bytes);
-  if (!settings) return std::nullopt;
-  return std::move(settings->base_path);
+  replace_file(platform::path_of(path.toStdString()),
+               settings_text(Settings{base_path.toStdString(), game_price}));
 }
 
 }  // namespace dezamar::ui

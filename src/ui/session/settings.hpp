@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/settings.hpp"
 
 namespace dezamar::ui {
 
@@ -23,8 +26,10 @@ class SettingsStore {
 
   // The path saved in the settings file, if a readable one gives it; never fails.
   std::optional<QString> load() const;
+  // The whole settings (the path and the price of a game), if a readable file gives them.
+  std::optional<Settings> load_settings() const;
   // Replaces the whole file atomically; throws Error with the system's description.
-  void save(const QString& base_path) const;
+  void save(const QString& base_path, std::int64_t game_price = DEFAULT_GAME_PRICE) const;
 
   // Where save writes.
   QString file_path() const;
@@ -41,12 +46,5 @@ class SettingsStore {
 
 // Whether the program's folder is the one the programs are installed into.
 bool is_installed_program_folder(const QString& app_dir);
-
-// {"base_path": …} in the file's exact layout: brace, two spaces, key, ": ", value, brace, no
-// final line break; characters outside ASCII as themselves.
-std::string settings_text(std::string_view base_path);
-// The base_path string of a settings file; nullopt for anything else (a byte-order mark, text
-// that is no JSON, a value that is no object, a member that is missing or not a string).
-std::optional<std::string> parse_settings(std::string_view bytes);
 
 }  // namespace dezamar::ui

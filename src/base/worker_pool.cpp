@@ -1,0 +1,100 @@
+#include "base/worker_pool.hpp"
+
+#include <algorithm>
+#include <exception>
+
+namespace dezamar {
+
+struct WorkerPool::Job {
+  const std::function<void(unsigned)>* work = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
+  unsigned tasks = 0;
+  std::atomic<unsigned> next{0};  // the next task to take
+  std::mutex mutex;               // guards what follows
+  std::condition_variable ended;
+  unsigned finished = 0;
+  std::exception_ptr failure;
+};
+
+WorkerPool::WorkerPool(unsigned workers) {
+  workers_.reserve(workers);
+  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { worker_loop(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+WorkerPool& WorkerPool::shared() {
+  static WorkerPool pool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+  return pool;
+}
+
+void WorkerPool::run_task(Job& job, unsigned task) {
+  std::exception_ptr failure;
+  if (!(job.cancel && job.cancel->load(std::memory_order_relaxed))) {
+    try {
+      (*job.work)(task);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  // The last touch of the job: once the count is full, its caller may return and end it.
+  const std::lock_guard lock(job.mutex);
+  if (failure && !job.failure) job.failure = failure;
+  if (++job.finished == job.tasks) job.ended.notify_all();
+}
+
+void WorkerPool::worker_loop() {
+  while (true) {
+    Job* job = nullptr;
+    unsigned task = 0;
+    {
+      // A task is taken while the job is still queued, so its caller is still waiting for it.
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = jobs_.front();
+      task = job->next.fetch_add(1);
+      if (task + 1 >= job->tasks) jobs_.pop_front();
+      if (task >= job->tasks) continue;
+    }
+    run_task(*job, task);
+  }
+}
+
+void WorkerPool::run(unsigned tasks, const std::function<void(unsigned)>& work,
+                     const std::atomic<bool>* cancel) {
+  if (tasks == 0) return;
+  Job job;
+  job.work = &work;
+  job.cancel = cancel;
+  job.tasks = tasks;
+  if (tasks > 1 && !workers_.empty()) {
+    {
+      const std::lock_guard lock(mutex_);
+      jobs_.push_back(&job);
+    }
+    if (tasks - 1 >= workers_.size())
+      wake_.notify_all();
+    else
+      for (unsigned i = 1; i < tasks; ++i) wake_.notify_one();
+  }
+  for (unsigned task = job.next.fetch_add(1); task < tasks; task = job.next.fetch_add(1))
+    run_task(job, task);
+  {
+    // Every task is taken: the job is no longer offered, then the running ones are awaited.
+    const std::lock_guard lock(mutex_);
+    std::erase(jobs_, &job);
+  }
+  std::unique_lock lock(job.mutex);
+  job.ended.wait(lock, [&] { return job.finished == job.tasks; });
+  if (job.failure) std::rethrow_exception(job.failure);
+}
+
+}  // namespace dezamar

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace dezamar::ui {
+
+class ActionHost;
+
+// "Chances e custos": for every bet size from 15 to 20 numbers, its games, its cost at the price
+// of one game, and the chance of each prize tier; the price is edited here and remembered.
+class OddsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit OddsDialog(ActionHost& host, QWidget* parent = nullptr);
+
+  // The command of "APLICAR" (and Enter in the price): the typed price becomes the price of a
+  // game, or an error box says why it cannot, and the field shows the price again.
+  void apply_price();
+
+  QLineEdit* price_entry() const { return price_; }
+  QPushButton* apply_button() const { return apply_; }
+  QTableWidget* table() const { return table_; }
+
+ private:
+  void fill_table();
+
+  ActionHost& host_;
+  QLineEdit* price_;
+  QPushButton* apply_;
+  QTableWidget* table_;
+};
+
+}  // namespace dezamar::ui
