@@ -1,6 +1,4 @@
 #include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 
 #include "ui/app.hpp"
 #include "ui/startup.hpp"
@@ -8,11 +6,8 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   dezamar::ui::prepare_application(application);
+  // The window's jobs are cancelled and joined when it goes, at the end of this block.
   dezamar::ui::App window;
   window.show();
-  const int status = QApplication::exec();
-  // Closing the window ends the process at once: a generation still running on its thread
-  // must not keep it alive, and nothing is left to write.
-  std::fflush(nullptr);
-  std::_Exit(status);
+  return QApplication::exec();
 }

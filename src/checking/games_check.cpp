@@ -41,7 +41,7 @@ GamesFile read_games_file(const fs::path& path) {
 
 std::vector<Combination> strict_games(const GamesFile& file, const fs::path& path) {
   const std::string shown = platform::text_of(path);
-  // Lines that are no game, and bets of more than 15 numbers, in the order of the file.
+  // A bet of more than 15 numbers stands for all its games, which take its place in the list.
   std::vector<InvalidLine> refused = file.invalid_lines;
   std::vector<Combination> games;
   games.reserve(file.games.size());
@@ -49,8 +49,8 @@ std::vector<Combination> strict_games(const GamesFile& file, const fs::path& pat
     if (game.bet.size == GAME_SIZE) {
       games.push_back(game.bet.game());
     } else {
-      refused.push_back({game.line, "uma aposta de " + std::to_string(game.bet.size) +
-                                        " dezenas, não um jogo de 15."});
+      const std::vector<Combination> inside = expand_bet(game.bet);
+      games.insert(games.end(), inside.begin(), inside.end());
     }
   }
   if (!refused.empty()) {

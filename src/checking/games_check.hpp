@@ -43,8 +43,9 @@ inline constexpr std::uintmax_t MAX_GAMES_FILE_BYTES = 32u << 20;
 // large.
 GamesFile read_games_file(const std::filesystem::path& path);
 
-// The games of a file that must hold nothing but games (a list to reduce or to verify): Error
-// naming the file and its first lines that are not games, or saying that it has no game.
+// The games of a file that must hold nothing but games (a list to reduce or to verify), a bet
+// of 16 to 20 numbers giving all its games in its place: Error naming the file and its first
+// lines that are not games, or saying that it has no game.
 std::vector<Combination> strict_games(const GamesFile& file, const std::filesystem::path& path);
 
 // The draws to check against: the last one, one event number, or a range of event numbers.

@@ -13,6 +13,8 @@ namespace dezamar {
 struct KeptGame {
   RankingKey key;
   double substitution_strength = 0;
+  double permanence_strength = 0;  // the kept part's, so that the record needs no more of it
+  double exit_pressure = 0;
   std::uint16_t kept_part = 0;
   std::uint16_t absent_choice = 0;
 };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -100,6 +101,7 @@ struct ThreadShare {
   // Approved games whose estimate beat the floor, not yet scored exactly: only those still
   // among the best when the buffer is cut, or at the end, take the exact path.
   std::vector<PendingGame> pending;
+  std::vector<double> estimates;  // the pending games' estimates, when the buffer is cut
   // A bound below the exact index of `quantity` of the games seen, from their estimates.
   double pending_floor = -std::numeric_limits<double>::infinity();
   std::int64_t probe_above = 0;
@@ -200,11 +202,6 @@ struct KeptPart {
 
 // The pending games scored exactly and offered to the thread's kept set, part by part.
 void settle_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
-  std::sort(share.pending.begin(), share.pending.end(),
-            [](const PendingGame& a, const PendingGame& b) {
-              return a.kept_part != b.kept_part ? a.kept_part < b.kept_part
-                                                : a.absent_choice < b.absent_choice;
-            });
   std::optional<KeptPart> part;
   for (const PendingGame& game : share.pending) {
     if (!part || part->positions != run.kept_parts[game.kept_part])
@@ -226,7 +223,8 @@ void settle_pending(const RunSetup& run, ThreadShare& share, SharedState& shared
     if (!exact) exact = scores();
     const bool had_floor = share.kept.has_floor();
     const double old_floor = share.kept.floor_index();
-    share.kept.offer({key, exact->substitution_strength, game.kept_part, game.absent_choice});
+    share.kept.offer({key, exact->substitution_strength, s.permanence_strength, s.exit_pressure,
+                      game.kept_part, game.absent_choice});
     if (share.kept.has_floor() && (!had_floor || share.kept.floor_index() != old_floor))
       shared.raise_floor(share.kept.floor_index());
   }
@@ -239,11 +237,14 @@ void settle_pending(const RunSetup& run, ThreadShare& share, SharedState& shared
 // the buffer full: those are settled now.
 void cut_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
   std::vector<PendingGame>& pending = share.pending;
-  const auto nth = pending.begin() + static_cast<std::ptrdiff_t>(run.quantity - 1);
-  std::nth_element(
-      pending.begin(), nth, pending.end(),
-      [](const PendingGame& a, const PendingGame& b) { return a.quick_index > b.quick_index; });
-  share.pending_floor = std::max(share.pending_floor, nth->quick_index - run.margin);
+  // The threshold from the estimates alone, so that the buffer keeps the order of the scan and
+  // each kept part's games stay together for the exact path.
+  std::vector<double>& estimates = share.estimates;
+  estimates.resize(pending.size());
+  for (std::size_t i = 0; i < pending.size(); ++i) estimates[i] = pending[i].quick_index;
+  const auto nth = estimates.begin() + static_cast<std::ptrdiff_t>(run.quantity - 1);
+  std::nth_element(estimates.begin(), nth, estimates.end(), std::greater<>());
+  share.pending_floor = std::max(share.pending_floor, *nth - run.margin);
   shared.raise_floor(share.pending_floor);
   std::erase_if(pending, [&](const PendingGame& game) {
     return game.quick_index + run.margin < share.pending_floor;
@@ -476,19 +477,17 @@ void run_share(const Stages& stages, const RunOptions& options, ThreadShare& sha
 // The scores of a kept game again, from what the kept set holds and the two parts' figures.
 GameScores kept_game_scores(const RunSetup& run, const KeptGame& game) {
   const AbsentChoice& e = run.choices[game.absent_choice];
-  const KeptChoice s =
-      make_kept_choice(run.context, run.tables, run.parts, run.kept_parts[game.kept_part]);
   const std::uint32_t mask = game.key.mask;
   int group_sum = 0;
   for (std::uint32_t rest = mask; rest; rest &= rest - 1) group_sum += std::countr_zero(rest) + 1;
   GameScores g;
   g.sum = run.tables.by_sum[group_sum];
   g.entry_strength = e.entry_strength;
-  g.permanence_strength = s.permanence_strength;
+  g.permanence_strength = game.permanence_strength;
   g.substitution_strength = game.substitution_strength;
   g.first_step = first_step_of(g.entry_strength, g.permanence_strength, g.substitution_strength);
   g.second_step = g.sum.second_step;
-  g.exit_pressure = s.exit_pressure;
+  g.exit_pressure = game.exit_pressure;
   g.entry_delay = e.entry_delay;
   g.repeat_score = run.tables.repeat_score;
   g.quadrant_score = run.tables.quadrant_score[quadrant_code(mask)];

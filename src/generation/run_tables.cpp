@@ -99,6 +99,25 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
     t.permanence_fixed[n] = fixed_of(context.permanence_term[n]);
     t.exit_fixed[n] = fixed_of(context.exit_term[n]);
   }
+  const DrawParts parts = split_at_last_draw(context.last_mask);
+  for (int group = 0; group < KEPT_GROUPS; ++group)
+    for (std::uint32_t bits = 0; bits < 32; ++bits) {
+      KeptGroup& g = t.kept_groups[group][bits];
+      for (int i = 0; i < 5; ++i) {
+        const int n = parts.last[group * 5 + i];
+        if ((bits >> i) & 1u) {
+          g.mask |= 1u << (n - 1);
+          g.sum += n;
+          g.odd += n & 1;
+          g.permanence += t.permanence_fixed[n];
+          g.moon_number += context.moon_number_term[n];
+          g.moon_stay += context.moon_stay_term[n];
+        } else {
+          g.exit += t.exit_fixed[n];
+        }
+      }
+      g.code = quadrant_code(g.mask);
+    }
   return t;
 }
 
@@ -182,43 +201,38 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
                          order.begin());
 }
 
-namespace {
-
-// The exact mean of the part's terms: their fixed-point sum from the table when every term fits
-// it, the general exact mean otherwise.
-double mean_of_terms(const FixedSum& sum, const std::array<double, GAME_SIZE>& terms, int count) {
-  if (count == 0) return 0.0;
-  if (sum.exact) return fixed_mean(sum.units, static_cast<std::uint64_t>(count));
-  return exact_mean(std::span<const double>(terms.data(), count));
-}
-
-}  // namespace
-
 KeptChoice make_kept_choice(const ScoreContext& context, const RunTables& tables,
                             const DrawParts& parts, std::uint32_t positions) {
   KeptChoice s;
-  std::array<double, GAME_SIZE> permanence{}, exit{};
   FixedSum permanence_sum, exit_sum;
-  int kept = 0;
-  for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
-    const int n = parts.last[i];
-    if ((positions >> i) & 1u) {
-      s.mask |= 1u << (n - 1);
-      s.sum += n;
-      s.odd += n & 1;
-      permanence[kept++] = context.permanence_term[n];
-      permanence_sum += tables.permanence_fixed[n];
-      s.moon_number += context.moon_number_term[n];
-      s.moon_stay += context.moon_stay_term[n];
-    } else {
-      exit[s.exited_count] = context.exit_term[n];
-      exit_sum += tables.exit_fixed[n];
-      s.exited[s.exited_count++] = i;
-    }
+  for (int group = 0; group < KEPT_GROUPS; ++group) {
+    const KeptGroup& g = tables.kept_groups[group][(positions >> (5 * group)) & 31u];
+    s.mask |= g.mask;
+    s.sum += g.sum;
+    s.odd += g.odd;
+    s.code += g.code;
+    permanence_sum += g.permanence;
+    exit_sum += g.exit;
+    s.moon_number += g.moon_number;
+    s.moon_stay += g.moon_stay;
   }
-  s.code = quadrant_code(s.mask);
-  s.permanence_strength = mean_of_terms(permanence_sum, permanence, kept);
-  s.exit_pressure = mean_of_terms(exit_sum, exit, s.exited_count);
+  const std::uint32_t exited = ~positions & ((1u << LAST_DRAW_SIZE) - 1);
+  for (std::uint32_t rest = exited; rest; rest &= rest - 1)
+    s.exited[s.exited_count++] = std::countr_zero(rest);
+  const int kept = LAST_DRAW_SIZE - s.exited_count;
+  // The means from the fixed-point sums; the terms themselves only where a sum did not fit.
+  auto mean_over = [&](const FixedSum& sum, int count, bool of_kept,
+                       const NumberMap<double>& term) {
+    if (count == 0) return 0.0;
+    if (sum.exact) return fixed_mean(sum.units, static_cast<std::uint64_t>(count));
+    std::array<double, GAME_SIZE> terms{};
+    int at = 0;
+    for (int i = 0; i < LAST_DRAW_SIZE; ++i)
+      if ((((positions >> i) & 1u) != 0) == of_kept) terms[at++] = term[parts.last[i]];
+    return exact_mean(std::span<const double>(terms.data(), count));
+  };
+  s.permanence_strength = mean_over(permanence_sum, kept, true, context.permanence_term);
+  s.exit_pressure = mean_over(exit_sum, s.exited_count, false, context.exit_term);
   s.exited_inverse = s.exited_count > 0 ? 1.0 / s.exited_count : 0.0;
   return s;
 }

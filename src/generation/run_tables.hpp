@@ -55,6 +55,21 @@ struct DrawParts {
 // Throws Error when the last draw does not hold 15 distinct numbers.
 DrawParts split_at_last_draw(std::uint32_t last_mask);
 
+// What five consecutive positions of the last draw give a kept part, by which of them it keeps
+// (bit i for the i-th): the kept numbers' figures and the fixed-point sums of the means of both
+// sides.
+struct KeptGroup {
+  std::uint32_t mask = 0;
+  int sum = 0;
+  int odd = 0;
+  int code = 0;
+  FixedSum permanence;     // over the kept numbers
+  FixedSum exit;           // over the exited ones
+  double moon_number = 0;  // plain sums over the kept numbers
+  double moon_stay = 0;
+};
+inline constexpr int KEPT_GROUPS = 3;  // the 15 positions of the last draw, five by five
+
 // Everything of the scores and filters that depends only on the configuration, the statistics
 // and a small count: by quadrant code, by 11–22 category, by sum of the numbers; one set for
 // each count of the last draw's numbers the run keeps.
@@ -70,6 +85,7 @@ struct RunTables {
   // By number: the terms of the kept part's means as fixed-point sums.
   NumberMap<FixedSum> permanence_fixed{};
   NumberMap<FixedSum> exit_fixed{};
+  std::array<std::array<KeptGroup, 32>, KEPT_GROUPS> kept_groups{};
   double repeat_score = 0;  // every candidate keeps the same count of L
   double moon_repeat = 0;   // the lunar repeat component, likewise
 };

@@ -163,6 +163,17 @@ TEST(CheckGames, ABetCountsAsItsExpandedGames) {
   EXPECT_NE(games_check_summary(bets).find(" • Melhor aposta: linha "), std::string::npos);
 }
 
+TEST(StrictGames, ABetGivesAllItsGamesInItsPlace) {
+  const GamesFile file = parse_games_text(
+      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 25\n"
+      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16\n");
+  const std::vector<Combination> games = strict_games(file, "jogos.txt");
+  ASSERT_EQ(games.size(), 17u);
+  EXPECT_EQ(games[0][14], 25);
+  const std::vector<Combination> inside = expand_bet(file.games[1].bet);
+  EXPECT_TRUE(std::equal(inside.begin(), inside.end(), games.begin() + 1));
+}
+
 TEST(ReadGamesFile, MissingFolderAndTooLarge) {
   test::TempDir dir;
   const auto file = dir.write("jogos.txt", "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\n");

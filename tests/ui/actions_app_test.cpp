@@ -12,12 +12,13 @@
 #include <QtTest>
 #include <atomic>
 #include <future>
+#include <thread>
 
 #include "app_test_support.hpp"
 #include "base/format.hpp"
 #include "generation/results_text.hpp"
 #include "ui/results/details_window.hpp"
-#include "ui/results/generation_runner.hpp"
+#include "ui/results/generation_bar.hpp"
 #include "ui/update/update_form.hpp"
 
 using namespace dezamar;
@@ -35,18 +36,18 @@ struct Window {
     fixture.write_settings(base);
     app = fixture.make_app();
     app->show();
-    app->load_base();
+    base_of(*app).load_base();
   }
 
   QString status() const { return app->findChild<QLabel*>("status_label")->text(); }
 
   // Presses the button and waits for the run's completion; gives the milliseconds between.
   qint64 generate() {
-    QSignalSpy finished(&app->generation_runner(), &GenerationRunner::finished);
+    QSignalSpy finished(&generation_task(*app), &BackgroundTaskBase::finished);
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(widget<QPushButton>(*app, "generate_button"), Qt::LeftButton);
-    if (!app->generation_runner().running()) return -1;
+    if (!generation_task(*app).running()) return -1;
     if (widget<QPushButton>(*app, "generate_button")->isEnabled()) return -2;
     if (!finished.wait(60000)) return -3;
     return timer.elapsed();
@@ -71,8 +72,8 @@ class ActionsAppTest : public QObject {
     QVERIFY(elapsed >= 0);
     qInfo("press to filled table, r = 9, top 50: %lld ms", elapsed);
 
-    QVERIFY(!w.app->generation_runner().running());
-    QCOMPARE(w.app->results_view().results().size(), std::size_t(50));
+    QVERIFY(!generation_task(*w.app).running());
+    QCOMPARE(results_view(*w.app).results().size(), std::size_t(50));
     QCOMPARE(widget<QTableView>(*w.app, "results_tree")->model()->rowCount(), 50);
     const QString summary = widget<QLabel>(*w.app, "results_summary")->text();
     QVERIFY2(summary.startsWith("1.051.050 combinações analisadas integralmente • "),
@@ -91,7 +92,7 @@ class ActionsAppTest : public QObject {
     QCOMPARE(boxes[0].text, summary);
 
     // Row 1 holds the best game and opens its details.
-    const std::vector<ScoreRecord>& results = w.app->results_view().results();
+    const std::vector<ScoreRecord>& results = results_view(*w.app).results();
     for (std::size_t i = 1; i < results.size(); ++i) {
       QVERIFY(ranks_above(results[i - 1], results[i]));
     }
@@ -115,7 +116,7 @@ class ActionsAppTest : public QObject {
 
   void the_largest_run_fills_5000_rows() {
     Window w;
-    w.app->configuration().result_quantity_var()->set("5000");
+    configuration(*w.app).result_quantity_var()->set("5000");
     const qint64 elapsed = w.generate();
     QVERIFY(elapsed >= 0);
     qInfo("press to filled table, r = 9, top 5000: %lld ms", elapsed);
@@ -127,7 +128,7 @@ class ActionsAppTest : public QObject {
     w.fixture.dialogs->set_next_file_name(saved);
     QTest::mouseClick(widget<QPushButton>(*w.app, "save_button"), Qt::LeftButton);
     QCOMPARE(read_all(saved),
-             QByteArray::fromStdString(saved_games_text(w.app->results_view().results())));
+             QByteArray::fromStdString(saved_games_text(results_view(*w.app).results())));
     QCOMPARE(read_all(saved).size(), 225000);
     const auto saves = w.fixture.dialogs->of_kind("save_file");
     QCOMPARE(saves.size(), 1);
@@ -144,13 +145,13 @@ class ActionsAppTest : public QObject {
 
   void the_base_edited_during_a_run_does_not_change_its_results() {
     Window w;
-    const Configuration configuration = w.app->read_configuration();
-    const auto snapshot = w.app->stats();
+    const Configuration configuration = read_configuration_of(*w.app);
+    const auto snapshot = stats_of(*w.app);
     const GenerationResult expected = run_generation(configuration, *snapshot);
 
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    w.app->generation_runner().set_engine([released](const Configuration& c, const Stats& s) {
+    EnginesForTest::generate([released](const Configuration& c, const Stats& s) {
       released.wait();
       return run_generation(c, s);
     });
@@ -163,15 +164,15 @@ class ActionsAppTest : public QObject {
     // A new last draw changes the statistics of the window, not those of the run.
     write_all(w.base,
               read_all(w.base) + "3823: \"2026-11-07\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
-    w.app->monitor_base_file();
-    QCOMPARE(w.app->stats()->events.back().event_number, 3823);
-    QVERIFY(w.app->stats() != snapshot);
+    base_of(*w.app).monitor_base_file();
+    QCOMPARE(stats_of(*w.app)->events.back().event_number, 3823);
+    QVERIFY(stats_of(*w.app) != snapshot);
     QTest::qWait(20);
     QVERIFY(!widget<QPushButton>(*w.app, "generate_button")->isEnabled());
 
     release.set_value();
     QTRY_VERIFY_WITH_TIMEOUT(widget<QPushButton>(*w.app, "generate_button")->isEnabled(), 60000);
-    QCOMPARE(w.app->results_view().results(), expected.records);
+    QCOMPARE(results_view(*w.app).results(), expected.records);
     QCOMPARE(widget<QLabel>(*w.app, "results_summary")->text(),
              QString::fromStdString(summary_text(expected.metadata, expected.records.size())));
   }
@@ -180,7 +181,7 @@ class ActionsAppTest : public QObject {
     Window w;
     QFile::remove(w.base);
     QTest::mouseClick(widget<QPushButton>(*w.app, "generate_button"), Qt::LeftButton);
-    QVERIFY(!w.app->generation_runner().running());
+    QVERIFY(!generation_task(*w.app).running());
     QVERIFY(widget<QPushButton>(*w.app, "generate_button")->isEnabled());
     const auto calls = w.fixture.dialogs->calls;
     QCOMPARE(calls.size(), 1);
@@ -224,7 +225,7 @@ class ActionsAppTest : public QObject {
                       "3823: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,16),\n"));
     QCOMPARE(widget<QLabel>(*w.app, "update_status")->text(),
              QString("Evento 3823 incluído. Base recarregada."));
-    QCOMPARE(w.app->stats()->events.back().event_number, 3823);
+    QCOMPARE(stats_of(*w.app)->events.back().event_number, 3823);
     QCOMPARE(form->number_entry()->text(), QString("3824"));
     QCOMPARE(form->date_entry()->text(), QString("2024-01-06"));
     QCOMPARE(form->numbers_entry()->text(), QString());
@@ -259,8 +260,8 @@ class ActionsAppTest : public QObject {
     QVERIFY(QDir().mkpath(fixture.settings_file()));
     const auto app = fixture.make_app();
     app->show();
-    app->load_base();
-    QVERIFY(app->stats());
+    base_of(*app).load_base();
+    QVERIFY(stats_of(*app));
     const QString status = widget<QLabel>(*app, "status_label")->text();
     QVERIFY2(status.startsWith("TXT relido agora. Último concurso utilizado: 3822. — Não foi "
                                "possível lembrar a base escolhida: Is a directory"),
@@ -272,32 +273,68 @@ class ActionsAppTest : public QObject {
     QTest::mouseClick(form->add_button(), Qt::LeftButton);
     QCOMPARE(fixture.dialogs->calls.size(), 1);
     QCOMPARE(fixture.dialogs->calls[0].title, QString("Base atualizada"));
-    QCOMPARE(app->stats()->events.back().event_number, 3823);
+    QCOMPARE(stats_of(*app)->events.back().event_number, 3823);
   }
 
   void closing_during_a_run_ends_the_loop_at_once() {
     Window w;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    // The run waits for the window to go, then goes on as the engine does: the cancel flag
+    // stops it at once.
     auto returned = std::make_shared<std::atomic<bool>>(false);
-    w.app->generation_runner().set_engine(
-        [released, returned](const Configuration& c, const Stats& s) {
-          released.wait();
-          GenerationResult result = run_generation(c, s);
-          *returned = true;
-          return result;
-        });
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    job_engines().generate = [returned, cancelled](const Configuration& c, const Stats& s,
+                                                   const std::atomic<bool>* cancel) {
+      while (!cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      RunOptions options;
+      options.cancel = cancel;
+      GenerationResult result = run_generation(c, s, options);
+      *cancelled = result.cancelled;
+      *returned = true;
+      return result;
+    };
     QTest::mouseClick(widget<QPushButton>(*w.app, "generate_button"), Qt::LeftButton);
-    QVERIFY(w.app->generation_runner().running());
+    QVERIFY(generation_task(*w.app).running());
 
     QTimer::singleShot(0, w.app.get(), [&w] { w.app->close(); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);
-    // The window goes while its run is still under way; the run's outcome is dropped.
+    // The window goes while its run is under way: the run is cancelled and joined, and its
+    // outcome is dropped.
+    QElapsedTimer going;
+    going.start();
     w.app.reset();
-    release.set_value();
-    QTRY_VERIFY_WITH_TIMEOUT(returned->load(), 60000);
+    QVERIFY(going.elapsed() < 5000);
+    QVERIFY(returned->load());
+    QVERIFY(cancelled->load());
     QTest::qWait(50);
+    QVERIFY(w.fixture.dialogs->calls.isEmpty());
+  }
+
+  void cancel_stops_a_run_and_keeps_the_results_shown() {
+    Window w;
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    job_engines().generate = [started](const Configuration& c, const Stats& s,
+                                       const std::atomic<bool>* cancel) {
+      *started = true;
+      while (!cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      RunOptions options;
+      options.cancel = cancel;
+      return run_generation(c, s, options);
+    };
+    QSignalSpy cancelled(&generation_task(*w.app), &BackgroundTaskBase::cancelled);
+    QSignalSpy finished(&generation_task(*w.app), &BackgroundTaskBase::finished);
+    auto* cancel = widget<QPushButton>(*w.app, "cancel_generation_button");
+    QVERIFY(!cancel->isEnabled());
+    QTest::mouseClick(widget<QPushButton>(*w.app, "generate_button"), Qt::LeftButton);
+    QVERIFY(cancel->isEnabled());
+    QTRY_VERIFY(started->load());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(cancelled.size(), 1, 30000);
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(widget<QPushButton>(*w.app, "generate_button")->isEnabled());
+    QVERIFY(!cancel->isEnabled());
+    QVERIFY(!widget<QPushButton>(*w.app, "save_button")->isEnabled());
+    QCOMPARE(widget<QLabel>(*w.app, "status_label")->text(), QString("Geração cancelada."));
     QVERIFY(w.fixture.dialogs->calls.isEmpty());
   }
 

@@ -17,7 +17,7 @@
 #include "base/error.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
-#include "ui/results/generation_runner.hpp"
+#include "ui/results/generation_bar.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -49,7 +49,7 @@ struct Engine {
     returned = true;
     return result;
   }
-  GenerationEngine function() {
+  std::function<GenerationResult(const Configuration&, const Stats&)> function() {
     return [this](const Configuration& c, const Stats& s) { return answer(c, s); };
   }
 
@@ -75,14 +75,26 @@ Configuration configuration_of(int quantity) {
   return configuration;
 }
 
-// The runner alone, with its two signals recorded.
+// A run's task alone, with its signals recorded.
 struct Runner {
-  Runner() { runner->set_engine(engine.function()); }
+  void start(const Configuration& configuration, std::shared_ptr<const Stats> stats) {
+    runner->start([this, configuration, stats](const TaskControl& control) {
+      const auto engine = [this](const Configuration& c, const Stats& s, const std::atomic<bool>*) {
+        return this->engine.answer(c, s);
+      };
+      return run_generation_job(engine, configuration, *stats, control);
+    });
+  }
+  const GenerationOutcome& outcome() const { return outcomes.back(); }
 
   Engine engine;
-  std::unique_ptr<GenerationRunner> runner = std::make_unique<GenerationRunner>();
-  QSignalSpy finished{runner.get(), &GenerationRunner::finished};
-  QSignalSpy failed{runner.get(), &GenerationRunner::failed};
+  std::unique_ptr<BackgroundTask<GenerationOutcome>> runner =
+      std::make_unique<BackgroundTask<GenerationOutcome>>();
+  QSignalSpy finished{runner.get(), &BackgroundTaskBase::finished};
+  QSignalSpy failed{runner.get(), &BackgroundTaskBase::failed};
+  std::vector<GenerationOutcome> outcomes;
+  QMetaObject::Connection kept = QObject::connect(runner.get(), &BackgroundTaskBase::finished,
+                                                  [this] { outcomes.push_back(runner->result()); });
 };
 
 // The whole window over a copy of the sample base, its runner on the fake engine.
@@ -92,14 +104,14 @@ struct Window {
     QFile::copy(DEZAMAR_SAMPLE_BASE, base);
     fixture.write_settings(base);
     app = fixture.make_app();
-    app->load_base();
-    app->generation_runner().set_engine(engine.function());
+    base_of(*app).load_base();
+    EnginesForTest::generate(engine.function());
   }
 
   // Presses the button and waits for the outcome, either way.
   void run_to_end() {
-    QSignalSpy finished(&app->generation_runner(), &GenerationRunner::finished);
-    QSignalSpy failed(&app->generation_runner(), &GenerationRunner::failed);
+    QSignalSpy finished(&generation_task(*app), &BackgroundTaskBase::finished);
+    QSignalSpy failed(&generation_task(*app), &BackgroundTaskBase::failed);
     widget<QPushButton>(*app, "generate_button")->click();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, 30000);
   }
@@ -138,13 +150,13 @@ class GenerationTest : public QObject {
 
   void a_run_hands_over_its_games_and_counters() {
     Runner r;
-    QVERIFY(r.runner->start(configuration_of(77), sample_stats()));
+    r.start(configuration_of(77), sample_stats());
     QVERIFY(r.runner->running());
     QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 1, 30000);
     QVERIFY(!r.runner->running());
     QCOMPARE(r.failed.size(), 0);
     QCOMPARE(r.engine.seen_quantity.load(), 77);
-    const auto outcome = r.finished[0][0].value<GenerationOutcome>();
+    const GenerationOutcome& outcome = r.outcome();
     QCOMPARE(outcome.records->size(), std::size_t{3});
     QCOMPARE(outcome.records->front().final_index, 80.0);
     QCOMPARE(outcome.metadata.examined, std::int64_t{1051050});
@@ -154,60 +166,63 @@ class GenerationTest : public QObject {
     QCOMPARE(outcome.event_date, dezamar::test::ymd(2026, 11, 6));
   }
 
-  void a_run_keeps_its_snapshot_and_refuses_a_second_start() {
+  void a_run_keeps_its_snapshot_and_the_newest_request_wins() {
     Runner r;
     r.engine.hold = true;
-    QVERIFY(r.runner->start(configuration_of(5), sample_stats()));
-    QVERIFY(!r.runner->start(configuration_of(5), sample_stats()));
+    r.start(configuration_of(5), sample_stats());
     QTRY_COMPARE(r.engine.calls.load(), 1);
     QTest::qWait(20);
     QCOMPARE(r.finished.size(), 0);
     QVERIFY(r.runner->running());
-    r.engine.release.set_value();
+    // A newer request: the held run is cancelled and only the newer one is heard.
+    QSignalSpy cancelled(r.runner.get(), &BackgroundTaskBase::cancelled);
+    r.runner->start([](const TaskControl&) {
+      GenerationOutcome outcome;
+      outcome.records = std::make_shared<const std::vector<ScoreRecord>>();
+      outcome.event_number = 42;
+      return outcome;
+    });
     QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 1, 30000);
+    QCOMPARE(r.outcome().event_number, std::int64_t{42});
+    r.engine.release.set_value();
+    QTRY_VERIFY(r.engine.returned.load());
+    QTest::qWait(50);
+    QCOMPARE(r.finished.size(), 1);
+    QCOMPARE(cancelled.size(), 0);
     QCOMPARE(r.engine.calls.load(), 1);
     QCOMPARE(r.engine.seen_last_number.load(), std::int64_t{3822});
   }
 
   void a_failure_is_handed_over_as_its_message() {
-    const struct {
-      const char* name;
-      std::string failure;
-      bool with_stats;
-      QString message;
-    } cases[] = {
-        {"the engine throws", "falha no cálculo", true, "falha no cálculo"},
-        {"no base loaded", "", false, "A base real de eventos não está carregada."},
-    };
-    for (const auto& c : cases) {
-      Runner r;
-      r.engine.failure = c.failure;
-      QVERIFY(r.runner->start(configuration_of(5), c.with_stats ? sample_stats() : nullptr));
-      QTRY_COMPARE_WITH_TIMEOUT(r.failed.size(), 1, 30000);
-      QVERIFY2(r.finished.isEmpty(), c.name);
-      QCOMPARE(r.failed[0][0].toString(), c.message);
-      QVERIFY(!r.runner->running());
-    }
+    Runner r;
+    r.engine.failure = "falha no cálculo";
+    r.start(configuration_of(5), sample_stats());
+    QTRY_COMPARE_WITH_TIMEOUT(r.failed.size(), 1, 30000);
+    QVERIFY(r.finished.isEmpty());
+    QCOMPARE(r.failed[0][0].toString(), QString("falha no cálculo"));
+    QVERIFY(!r.runner->running());
   }
 
-  void a_run_outliving_its_runner_posts_nothing() {
-    Engine engine;
-    engine.hold = true;
-    auto runner = std::make_unique<GenerationRunner>();
-    runner->set_engine(engine.function());
-    QVERIFY(runner->start(configuration_of(5), sample_stats()));
-    QTRY_COMPARE(engine.calls.load(), 1);
-    runner.reset();
-    engine.release.set_value();
-    QTRY_VERIFY(engine.returned.load());
-    // A post to the dead runner would crash here.
+  void a_task_going_away_waits_for_its_run_and_posts_nothing() {
+    auto r = std::make_unique<Runner>();
+    r->engine.hold = true;
+    r->start(configuration_of(5), sample_stats());
+    QTRY_COMPARE(r->engine.calls.load(), 1);
+    std::thread releaser([&r] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      r->engine.release.set_value();
+    });
+    r->runner.reset();  // joins the run's thread
+    QVERIFY(r->engine.returned.load());
+    releaser.join();
+    // A post to the dead task would crash here.
     QTest::qWait(50);
   }
 
   void the_window_presents_a_run() {
     Window w;
-    w.app->configuration().result_quantity_var()->set("77");
-    QSignalSpy finished(&w.app->generation_runner(), &GenerationRunner::finished);
+    configuration(*w.app).result_quantity_var()->set("77");
+    QSignalSpy finished(&generation_task(*w.app), &BackgroundTaskBase::finished);
     w.engine.hold = true;
     widget<QPushButton>(*w.app, "generate_button")->click();
     QCOMPARE(w.status(), RUNNING_STATUS);
@@ -240,7 +255,7 @@ class GenerationTest : public QObject {
   void a_failed_reread_or_configuration_starts_nothing() {
     Window w;
     const QString before = w.status();
-    w.app->configuration().result_quantity_var()->set("0");
+    configuration(*w.app).result_quantity_var()->set("0");
     widget<QPushButton>(*w.app, "generate_button")->click();
     QCOMPARE(w.fixture.dialogs->calls.size(), 1);
     QCOMPARE(w.fixture.dialogs->calls[0].title, QString("Configuração"));
@@ -256,7 +271,7 @@ class GenerationTest : public QObject {
 
     QTest::qWait(20);
     QCOMPARE(w.engine.calls.load(), 0);
-    QVERIFY(!w.app->generation_runner().running());
+    QVERIFY(!generation_task(*w.app).running());
     QVERIFY(w.generate_enabled());
     QCOMPARE(w.status(), before);
   }
@@ -303,7 +318,7 @@ class GenerationTest : public QObject {
     const QString csv = w.fixture.path("jogos.csv");
     w.fixture.dialogs->set_next_file_name(csv);
     widget<QPushButton>(*w.app, "export_button")->click();
-    QCOMPARE(read_all(csv).toStdString(), results_csv_text(w.app->results_view().results()));
+    QCOMPARE(read_all(csv).toStdString(), results_csv_text(results_view(*w.app).results()));
 
     const QString pdf = w.fixture.path("jogos.pdf");
     w.fixture.dialogs->printer_answer = print_to_pdf(pdf);

@@ -1,7 +1,7 @@
 #pragma once
 
-// A stand-in for the main window's side of the tabs' actions: it reads the base the same way
-// (read_base_snapshot), records every box, and answers the save dialog from a queue.
+// The window's side of a tab for the tabs' own tests: a real BaseController, the boxes recorded and
+// the save dialog answered from a queue.
 
 #include <QDir>
 #include <QLineEdit>
@@ -17,44 +17,31 @@
 #include "support/files.hpp"
 #include "support/window.hpp"
 #include "ui/session/action_host.hpp"
+#include "ui/session/base_controller.hpp"
+#include "ui/widgets/holders.hpp"
 
 namespace dezamar::ui::testing {
 
 using dezamar::test::read_text;
 using dezamar::test::write_text;
 
+// The window's side of a tab: its boxes and dialogs recorded, its status line, and a real
+// BaseController over the base file `base_path`, counting its reads.
 class FakeHost : public ActionHost {
  public:
-  explicit FakeHost(QString base_path = {}) : base_path_text(std::move(base_path)) {}
-
-  std::int64_t reread_base_before_action() override {
-    ++rereads;
-    BaseSnapshot snapshot = read_base_snapshot(base_path_text.toStdString());
-    stats = snapshot.stats;
-    loaded_path = snapshot.path_text;
-    return stats->events.back().event_number;
+  explicit FakeHost(QString base_path = {})
+      : base(*this, SettingsStore(settings_dir.path(), settings_dir.path()), base_path) {
+    QObject::connect(&base, &BaseController::history_loaded, [this](const LoadedBase& loaded) {
+      ++(loaded.before_action ? rereads : loads);
+    });
+    QObject::connect(&base, &BaseController::load_failed, [this] { ++loads; });
+    // A full load asked to fail reads a file that is not there.
+    QObject::connect(&base, &BaseController::about_to_read, [this] {
+      if (!fail_next_load) return;
+      fail_next_load = false;
+      base.path_var()->set(settings_dir.filePath("ausente.txt"));
+    });
   }
-
-  void load_base() override {
-    ++loads;
-    try {
-      if (fail_next_load) {
-        fail_next_load = false;
-        throw Error("falha simulada ao recarregar");
-      }
-      reread_base_before_action();
-      // What a full reload suggests in the update form.
-      const NextEvent next = next_event_suggestion(*stats);
-      if (number_entry) number_entry->setText(QString::number(next.number));
-      if (date_entry) date_entry->setText(QString::fromStdString(next.date));
-    } catch (const std::exception& error) {
-      stats.reset();
-      show_error("Base real de eventos", QString::fromUtf8(error.what()));
-    }
-  }
-
-  std::shared_ptr<const Stats> current_stats() const override { return stats; }
-  std::filesystem::path current_base_path() const override { return loaded_path; }
 
   void show_error(const QString& title, const QString& text) override {
     dialogs.error(nullptr, title, text);
@@ -71,16 +58,21 @@ class FakeHost : public ActionHost {
   QString ask_open_file_name(FilePurpose, const QString& title, const QString& filters) override {
     return dialogs.open_file(nullptr, title, {}, filters);
   }
+  QString ask_open_file_in(const QString& folder, const QString& title,
+                           const QString& filters) override {
+    return dialogs.open_file(nullptr, title, folder, filters);
+  }
   int run_dialog(QDialog& dialog) override { return dialogs.run_dialog(dialog); }
   bool choose_printer(QPrinter& printer) override {
     return dialogs.choose_printer(nullptr, printer);
   }
   void set_status(const QString& text) override { statuses.append(text); }
+  QString status() const override { return statuses.isEmpty() ? QString() : statuses.back(); }
 
+  QTemporaryDir settings_dir;
+  BaseController base;
   QStringList proposed_names;
-  QString base_path_text;
-  std::string loaded_path;
-  std::shared_ptr<const Stats> stats;
+  // The re-reads before an action and the full loads (failed ones too).
   int rereads = 0;
   int loads = 0;
   bool fail_next_load = false;
@@ -91,8 +83,6 @@ class FakeHost : public ActionHost {
   QStringList save_answers;
   // Every text of the status line, in order.
   QStringList statuses;
-  QLineEdit* number_entry = nullptr;
-  QLineEdit* date_entry = nullptr;
 };
 
 // A small base of three draws, 2, 4 and 6.

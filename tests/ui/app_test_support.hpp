@@ -18,9 +18,14 @@
 #include "support/files.hpp"
 #include "support/window.hpp"
 #include "ui/app.hpp"
+#include "ui/charts/history_charts_tab.hpp"
 #include "ui/configuration/configuration_tab.hpp"
 #include "ui/results/results_tab.hpp"
+#include "ui/session/background_task.hpp"
+#include "ui/session/base_controller.hpp"
+#include "ui/session/job_engines.hpp"
 #include "ui/update/update_form.hpp"
+#include "ui/validation/validation_tab.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/scrollable.hpp"
 
@@ -58,8 +63,65 @@ inline std::vector<EventRecord> small_history(int count, std::uint32_t seed = 7)
   return events;
 }
 
+// The parts of a window, found as a user finds them: by their names.
+inline BaseController& base_of(const App& app) {
+  return *widget<BaseController>(app, "base_controller");
+}
+inline ConfigurationTab& configuration(const App& app) {
+  return *widget<ConfigurationTab>(app, "configuration_tab");
+}
+inline ResultsTab& results_view(const App& app) {
+  return *app.findChild<ResultsTab*>();
+}
+inline ValidationTab& validation_view(const App& app) {
+  return *widget<ValidationTab>(app, "validation_tab");
+}
+inline HistoryChartsTab& charts_view(const App& app) {
+  return *widget<HistoryChartsTab>(app, "charts_tab");
+}
+inline BackgroundTaskBase& generation_task(const App& app) {
+  return *widget<BackgroundTaskBase>(app, "generation_task");
+}
+inline BackgroundTaskBase& validation_task(const App& app) {
+  return *widget<BackgroundTaskBase>(app, "validation_task");
+}
+// The statistics of the base as last loaded (null when none is).
+inline std::shared_ptr<const Stats> stats_of(const App& app) {
+  return base_of(app).session().stats();
+}
+inline Configuration read_configuration_of(const App& app) {
+  return read_configuration(configuration(app).texts());
+}
+// The re-read at the start of an action, with an action that does nothing: whether it went.
+inline bool reread(const App& app) {
+  return base_of(app).with_fresh_base("Ação", [](const LoadedBase&) {});
+}
+
+// The engines of the window's jobs for one test; the core's own come back when it ends.
+struct EnginesForTest {
+  EnginesForTest() = default;
+  EnginesForTest(const EnginesForTest&) = delete;
+  EnginesForTest& operator=(const EnginesForTest&) = delete;
+  ~EnginesForTest() { job_engines() = JobEngines::core(); }
+
+  // A generation engine that does not look at the cancel flag.
+  static void generate(std::function<GenerationResult(const Configuration&, const Stats&)> engine) {
+    job_engines().generate = [engine](const Configuration& c, const Stats& s,
+                                      const std::atomic<bool>*) { return engine(c, s); };
+  }
+  static void count(std::function<std::optional<GenerationMetadata>(
+                        const Configuration&, const Stats&, const std::atomic<bool>&)>
+                        engine) {
+    job_engines().count = [engine](const Configuration& c, const Stats& s,
+                                   const std::atomic<bool>* cancel) {
+      return engine(c, s, *cancel);
+    };
+  }
+};
+
 // One window with its own program folder, user folder and answered dialogs.
 struct Fixture {
+  EnginesForTest engines;
   QTemporaryDir folder;
   QString app_dir;
   QString user_dir;
@@ -110,7 +172,7 @@ inline std::unique_ptr<App> sample_app(const Fixture& fixture) {
   write_all(base, read_all(DEZAMAR_SAMPLE_BASE));
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   return app;
 }
 

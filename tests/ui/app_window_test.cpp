@@ -117,9 +117,9 @@ void AppWindowTest::start_up_without_settings() {
   }
   QCOMPARE(widget<QTabWidget>(*app, "notebook")->currentWidget(),
            widget<QWidget>(*app, "configuration_tab"));
-  QVERIFY(app->events().empty());
-  QVERIFY(!app->stats());
-  QVERIFY(!app->loaded_base_fingerprint());
+  QVERIFY(base_of(*app).session().events().empty());
+  QVERIFY(!stats_of(*app));
+  QVERIFY(!base_of(*app).session().loaded_base_fingerprint());
 
   // The header keeps 78 px and the bottom bar its height at every size.
   QCOMPARE(widget<QFrame>(*app, "header_bar")->height(), 78);
@@ -196,7 +196,7 @@ void AppWindowTest::successful_load_fills_the_tab() {
   const QString base = fixture.write_base("base.txt", small_history(30));
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   QVERIFY(fixture.dialogs->calls.isEmpty());
   QCOMPARE(widget<QLabel>(*app, "base_info_label")->text(),
            "FONTE ÚNICA: TXT • 30 eventos • último concurso 30 em 2024-07-22 • arquivo: " + base);
@@ -205,10 +205,10 @@ void AppWindowTest::successful_load_fills_the_tab() {
   QCOMPARE(widget<QLineEdit>(*app, "future_date_entry")->text(), QString("2024-07-23"));
   QCOMPARE(widget<QLineEdit>(*app, "update_number")->text(), QString("31"));
   QCOMPARE(widget<QLineEdit>(*app, "update_date")->text(), QString("2024-07-23"));
-  QCOMPARE(app->events().size(), std::size_t{30});
-  QVERIFY(!app->configuration().force_vars().empty());
+  QCOMPARE(base_of(*app).session().events().size(), std::size_t{30});
+  QVERIFY(!configuration(*app).force_vars().empty());
   QCOMPARE(force_texts(*app).size(),
-           static_cast<qsizetype>(app->configuration().force_vars().size()));
+           static_cast<qsizetype>(configuration(*app).force_vars().size()));
   const QStringList rules = rule_texts(*app);
   QCOMPARE(rules.size(), 6);
   QCOMPARE(rules[0], QString("Livre: 100.00% (30 eventos) (o)"));
@@ -243,7 +243,7 @@ void AppWindowTest::next_event_fields() {
   history[19].event_date = *parse_calendar_date(last_date.toStdString());
   fixture.write_settings(fixture.write_base("base.txt", history));
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   QVERIFY(fixture.dialogs->calls.isEmpty());
   QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("21"));
   QCOMPARE(widget<QLineEdit>(*app, "future_date_entry")->text(), next_date);
@@ -259,11 +259,11 @@ void AppWindowTest::failed_load_keeps_the_lists() {
   const QString base = fixture.write_base("base.txt", small_history(30));
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   const QStringList forces = force_texts(*app);
   const QStringList rules = rule_texts(*app);
   const QString summary = widget<QLabel>(*app, "lunar_summary_label")->text();
-  const auto fingerprint = app->loaded_base_fingerprint();
+  const auto fingerprint = base_of(*app).session().loaded_base_fingerprint();
   const QByteArray settings = read_all(fixture.settings_file());
 
   widget<QLineEdit>(*app, "base_path_entry")->setText(fixture.path("errado.txt"));
@@ -276,20 +276,20 @@ void AppWindowTest::failed_load_keeps_the_lists() {
   QCOMPARE(fixture.dialogs->calls[0].text, error);
   QCOMPARE(widget<QLabel>(*app, "base_info_label")->text(), error);
   QCOMPARE(status(*app), QString("A base não foi carregada."));
-  QVERIFY(app->events().empty());
-  QVERIFY(!app->stats());
+  QVERIFY(base_of(*app).session().events().empty());
+  QVERIFY(!stats_of(*app));
   QCOMPARE(force_texts(*app), forces);
   QCOMPARE(rule_texts(*app), rules);
   QCOMPARE(widget<QLabel>(*app, "lunar_summary_label")->text(), summary);
-  QCOMPARE(app->loaded_base_fingerprint(), fingerprint);
-  QCOMPARE(app->base_path(), base);
+  QCOMPARE(base_of(*app).session().loaded_base_fingerprint(), fingerprint);
+  QCOMPARE(base_of(*app).session().base_path(), base);
   QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("77"));
   QCOMPARE(read_all(fixture.settings_file()), settings);
 
   // Typing back the unchanged file: its content matches the fingerprint, the watch leaves it.
   widget<QLineEdit>(*app, "base_path_entry")->setText(base);
-  app->monitor_base_file();
-  QVERIFY(app->events().empty());
+  base_of(*app).monitor_base_file();
+  QVERIFY(base_of(*app).session().events().empty());
   QCOMPARE(status(*app), QString("A base não foi carregada."));
 }
 
@@ -320,32 +320,32 @@ void AppWindowTest::watch_stays_silent() {
   const QString base = fixture.write_base("base.txt", small_history(30));
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
-  const auto stats = app->stats();
+  base_of(*app).load_base();
+  const auto stats = stats_of(*app);
   const QByteArray bytes = read_all(base);
   const QString quiet = "nada mudou";
   app->set_status(quiet);
 
   write_all(base, bytes);  // saved with the same content
-  app->monitor_base_file();
+  base_of(*app).monitor_base_file();
   QCOMPARE(status(*app), quiet);
   QFile::remove(base);  // deleted
-  app->monitor_base_file();
+  base_of(*app).monitor_base_file();
   QCOMPARE(status(*app), quiet);
   write_all(base, bytes);  // restored
-  app->monitor_base_file();
+  base_of(*app).monitor_base_file();
   widget<QLineEdit>(*app, "base_path_entry")->setText("   ");  // empty entry
-  app->monitor_base_file();
+  base_of(*app).monitor_base_file();
   widget<QLineEdit>(*app, "base_path_entry")->setText(fixture.folder.path());  // a folder
-  app->monitor_base_file();
+  base_of(*app).monitor_base_file();
   QCOMPARE(status(*app), quiet);
-  QCOMPARE(app->stats(), stats);
+  QCOMPARE(stats_of(*app), stats);
   QVERIFY(fixture.dialogs->calls.isEmpty());
 
   // Another valid base typed into the entry is loaded without a button, and remembered.
   const QString other = fixture.write_base("outra.txt", small_history(12));
   widget<QLineEdit>(*app, "base_path_entry")->setText(other);
-  app->monitor_base_file();
+  base_of(*app).monitor_base_file();
   QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 12."));
   QVERIFY(read_all(fixture.settings_file()).contains(other.toUtf8()));
 }
@@ -355,7 +355,7 @@ void AppWindowTest::watch_reports_a_file_without_records() {
   const QString base = fixture.write_base("base.txt", small_history(30));
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   const QString info = widget<QLabel>(*app, "base_info_label")->text();
   const QStringList forces = force_texts(*app);
   write_all(base, "{\n  apenas um título\n}\n");
@@ -364,11 +364,11 @@ void AppWindowTest::watch_reports_a_file_without_records() {
       "encontrado.";
   for (int run = 0; run < 2; ++run) {
     app->set_status("");
-    app->monitor_base_file();
+    base_of(*app).monitor_base_file();
     QCOMPARE(status(*app), error);
   }
   QVERIFY(fixture.dialogs->calls.isEmpty());
-  QCOMPARE(app->events().size(), std::size_t{30});
+  QCOMPARE(base_of(*app).session().events().size(), std::size_t{30});
   QCOMPARE(widget<QLabel>(*app, "base_info_label")->text(), info);
   QCOMPARE(force_texts(*app), forces);
 
@@ -376,7 +376,7 @@ void AppWindowTest::watch_reports_a_file_without_records() {
   const QString other = fixture.path("base.csv");
   write_all(other, read_all(fixture.settings_file()));
   widget<QLineEdit>(*app, "base_path_entry")->setText(other);
-  app->monitor_base_file();
+  base_of(*app).monitor_base_file();
   QCOMPARE(status(*app),
            QString("Erro ao acompanhar o TXT: A base precisa ser um arquivo com extensão .txt."));
 }
@@ -387,31 +387,31 @@ void AppWindowTest::ticks_and_rule_survive_a_reload() {
   const QString base = fixture.write_base("base.txt", history);
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
-  QVERIFY(app->configuration().force_vars().size() >= 3);
+  base_of(*app).load_base();
+  QVERIFY(configuration(*app).force_vars().size() >= 3);
   std::map<int, bool> defaults;
-  for (const auto& [force, var] : app->configuration().force_vars()) {
+  for (const auto& [force, var] : configuration(*app).force_vars()) {
     defaults[force] = var->get();
   }
   // Tick only the first force that occurs, by clicking, and choose a rule.
-  const int first = app->configuration().force_vars().begin()->first;
+  const int first = configuration(*app).force_vars().begin()->first;
   for (QCheckBox* check : widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>()) {
     if (check->isChecked() != (check->objectName() == QString("force_%1_check").arg(first))) {
       check->click();
     }
   }
   widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>()[2]->click();
-  QCOMPARE(app->configuration().rule_11_22_var()->get(), QString("Somente 11"));
+  QCOMPARE(configuration(*app).rule_11_22_var()->get(), QString("Somente 11"));
 
-  app->load_base();
-  for (const auto& [force, var] : app->configuration().force_vars()) {
+  base_of(*app).load_base();
+  for (const auto& [force, var] : configuration(*app).force_vars()) {
     QCOMPARE(var->get(), force == first);
   }
-  QCOMPARE(app->configuration().rule_11_22_var()->get(), QString("Somente 11"));
+  QCOMPARE(configuration(*app).rule_11_22_var()->get(), QString("Somente 11"));
   QVERIFY(widget<QFrame>(*app, "rule_percentage_container")
               ->findChildren<QRadioButton*>()[2]
               ->isChecked());
-  QCOMPARE(app->configuration().texts().ticked_forces, std::vector<int>{first});
+  QCOMPARE(configuration(*app).texts().ticked_forces, std::vector<int>{first});
 
   // With every check off, the defaults come back.
   for (QCheckBox* check : widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>()) {
@@ -419,8 +419,8 @@ void AppWindowTest::ticks_and_rule_survive_a_reload() {
       check->click();
     }
   }
-  app->load_base();
-  for (const auto& [force, var] : app->configuration().force_vars()) {
+  base_of(*app).load_base();
+  for (const auto& [force, var] : configuration(*app).force_vars()) {
     QCOMPARE(var->get(), defaults.at(force));
   }
 }
@@ -431,13 +431,13 @@ void AppWindowTest::reread_before_an_action_keeps_typed_fields() {
   const QString base = fixture.write_base("base.txt", history);
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   widget<QLineEdit>(*app, "future_number_entry")->setText("500");
   widget<QLineEdit>(*app, "future_date_entry")->setText("2030-01-01");
   widget<QLineEdit>(*app, "update_number")->setText("501");
   write_all(base, with_last_number(history, 40));
-  QVERIFY(app->reread_before_action());
-  QCOMPARE(app->reload_base_from_disk(true), std::int64_t{40});
+  QVERIFY(reread(*app));
+  QCOMPARE(base_of(*app).reload_base_from_disk(true), std::int64_t{40});
   QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 40."));
   QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("500"));
   QCOMPARE(widget<QLineEdit>(*app, "future_date_entry")->text(), QString("2030-01-01"));
@@ -445,16 +445,16 @@ void AppWindowTest::reread_before_an_action_keeps_typed_fields() {
   QVERIFY(fixture.dialogs->calls.isEmpty());
 
   // A failed re-read: one box, the state as it was.
-  const auto stats = app->stats();
+  const auto stats = stats_of(*app);
   QFile::remove(base);
-  QVERIFY(!app->reread_before_action());
+  QVERIFY(!reread(*app));
   QCOMPARE(fixture.dialogs->calls.size(), 1);
   QCOMPARE(fixture.dialogs->calls[0].title, QString("Base TXT"));
   QCOMPARE(
       fixture.dialogs->calls[0].text,
       "Não foi possível ler o arquivo TXT atualizado:\nA base TXT não foi encontrada:\n" + base);
-  QCOMPARE(app->stats(), stats);
-  QVERIFY_THROWS_EXCEPTION(Error, app->reload_base_from_disk(true));
+  QCOMPARE(stats_of(*app), stats);
+  QVERIFY_THROWS_EXCEPTION(Error, base_of(*app).reload_base_from_disk(true));
 }
 
 void AppWindowTest::file_dialog() {
@@ -478,7 +478,7 @@ void AppWindowTest::file_dialog() {
   fixture.dialogs->set_next_file_name(bad);
   widget<QPushButton>(*app, "select_button")->click();
   QCOMPARE(widget<QLineEdit>(*app, "base_path_entry")->text(), bad);
-  QCOMPARE(app->base_path(), bad);
+  QCOMPARE(base_of(*app).session().base_path(), bad);
   QCOMPARE(read_all(fixture.settings_file()),
            QByteArray("{\n  \"base_path\": \"") + bad.toUtf8() + "\"\n}");
   QCOMPARE(fixture.dialogs->calls.last().title, QString("Base real de eventos"));
@@ -500,7 +500,7 @@ void AppWindowTest::wheel_scrolls_the_area() {
   app->resize(1120, 720);
   app->show();
   QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-  app->load_base();
+  base_of(*app).load_base();
   ScrollableArea* area = widget<ScrollableArea>(*app, "configuration_area");
   QScrollBar* bar = area->verticalScrollBar();
   QTRY_VERIFY2(bar->maximum() > 200, qPrintable(QString::number(bar->maximum())));
@@ -531,7 +531,7 @@ void AppWindowTest::wheel_scrolls_the_area() {
   QCOMPARE(list->currentText(), QString("Automática pela data futura"));
   wheel(widget<FreeSpinBox>(*app, "lunar_minimum_spinbox"), 120);
   QCOMPARE(bar->value(), before);
-  QCOMPARE(app->configuration().lunar_minimum_var()->get(), QString("50.0"));
+  QCOMPARE(configuration(*app).lunar_minimum_var()->get(), QString("50.0"));
   // Over the bottom bar or the header nothing scrolls.
   wheel(widget<QFrame>(*app, "bottom_bar"), -120);
   wheel(widget<QFrame>(*app, "header_bar"), -120);
@@ -544,7 +544,7 @@ void AppWindowTest::closing_ends_the_event_loop() {
   fixture.write_settings(base);
   auto app = fixture.make_app();
   app->show();
-  app->load_base();
+  base_of(*app).load_base();
   const QByteArray settings = read_all(fixture.settings_file());
   const QDateTime written = QFileInfo(fixture.settings_file()).lastModified();
   QTimer::singleShot(0, app.get(), [&app] { app->close(); });
@@ -565,11 +565,11 @@ void AppWindowTest::reload_of_the_sample_base() {
   app->show();
   std::int64_t last = 0;
   QBENCHMARK {
-    last = app->reload_base_from_disk(false);
+    last = base_of(*app).reload_base_from_disk(false);
   }
   // The bundled history ends with draw 3822 and holds every draw from the first.
   QCOMPARE(last, std::int64_t{3822});
-  QCOMPARE(app->events().size(), std::size_t{3822});
+  QCOMPARE(base_of(*app).session().events().size(), std::size_t{3822});
   QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 3822."));
   QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("3823"));
 }

@@ -108,14 +108,14 @@ void BaseSessionTest::reload_replaces_state_and_remembers_path() {
   const Stats& stats = session.reload("  " + base + "  ");
   QCOMPARE(stats.events.size(), std::size_t{12});
   QCOMPARE(session.events().back().event_number, std::int64_t{12});
-  QCOMPARE(session.base_path, base);
-  QCOMPARE(QString::fromStdString(*session.loaded_base_fingerprint),
+  QCOMPARE(session.base_path(), base);
+  QCOMPARE(QString::fromStdString(*session.loaded_base_fingerprint()),
            QString(QCryptographicHash::hash(read_all(base), QCryptographicHash::Sha256).toHex()));
   QCOMPARE(read_all(fixture.settings_file()),
            QByteArray("{\n  \"base_path\": \"") + base.toUtf8() + "\"\n}");
 
   // The statistics a run took before the next reload stay as they were.
-  const std::shared_ptr<const Stats> taken = session.stats;
+  const std::shared_ptr<const Stats> taken = session.stats();
   fixture.write_base("base.txt", small_history(20));
   session.reload(base);
   QCOMPARE(taken->events.size(), std::size_t{12});
@@ -126,15 +126,15 @@ void BaseSessionTest::the_price_of_a_game_is_remembered() {
   Fixture fixture;
   const QString base = fixture.write_base("base.txt", small_history(12));
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
-  session.game_price = 420;
+  session.set_game_price(420);
   session.reload(base);
   QCOMPARE(read_all(fixture.settings_file()), QByteArray("{\n  \"base_path\": \"") + base.toUtf8() +
                                                   "\",\n  \"game_price_centavos\": 420\n}");
   BaseSession next(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
-  QCOMPARE(next.game_price, DEFAULT_GAME_PRICE);
+  QCOMPARE(next.game_price(), DEFAULT_GAME_PRICE);
   next.load_settings();
-  QCOMPARE(next.game_price, std::int64_t{420});
-  QCOMPARE(next.base_path, base);
+  QCOMPARE(next.game_price(), std::int64_t{420});
+  QCOMPARE(next.base_path(), base);
 }
 
 void BaseSessionTest::failed_reload_changes_nothing() {
@@ -144,21 +144,21 @@ void BaseSessionTest::failed_reload_changes_nothing() {
   write_all(empty, "nenhum registro aqui\n");
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
   session.reload(base);
-  const auto stats = session.stats;
-  const auto fingerprint = session.loaded_base_fingerprint;
+  const auto stats = session.stats();
+  const auto fingerprint = session.loaded_base_fingerprint();
   const QByteArray settings = read_all(fixture.settings_file());
 
   QCOMPARE(error_of(session, empty),
            QString("O arquivo foi localizado, mas nenhum evento válido foi encontrado."));
-  QCOMPARE(session.stats, stats);
-  QCOMPARE(session.loaded_base_fingerprint, fingerprint);
-  QCOMPARE(session.base_path, base);
+  QCOMPARE(session.stats(), stats);
+  QCOMPARE(session.loaded_base_fingerprint(), fingerprint);
+  QCOMPARE(session.base_path(), base);
   QCOMPARE(read_all(fixture.settings_file()), settings);
 
   // A failed load makes the base not loaded, and keeps the fingerprint.
   session.forget_loaded();
   QVERIFY(session.events().empty());
-  QCOMPARE(session.loaded_base_fingerprint, fingerprint);
+  QCOMPARE(session.loaded_base_fingerprint(), fingerprint);
 }
 
 void BaseSessionTest::failed_settings_write_still_reloads() {
@@ -168,10 +168,11 @@ void BaseSessionTest::failed_settings_write_still_reloads() {
   QVERIFY(QDir().mkpath(fixture.settings_file()));
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
   QCOMPARE(error_of(session, base), QString());
-  QCOMPARE(session.base_path, base);
+  QCOMPARE(session.base_path(), base);
   QVERIFY(session.loaded());
-  QVERIFY(session.loaded_base_fingerprint.has_value());
-  QVERIFY2(session.unsaved_choice.contains("Is a directory"), qPrintable(session.unsaved_choice));
+  QVERIFY(session.loaded_base_fingerprint().has_value());
+  QVERIFY2(session.unsaved_choice().contains("Is a directory"),
+           qPrintable(session.unsaved_choice()));
   QVERIFY(
       session.unsaved_choice_note().startsWith(" — Não foi possível lembrar a base escolhida: "));
 
@@ -247,7 +248,7 @@ void BaseSessionTest::unreadable_settings_keep_default() {
   write_all(fixture.settings_file(), content);
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
   session.load_settings();
-  QCOMPARE(session.base_path, QString("default.txt"));
+  QCOMPARE(session.base_path(), QString("default.txt"));
 }
 
 void BaseSessionTest::read_only_program_folder_uses_user_folder() {
@@ -261,7 +262,7 @@ void BaseSessionTest::read_only_program_folder_uses_user_folder() {
     QCOMPARE(store.file_path(), QDir(fixture.user_dir).filePath("config.json"));
     BaseSession next(store, "default.txt");
     next.load_settings();
-    QCOMPARE(next.base_path, base);
+    QCOMPARE(next.base_path(), base);
   }
   if (!dezamar::test::permissions_bind()) {
     QSKIP("folder permissions do not bind the superuser");
@@ -274,11 +275,11 @@ void BaseSessionTest::read_only_program_folder_uses_user_folder() {
   const SettingsStore store(fixture.app_dir, fixture.user_dir);
   BaseSession session(store, "default.txt");
   session.load_settings();
-  QCOMPARE(session.base_path, QString("/packaged/default.txt"));
+  QCOMPARE(session.base_path(), QString("/packaged/default.txt"));
   session.reload(base);
   BaseSession next(store, "default.txt");
   next.load_settings();
-  QCOMPARE(next.base_path, base);
+  QCOMPARE(next.base_path(), base);
   QFile::setPermissions(fixture.app_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -292,11 +293,11 @@ void BaseSessionTest::installed_program_keeps_settings_in_user_folder() {
   QCOMPARE(store.file_path(), QDir(fixture.user_dir).filePath("config.json"));
   BaseSession first(store, "default.txt");
   first.load_settings();
-  QCOMPARE(first.base_path, QString("default.txt"));
+  QCOMPARE(first.base_path(), QString("default.txt"));
   first.reload(base);
   BaseSession next(store, "default.txt");
   next.load_settings();
-  QCOMPARE(next.base_path, base);
+  QCOMPARE(next.base_path(), base);
   QCOMPARE(read_all(fixture.settings_file()),
            QByteArray("{\n  \"base_path\": \"/deixado/por/outra/versao.txt\"\n}"));
 
@@ -315,7 +316,7 @@ void BaseSessionTest::odd_settings_files_are_ignored() {
   QVERIFY(dezamar::test::make_fifo_at(fixture.settings_file().toStdString()));
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
   session.load_settings();
-  QCOMPARE(session.base_path, QString("default.txt"));
+  QCOMPARE(session.base_path(), QString("default.txt"));
 
   QFile::remove(fixture.settings_file());
   fixture.write_settings("/x.txt");
@@ -324,14 +325,14 @@ void BaseSessionTest::odd_settings_files_are_ignored() {
   QVERIFY(file.resize(qint64{64} << 30));
   file.close();
   session.load_settings();
-  QCOMPARE(session.base_path, QString("default.txt"));
+  QCOMPARE(session.base_path(), QString("default.txt"));
 
   // Up to the size limit a settings file is read.
   const QByteArray padded =
       "{\"base_path\": \"/x.txt\"}" + QByteArray(int(SETTINGS_MAX_SIZE) - 23, ' ');
   write_all(fixture.settings_file(), padded);
   session.load_settings();
-  QCOMPARE(session.base_path, QString("/x.txt"));
+  QCOMPARE(session.base_path(), QString("/x.txt"));
 }
 
 void BaseSessionTest::nul_in_the_saved_path_is_refused() {
@@ -341,8 +342,8 @@ void BaseSessionTest::nul_in_the_saved_path_is_refused() {
   write_all(fixture.settings_file(), "{\"base_path\": \"" + notes.toUtf8() + "\\u0000.txt\"}");
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
   session.load_settings();
-  QCOMPARE(session.base_path.size(), notes.size() + 5);
-  QCOMPARE(error_of(session, session.base_path),
+  QCOMPARE(session.base_path().size(), notes.size() + 5);
+  QCOMPARE(error_of(session, session.base_path()),
            QString("A base precisa ser um arquivo com extensão .txt."));
   QVERIFY(!session.loaded());
   QCOMPARE(read_all(notes), before);

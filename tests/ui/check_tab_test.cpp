@@ -47,7 +47,7 @@ class CheckTabTest : public QObject {
  private slots:
   void layout_of_the_table() {
     FakeHost host;
-    CheckTab tab(host);
+    CheckTab tab(host, host.base);
     QCOMPARE(tab.summary_label()->text(), QString("Aguardando um evento para conferência."));
     QTableWidget* table = tab.table();
     QCOMPARE(table->rowCount(), 0);
@@ -66,7 +66,7 @@ class CheckTabTest : public QObject {
   void a_game_equal_to_a_past_draw_in_any_order_and_form() {
     BaseCopy base;
     FakeHost host(base.text());
-    CheckTab tab(host);
+    CheckTab tab(host, host.base);
     // The last draw of the sample base, typed three ways.
     const QStringList forms = {"1 2 6 7 9 10 12 13 15 17 18 20 21 24 25",
                                "25,24,21,20,18,17,15,13,12,10,9,7,6,2,1",
@@ -97,7 +97,7 @@ class CheckTabTest : public QObject {
                "1: \"2024-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
                "7: \"2024-01-03\" (2,3,4,5,6,7,8,9,10,11,12,13,14,15,16),\n");
     FakeHost host(dir.path() + "/base.txt");
-    CheckTab tab(host);
+    CheckTab tab(host, host.base);
     check(tab, "11 12 13 14 15 16 17 18 19 20 21 22 23 24 25");
     const QList<QStringList> zero = {{"11", "0", "", "", ""},
                                      {"12", "0", "", "", ""},
@@ -114,7 +114,7 @@ class CheckTabTest : public QObject {
   void a_wrong_game_or_a_missing_base_leaves_the_last_result() {
     BaseCopy base;
     FakeHost host(base.text());
-    CheckTab tab(host);
+    CheckTab tab(host, host.base);
     check(tab, "1 2 6 7 9 10 12 13 15 17 18 20 21 24 25");
     const auto before = table_rows(tab.table());
     const QString summary = tab.summary_label()->text();
@@ -139,8 +139,8 @@ class CheckTabTest : public QObject {
   void a_bet_shows_its_draws_and_games_per_tier() {
     BaseCopy base;
     FakeHost host(base.text());
-    host.set_game_price(300);
-    CheckTab tab(host);
+    host.base.set_game_price(300);
+    CheckTab tab(host, host.base);
     // The last draw and three numbers more.
     const QString typed = "1 2 3 4 5 6 7 9 10 12 13 15 17 18 20 21 24 25";
     check(tab, typed);
@@ -173,7 +173,7 @@ class CheckTabTest : public QObject {
   void the_expansion_is_saved_exported_or_copied() {
     QTemporaryDir dir;
     FakeHost host;
-    CheckTab tab(host);
+    CheckTab tab(host, host.base);
     const QString typed = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17";
     tab.numbers_entry()->setText(typed);
     const std::vector<Combination> games = expand_bet(parse_bet(typed.toStdString()));
@@ -206,7 +206,7 @@ class CheckTabTest : public QObject {
 
   void the_odds_table_follows_the_price() {
     FakeHost host;
-    OddsDialog dialog(host);
+    OddsDialog dialog(host, host.base);
     QTableWidget* table = dialog.table();
     QCOMPARE(table->rowCount(), 6);
     QCOMPARE(table->columnCount(), 8);
@@ -219,7 +219,7 @@ class CheckTabTest : public QObject {
 
     dialog.price_entry()->setText("3");
     QTest::keyClick(dialog.price_entry(), Qt::Key_Return);
-    QCOMPARE(host.game_price(), std::int64_t{300});
+    QCOMPARE(host.base.game_price(), std::int64_t{300});
     QCOMPARE(dialog.price_entry()->text(), QString("3,00"));
     QCOMPARE(table->item(3, 2)->text(), QString("R$ 2.448,00"));
 
@@ -227,7 +227,7 @@ class CheckTabTest : public QObject {
     QTest::mouseClick(dialog.apply_button(), Qt::LeftButton);
     QCOMPARE(host.boxes.size(), 1);
     QCOMPARE(host.boxes[0].title, QString("Preço de um jogo"));
-    QCOMPARE(host.game_price(), std::int64_t{300});
+    QCOMPARE(host.base.game_price(), std::int64_t{300});
     QCOMPARE(dialog.price_entry()->text(), QString("3,00"));
   }
 };

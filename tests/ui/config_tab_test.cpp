@@ -106,7 +106,7 @@ void ConfigTabTest::boxes_and_starting_values() {
   QVERIFY(widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>().isEmpty());
   QVERIFY(
       widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>().isEmpty());
-  QVERIFY(app->configuration().force_vars().empty());
+  QVERIFY(configuration(*app).force_vars().empty());
 
   const auto chosen_radio = [&](const char* box) {
     QStringList texts;
@@ -168,7 +168,7 @@ void ConfigTabTest::quadrant_modes() {
   auto app = fixture.make_app();
   QComboBox* modes = widget<QComboBox>(*app, QString("quadrant_%1_mode").arg(2 + 1));
   FreeSpinBox* spinbox = widget<FreeSpinBox>(*app, QString("quadrant_%1_value").arg(2 + 1));
-  IntVar* value = app->configuration().quadrant_value_var(2);
+  IntVar* value = configuration(*app).quadrant_value_var(2);
   const auto pick = [&](int index) {
     modes->setCurrentIndex(index);
     emit modes->activated(index);
@@ -191,7 +191,7 @@ void ConfigTabTest::quadrant_modes() {
     QCOMPARE(widget<QLabel>(*app, QString("quadrant_%1_hint").arg(2 + 1))->text(), step.hint);
   }
   // Only the box whose list was used changed.
-  QCOMPARE(app->configuration().quadrant_value_var(1)->get(), QString("3"));
+  QCOMPARE(configuration(*app).quadrant_value_var(1)->get(), QString("3"));
   // Keyboard selection in the list runs the handler too.
   modes->setFocus();
   QTest::keyClick(modes, Qt::Key_Down);
@@ -207,25 +207,25 @@ void ConfigTabTest::free_spinbox() {
   // Any text can be typed and reaches the holder as typed.
   spinbox->findChild<QLineEdit*>()->selectAll();
   QTest::keyClicks(spinbox, "abc 7,5");
-  QCOMPARE(app->configuration().quadrant_value_var(0)->get(), QString("abc 7,5"));
+  QCOMPARE(configuration(*app).quadrant_value_var(0)->get(), QString("abc 7,5"));
   // The arrows step within 0..5 and stop at the ends.
-  app->configuration().quadrant_value_var(0)->set("4");
+  configuration(*app).quadrant_value_var(0)->set("4");
   spinbox->stepUp();
   QCOMPARE(spinbox->text_value(), QString("5"));
   spinbox->stepUp();
   QCOMPARE(spinbox->text_value(), QString("5"));
   QVERIFY(!(spinbox->stepEnabled() & QAbstractSpinBox::StepUpEnabled));
-  app->configuration().quadrant_value_var(0)->set("0");
+  configuration(*app).quadrant_value_var(0)->set("0");
   spinbox->stepDown();
   QCOMPARE(spinbox->text_value(), QString("0"));
 
   FreeSpinBox* minimum = widget<FreeSpinBox>(*app, "lunar_minimum_spinbox");
   minimum->stepUp();
-  QCOMPARE(app->configuration().lunar_minimum_var()->get(), QString("51.0"));
-  app->configuration().lunar_minimum_var()->set("99.5");
+  QCOMPARE(configuration(*app).lunar_minimum_var()->get(), QString("51.0"));
+  configuration(*app).lunar_minimum_var()->set("99.5");
   minimum->stepUp();
   QCOMPARE(minimum->text_value(), QString("100.0"));
-  app->configuration().lunar_minimum_var()->set("muito");
+  configuration(*app).lunar_minimum_var()->set("muito");
   QCOMPARE(minimum->text_value(), QString("muito"));
 }
 
@@ -255,7 +255,7 @@ void ConfigTabTest::force_list_default_ticks() {
   const QString base = fixture.write_base("base.txt", forces_history());
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   QCOMPARE(force_check(*app, 3)->text(), QString("Força 3: 9.00% (27 eventos)"));
   QVERIFY(force_check(*app, 3)->isChecked());
   QCOMPARE(force_check(*app, 5)->text(), QString("Força 5: 8.67% (26 eventos)"));
@@ -268,7 +268,7 @@ void ConfigTabTest::force_list_default_ticks() {
   }
   QVERIFY(std::is_sorted(shown.begin(), shown.end()));
   std::vector<int> held;
-  for (const auto& [force, var] : app->configuration().force_vars()) {
+  for (const auto& [force, var] : configuration(*app).force_vars()) {
     held.push_back(force);
   }
   QCOMPARE(shown, held);
@@ -292,7 +292,7 @@ void ConfigTabTest::lunar_summary_refreshes_on_a_pick_only() {
   const QString base = fixture.write_base("base.txt", history);
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   QLabel* summary = widget<QLabel>(*app, "lunar_summary_label");
   QComboBox* phases = widget<QComboBox>(*app, "lunar_selection_list");
   // The selected phase's part, counted here from the draws: the share of its draws with `odd`
@@ -347,14 +347,14 @@ void ConfigTabTest::texts_for_the_run() {
   const QString base = fixture.write_base("base.txt", forces_history());
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   // The suggested values make a valid configuration; a typed value the run cannot use fails.
-  const Configuration configuration = app->read_configuration();
-  QCOMPARE(configuration.event_number, std::int64_t{301});
-  QCOMPARE(QString::fromStdString(iso_text(configuration.event_date)),
-           app->configuration().future_date_var()->get());
+  const Configuration read = read_configuration_of(*app);
+  QCOMPARE(read.event_number, std::int64_t{301});
+  QCOMPARE(QString::fromStdString(iso_text(read.event_date)),
+           configuration(*app).future_date_var()->get());
   widget<QLineEdit>(*app, "future_number_entry")->setText(" 301x");
-  QVERIFY_THROWS_EXCEPTION(Error, app->read_configuration());
+  QVERIFY_THROWS_EXCEPTION(Error, read_configuration_of(*app));
   widget<QLineEdit>(*app, "result_quantity_entry")->setText("12.5");
   app->findChild<QRadioButton*>("repeat_box_10")->click();
   widget<QComboBox>(*app, QString("quadrant_%1_mode").arg(4 + 1))->setCurrentIndex(2);
@@ -363,9 +363,9 @@ void ConfigTabTest::texts_for_the_run() {
   app->findChild<QCheckBox*>("step_2_check")->click();
   widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>()[5]->click();
 
-  const ConfigurationTexts texts = app->configuration().texts();
+  const ConfigurationTexts texts = configuration(*app).texts();
   QCOMPARE(texts.future_number, std::string(" 301x"));
-  QCOMPARE(texts.future_date, app->configuration().future_date_var()->get().toStdString());
+  QCOMPARE(texts.future_date, configuration(*app).future_date_var()->get().toStdString());
   QCOMPARE(texts.result_quantity, std::string("12.5"));
   QCOMPARE(texts.exact_odd, std::string("7"));
   QCOMPARE(texts.exact_repeat, std::string("10"));
@@ -389,7 +389,7 @@ void ConfigTabTest::texts_for_the_run() {
   QVERIFY(std::find(ticked.begin(), ticked.end(), 5) == ticked.end());
   // A check turned off by the user leaves the run's forces.
   force_check(*app, 3)->click();
-  const std::vector<int> without = app->configuration().texts().ticked_forces;
+  const std::vector<int> without = configuration(*app).texts().ticked_forces;
   QVERIFY(std::find(without.begin(), without.end(), 3) == without.end());
   QCOMPARE(without.size(), ticked.size() - 1);
 }
@@ -399,18 +399,18 @@ void ConfigTabTest::typed_numbers_read_as_elsewhere_and_errors_name_the_field() 
   const QString base = fixture.write_base("base.txt", forces_history());
   fixture.write_settings(base);
   auto app = fixture.make_app();
-  app->load_base();
+  base_of(*app).load_base();
   // A quantity of any size beyond the cap is the cap; a minimum too small for a double is 0.
   for (const char* quantity : {"99999999999999999999", "1e30"}) {
     widget<QLineEdit>(*app, "result_quantity_entry")->setText(quantity);
-    QCOMPARE(app->read_configuration().result_quantity, 5000);
+    QCOMPARE(read_configuration_of(*app).result_quantity, 5000);
   }
   widget<FreeSpinBox>(*app, "lunar_minimum_spinbox")->findChild<QLineEdit*>()->setText("1e-400");
-  QCOMPARE(app->read_configuration().lunar_minimum, 0.0);
+  QCOMPARE(read_configuration_of(*app).lunar_minimum, 0.0);
 
   const auto message = [&] {
     try {
-      app->read_configuration();
+      read_configuration_of(*app);
     } catch (const Error& error) {
       return QString::fromUtf8(error.what());
     }
@@ -437,15 +437,15 @@ void ConfigTabTest::number_filters_with_their_shares_in_the_history() {
   auto app = fixture.make_app();
   app->show();
   QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-  app->load_base();
-  NumberFiltersBox* box = app->configuration().number_filters();
+  base_of(*app).load_base();
+  NumberFiltersBox* box = configuration(*app).number_filters();
   QLineEdit* primes = widget<QLineEdit>(*app, "filter_primes");
   QLabel* share = widget<QLabel>(*app, "filter_primes_share");
 
   // Empty, the filter is off and the most common value of the history stands beside it.
   QVERIFY(share->text().startsWith("Mais comum: "));
   QVERIFY(share->toolTip().contains(" primos: "));
-  QVERIFY(app->configuration().texts().filters == GameFilterTexts{});
+  QVERIFY(configuration(*app).texts().filters == GameFilterTexts{});
 
   // A range: its share of the real draws, counted here by hand.
   int inside = 0;
@@ -458,15 +458,15 @@ void ConfigTabTest::number_filters_with_their_shares_in_the_history() {
   QCOMPARE(primes->accessibleDescription(), share->text());
   widget<QLineEdit>(*app, "filter_column_3")->setText("2");
   widget<QLineEdit>(*app, "filter_fixed")->setText("1 2");
-  const ConfigurationTexts texts = app->configuration().texts();
+  const ConfigurationTexts texts = configuration(*app).texts();
   QCOMPARE(texts.filters.primes, std::string("4-7"));
   QCOMPARE(texts.filters.columns[2], std::string("2"));
-  QCOMPARE(app->read_configuration().filters.fixed, (std::vector<int>{1, 2}));
+  QCOMPARE(read_configuration_of(*app).filters.fixed, (std::vector<int>{1, 2}));
 
   // A contradiction stops the run with the message that names the filters.
   widget<QLineEdit>(*app, "filter_excluded")->setText("2");
   try {
-    app->read_configuration();
+    read_configuration_of(*app);
     QFAIL("no error");
   } catch (const Error& error) {
     QCOMPARE(QString::fromUtf8(error.what()),
@@ -479,15 +479,4 @@ void ConfigTabTest::number_filters_with_their_shares_in_the_history() {
   QTest::keyClick(app.get(), Qt::Key_S, Qt::AltModifier);
   QCOMPARE(QApplication::focusWidget(), widget<QLineEdit>(*app, "filter_sum"));
   QCOMPARE(box->entry(GameFilter::columns, 5)->accessibleName(), QString("Coluna 5 do volante"));
-
-  // A filter file's filters come back into the entries.
-  ConfigurationTexts saved;
-  saved.future_number = "1";
-  saved.future_date = "2024-01-01";
-  saved.ticked_forces = {1};
-  saved.filters.sum = "180-210";
-  const Filters filters = filters_of(saved);
-  app->configuration().open_filters(filters);
-  QCOMPARE(widget<QLineEdit>(*app, "filter_sum")->text(), QString("180–210"));
-  QCOMPARE(primes->text(), QString());
 }

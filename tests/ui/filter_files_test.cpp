@@ -60,7 +60,7 @@ void FilterFilesTest::saved_filters_open_in_another_window() {
   widget<QFrame>(*first, "rule_percentage_container")->findChildren<QRadioButton*>()[2]->click();
   first->findChild<QCheckBox*>("step_3_check")->click();
   widget<QFrame>(*first, "force_container")->findChildren<QCheckBox*>().last()->click();
-  const ConfigurationTexts texts = first->configuration().texts();
+  const ConfigurationTexts texts = configuration(*first).texts();
 
   const QString file = fixture.path("meus filtros.json");
   fixture.dialogs->set_next_file_name(file);
@@ -79,7 +79,7 @@ void FilterFilesTest::saved_filters_open_in_another_window() {
   other.dialogs->set_next_file_name(file);
   click(*second, "open_filters_button");
   QVERIFY(other.dialogs->calls.size() == 1);  // the file dialog, and no box
-  ConfigurationTexts opened = second->configuration().texts();
+  ConfigurationTexts opened = configuration(*second).texts();
   QCOMPARE(opened.future_number, std::string("5000"));
   opened.future_number = texts.future_number;
   QVERIFY(read_configuration(opened) == read_configuration(texts));
@@ -105,14 +105,14 @@ void FilterFilesTest::saved_filters_open_in_another_window() {
 void FilterFilesTest::a_bad_file_changes_nothing() {
   Fixture fixture;
   auto app = sample_app(fixture);
-  const std::string good = filter_file_text(filters_of(app->configuration().texts()));
+  const std::string good = filter_file_text(filters_of(configuration(*app).texts()));
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
     return QByteArray::fromStdString(text);
   };
   widget<QLineEdit>(*app, "result_quantity_entry")->setText("77");
-  const Configuration before = app->read_configuration();
+  const Configuration before = read_configuration_of(*app);
   const struct {
     QByteArray bytes;
     QString reason;
@@ -132,19 +132,19 @@ void FilterFilesTest::a_bad_file_changes_nothing() {
     QVERIFY(!errors.isEmpty());
     QCOMPARE(errors.last().title, QString("Abrir filtros"));
     QCOMPARE(errors.last().text, "O arquivo de filtros é inválido:\n" + file + "\n" + c.reason);
-    QVERIFY(app->read_configuration() == before);
+    QVERIFY(read_configuration_of(*app) == before);
   }
   fixture.dialogs->set_next_file_name(fixture.path("nenhum.json"));
   click(*app, "open_filters_button");
   QCOMPARE(fixture.dialogs->of_kind("error").last().text,
            "O arquivo de filtros não foi encontrado:\n" + fixture.path("nenhum.json"));
-  QVERIFY(app->read_configuration() == before);
+  QVERIFY(read_configuration_of(*app) == before);
 }
 
 void FilterFilesTest::a_force_the_base_lacks_is_reported_and_unticked() {
   Fixture fixture;
   auto app = sample_app(fixture);
-  Filters filters = filters_of(app->configuration().texts());
+  Filters filters = filters_of(configuration(*app).texts());
   filters.accepted_forces = {2, 10};  // no draw reduces to 10
   const QString file = fixture.path("filtros.json");
   write_all(file, QByteArray::fromStdString(filter_file_text(filters)));

@@ -62,7 +62,7 @@ struct Seen {
 };
 
 struct Fixture {
-  Fixture() : host(dir.path() + "/base.txt"), box(host) {
+  Fixture() : host(dir.path() + "/base.txt"), box(host, host.base) {
     base = (dir.path() + "/base.txt").toStdString();
     results = (dir.path() + "/resultados.csv").toStdString();
     write_text(base, BASE);
@@ -134,8 +134,9 @@ class ImportBoxTest : public QObject {
     QCOMPARE(read_text(f.base), BASE + LINE_7 + LINE_8);
     QCOMPARE(f.host.loads, 1);
     // The base still skips two draw numbers, and the user is told which.
-    QCOMPARE(f.host.statuses, QStringList{"2 concursos incluídos na base: 7, 8. Faltam na base os "
-                                          "concursos 3 e 5."});
+    QCOMPARE(f.host.statuses.last(),
+             QString{"2 concursos incluídos na base: 7, 8. Faltam na base os "
+                     "concursos 3 e 5."});
     QCOMPARE(f.box.status_label()->text(),
              QString("2 concursos incluídos na base: 7, 8.\nFaltam na base os concursos 3 e 5."));
     QVERIFY(f.host.dialogs.of_kind("error").isEmpty());
@@ -156,7 +157,7 @@ class ImportBoxTest : public QObject {
     QCOMPARE(f.seen.include_text, QString("Incluir 2 concursos"));
     QCOMPARE(read_text(f.base), BASE);
     QCOMPARE(f.host.loads, 0);
-    QVERIFY(f.host.statuses.isEmpty());
+    QVERIFY(!f.host.statuses.join("\n").contains("incluíd"));
 
     // No file chosen: not even the base is read.
     const int rereads = f.host.rereads;
@@ -171,8 +172,8 @@ class ImportBoxTest : public QObject {
     f.import(QDialog::Accepted, [&] { write_text(f.base, BASE + LINE_7); });
     QCOMPARE(f.seen.added_numbers, (QStringList{"7", "8"}));
     QCOMPARE(read_text(f.base), BASE + LINE_7 + LINE_8);
-    QCOMPARE(f.host.statuses,
-             QStringList{"1 concurso incluído na base: 8. Faltam na base os concursos 3 e 5."});
+    QCOMPARE(f.host.statuses.last(),
+             QString{"1 concurso incluído na base: 8. Faltam na base os concursos 3 e 5."});
   }
 
   void a_failing_append_leaves_the_base_as_it_was() {
@@ -189,7 +190,7 @@ class ImportBoxTest : public QObject {
     QVERIFY2(errors[0].text.endsWith("\nNenhum concurso foi incluído."),
              qPrintable(errors[0].text));
     QCOMPARE(f.host.loads, 0);
-    QVERIFY(f.host.statuses.isEmpty());
+    QVERIFY(!f.host.statuses.join("\n").contains("incluíd"));
   }
 
   void files_that_cannot_be_imported_and_a_base_that_cannot_be_read_show_their_error() {

@@ -16,8 +16,7 @@
 #include "app_test_support.hpp"
 #include "base/format.hpp"
 #include "generation/live_count.hpp"
-#include "ui/configuration/live_counter.hpp"
-#include "ui/results/generation_runner.hpp"
+#include "ui/results/generation_bar.hpp"
 #include "ui/widgets/text.hpp"
 
 using namespace dezamar;
@@ -34,7 +33,7 @@ QString line(const App& app) {
 
 // What the run gives for the tab's current texts on the window's statistics.
 QString expected_line(const App& app) {
-  return qs(live_count_text(*count_approved(app.read_configuration(), *app.stats())));
+  return qs(live_count_text(*count_approved(read_configuration_of(app), *stats_of(app))));
 }
 
 void type(const App& app, const QString& entry_name, const QString& text) {
@@ -92,7 +91,7 @@ void LiveCountTest::the_line_is_what_the_run_approves() {
   static const QRegularExpression count(" ([0-9.]+) jogos? aprovados? de ([0-9.]+) analisados$");
   const QRegularExpressionMatch shown = count.match(line(*app));
   QVERIFY(shown.hasMatch());
-  QSignalSpy finished(&app->generation_runner(), &GenerationRunner::finished);
+  QSignalSpy finished(&generation_task(*app), &BackgroundTaskBase::finished);
   widget<QPushButton>(*app, "generate_button")->click();
   QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
   const QString summary = widget<QLabel>(*app, "results_summary")->text();
@@ -135,14 +134,13 @@ void LiveCountTest::a_burst_of_changes_leaves_one_count() {
   Fixture fixture;
   std::atomic<int> calls = 0;
   auto app = fixture.make_app();
-  app->configuration().live_counter().set_engine(
-      [&](const Configuration&, const Stats&, const std::atomic<bool>&) {
-        return std::optional(counted(1000 + ++calls));
-      });
+  EnginesForTest::count([&](const Configuration&, const Stats&, const std::atomic<bool>&) {
+    return std::optional(counted(1000 + ++calls));
+  });
   const QString base = fixture.path("history_15of25.txt");
   write_all(base, read_all(DEZAMAR_SAMPLE_BASE));
-  app->configuration().set_base_path_text(base);
-  app->load_base();
+  base_of(*app).path_var()->set(base);
+  base_of(*app).load_base();
   QTRY_COMPARE(line(*app), PREFIX + "1.001 jogos aprovados de 1.051.050 analisados");
 
   // Typing, ticking and picking with no pause between them.
@@ -162,22 +160,21 @@ void LiveCountTest::a_newer_change_cancels_the_count_under_way() {
   std::atomic<bool> first_saw_cancel = false;
   auto app = fixture.make_app();
   // The first count waits for its cancel, then answers all the same: its answer must not show.
-  app->configuration().live_counter().set_engine(
-      [&](const Configuration&, const Stats&, const std::atomic<bool>& cancel) {
-        if (++calls == 1) {
-          for (int i = 0; i < 10000 && !cancel; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-          first_saw_cancel = cancel.load();
-          return std::optional(counted(111));
-        }
-        return std::optional(counted(42));
-      });
+  EnginesForTest::count([&](const Configuration&, const Stats&, const std::atomic<bool>& cancel) {
+    if (++calls == 1) {
+      for (int i = 0; i < 10000 && !cancel; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      first_saw_cancel = cancel.load();
+      return std::optional(counted(111));
+    }
+    return std::optional(counted(42));
+  });
   const QString base = fixture.path("history_15of25.txt");
   write_all(base, read_all(DEZAMAR_SAMPLE_BASE));
-  app->configuration().set_base_path_text(base);
-  QSignalSpy shown(app->configuration().live_count_var(), &TextVar::changed);
-  app->load_base();
+  base_of(*app).path_var()->set(base);
+  QSignalSpy shown(configuration(*app).live_count_var(), &TextVar::changed);
+  base_of(*app).load_base();
   QTRY_COMPARE(calls.load(), 1);
 
   app->findChild<QRadioButton*>("odd_box_9")->click();
@@ -194,7 +191,7 @@ void LiveCountTest::the_line_follows_every_reload() {
   fixture.write_settings(base);
   auto app = fixture.make_app();
   QCOMPARE(line(*app), QString());  // nothing loaded, nothing counted
-  app->load_base();
+  base_of(*app).load_base();
   QTRY_COMPARE(line(*app), expected_line(*app));
   const QString before = line(*app);
 

@@ -19,7 +19,7 @@ class ManualTabTest : public QObject {
  private slots:
   void the_manual_is_the_whole_text_from_first_to_last_character() {
     FakeHost host;
-    ManualTab tab(host);
+    ManualTab tab(host, host.base);
     const QString text = tab.manual_view()->toPlainText();
     QCOMPARE(text.front(), QChar(u'Í'));
     QCOMPARE(text.back(), QChar(u'.'));
@@ -38,7 +38,7 @@ class ManualTabTest : public QObject {
 
   void typing_or_pasting_into_the_manual_changes_nothing() {
     FakeHost host;
-    ManualTab tab(host);
+    ManualTab tab(host, host.base);
     tab.resize(1400, 900);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
@@ -58,7 +58,7 @@ class ManualTabTest : public QObject {
 
   void the_view_is_38_lines_high_beside_the_update_form() {
     FakeHost host;
-    ManualTab tab(host);
+    ManualTab tab(host, host.base);
     tab.resize(1400, 900);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
@@ -85,7 +85,7 @@ class ManualTabTest : public QObject {
 
   void the_wheel_scrolls_the_manual_until_its_end() {
     FakeHost host;
-    ManualTab tab(host);
+    ManualTab tab(host, host.base);
     tab.resize(900, 900);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));

@@ -31,7 +31,7 @@ const std::string GAMES =
     "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\n";
 
 struct Fixture {
-  Fixture() : host(dir.path() + "/base.txt"), box(host) {
+  Fixture() : host(dir.path() + "/base.txt"), box(host, host.base) {
     write_text((dir.path() + "/base.txt").toStdString(), BASE);
     games = dir.path() + "/jogos.txt";
     write_text(games.toStdString(), GAMES);

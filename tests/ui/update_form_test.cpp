@@ -17,11 +17,10 @@ const std::string TWO_DRAWS =
     "7: \"2024-01-03\" (2,3,4,5,6,7,8,9,10,11,12,13,14,15,16),";
 
 struct Fixture {
-  explicit Fixture(const std::string& content) : host(dir.path() + "/base.txt"), form(host) {
+  explicit Fixture(const std::string& content)
+      : host(dir.path() + "/base.txt"), form(host, host.base) {
     path = (dir.path() + "/base.txt").toStdString();
     write_text(path, content);
-    host.number_entry = form.number_entry();
-    host.date_entry = form.date_entry();
   }
 
   void type_and_add(const QString& number, const QString& date, const QString& numbers) {
@@ -48,7 +47,7 @@ class UpdateFormTest : public QObject {
  private slots:
   void starts_with_today_and_event_zero() {
     FakeHost host;
-    UpdateForm form(host);
+    UpdateForm form(host, host.base);
     QCOMPARE(form.number_entry()->text(), QString("0"));
     QCOMPARE(form.date_entry()->text(), QString::fromStdString(iso_text(today_local())));
     QCOMPARE(form.numbers_entry()->text(), QString());

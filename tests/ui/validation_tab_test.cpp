@@ -23,7 +23,7 @@
 #include "app_test_support.hpp"
 #include "ui/charts/chart_panel.hpp"
 #include "ui/charts/history_charts_tab.hpp"
-#include "ui/validation/validation_runner.hpp"
+#include "ui/session/job_engines.hpp"
 #include "ui/validation/validation_tab.hpp"
 #include "ui/widgets/theme.hpp"
 #include "validation/walk_table.hpp"
@@ -40,10 +40,10 @@ struct Window {
     base = fixture.use_sample_base();
     app = fixture.make_app();
     app->show();
-    app->load_base();
+    base_of(*app).load_base();
   }
 
-  ValidationRunner& runner() const { return app->validation_view().runner(); }
+  BackgroundTaskBase& runner() const { return validation_task(*app); }
   QPushButton* button(const char* name) const { return widget<QPushButton>(*app, name); }
   QString status() const { return widget<QLabel>(*app, "validation_status")->text(); }
   QTableWidget* table() const { return widget<QTableWidget>(*app, "validation_table"); }
@@ -51,8 +51,8 @@ struct Window {
   // Types the last K draws and presses the button; waits for the walk's end, either way.
   void validate_last(const QString& count) {
     widget<QLineEdit>(*app, "validation_last")->setText(count);
-    QSignalSpy finished(&runner(), &ValidationRunner::finished);
-    QSignalSpy failed(&runner(), &ValidationRunner::failed);
+    QSignalSpy finished(&runner(), &BackgroundTaskBase::finished);
+    QSignalSpy failed(&runner(), &BackgroundTaskBase::failed);
     QTest::mouseClick(button("validation_button"), Qt::LeftButton);
     if (!runner().running()) return;
     QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, 60000);
@@ -69,16 +69,20 @@ struct Window {
   std::unique_ptr<App> app;
 };
 
-// The real walk, held at its first draw until released; `returned` once the walk is over, and
-// `ended_whole` when it was not cancelled.
+// The real walk, held at its first draw until released or cancelled; `returned` once the walk is
+// over, and `ended_whole` when it was not cancelled.
 struct HeldWalk {
-  WalkEngine engine() {
+  decltype(JobEngines::walk) engine() {
     return [this](const std::vector<EventRecord>& history, const WalkRange& range,
                   const WalkSettings& settings, const WalkControl& control) {
       WalkControl held = control;
-      held.progress = [this, report = control.progress](std::size_t done, std::size_t total) {
+      held.progress = [this, report = control.progress, cancel = control.cancel](
+                          std::size_t done, std::size_t total) {
         report(done, total);
-        if (first.exchange(false)) released.wait();
+        if (!first.exchange(false)) return;
+        while (released.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+               !cancel->load()) {
+        }
       };
       std::optional<WalkResult> result = walk_history(history, range, settings, held);
       ended_whole = result.has_value();
@@ -121,8 +125,8 @@ class ValidationTabTest : public QObject {
   void a_walk_fills_the_table_summary_and_charts_as_the_core_gives_them() {
     Window w;
     // A filter changed in the configuration tab reaches the walk; the quantity keeps it quick.
-    w.app->configuration().result_quantity_var()->set("20");
-    QSignalSpy progressed(&w.runner(), &ValidationRunner::progressed);
+    configuration(*w.app).result_quantity_var()->set("20");
+    QSignalSpy progressed(&w.runner(), &BackgroundTaskBase::progressed);
     w.validate_last("4");
     QVERIFY(w.fixture.dialogs->calls.isEmpty());
     QCOMPARE(progressed.size(), 4);
@@ -133,10 +137,10 @@ class ValidationTabTest : public QObject {
 
     // The same walk through the core, with the tab's texts and ticks.
     WalkSettings settings;
-    settings.texts = w.app->configuration().texts();
+    settings.texts = configuration(*w.app).texts();
     settings.forces = settings.texts.ticked_forces;
     const std::optional<WalkResult> expected =
-        walk_history(w.app->events(), WalkRange{4, {}, {}}, settings);
+        walk_history(base_of(*w.app).session().events(), WalkRange{4, {}, {}}, settings);
     QVERIFY(expected);
     QCOMPARE(w.table()->rowCount(), 4);
     for (int r = 0; r < 4; ++r) {
@@ -146,10 +150,11 @@ class ValidationTabTest : public QObject {
       }
       QCOMPARE(w.row(r), cells);
     }
-    QCOMPARE(w.row(3).front(), QString::number(w.app->events().back().event_number));
+    QCOMPARE(w.row(3).front(),
+             QString::number(base_of(*w.app).session().events().back().event_number));
     // On a wide window the heading strip runs to the table's edge, as in the other tables.
     w.app->resize(1800, 900);
-    widget<QTabWidget>(*w.app, "notebook")->setCurrentWidget(&w.app->validation_view());
+    widget<QTabWidget>(*w.app, "notebook")->setCurrentWidget(&validation_view(*w.app));
     QVERIFY(QTest::qWaitForWindowExposed(w.app.get()));
     QTRY_COMPARE(w.table()->horizontalHeader()->length(), w.table()->viewport()->width());
     const QString summary = widget<QLabel>(*w.app, "validation_summary")->text();
@@ -157,7 +162,7 @@ class ValidationTabTest : public QObject {
              QString::fromStdString(summary_lines(expected->summary).front()));
 
     // The tiers beside chance, and one point per passing draw over the 50% line.
-    ValidationTab& tab = w.app->validation_view();
+    ValidationTab& tab = validation_view(*w.app);
     auto* tiers = widget<ChartPanel>(tab, "tiers_panel");
     QCOMPARE(bar_values(*tiers, 0).size(), 5);
     for (int t = 0; t < 5; ++t) {
@@ -181,16 +186,16 @@ class ValidationTabTest : public QObject {
 
     // The whole history, the real walk held at its first draw until Cancelar is pressed.
     HeldWalk walk;
-    w.runner().set_engine(walk.engine());
+    job_engines().walk = walk.engine();
     widget<QLineEdit>(*w.app, "validation_last")->setText("100000");
-    QSignalSpy progressed(&w.runner(), &ValidationRunner::progressed);
-    QSignalSpy cancelled(&w.runner(), &ValidationRunner::cancelled);
-    QSignalSpy finished(&w.runner(), &ValidationRunner::finished);
+    QSignalSpy progressed(&w.runner(), &BackgroundTaskBase::progressed);
+    QSignalSpy cancelled(&w.runner(), &BackgroundTaskBase::cancelled);
+    QSignalSpy finished(&w.runner(), &BackgroundTaskBase::finished);
     QTest::mouseClick(w.button("validation_button"), Qt::LeftButton);
     QVERIFY(w.runner().running());
     QVERIFY(!w.button("validation_button")->isEnabled());
     const int total = widget<QProgressBar>(*w.app, "validation_progress")->maximum();
-    QCOMPARE(total, int(w.app->events().size()) - 2);
+    QCOMPARE(total, int(base_of(*w.app).session().events().size()) - 2);
     QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 30000);
     QTest::mouseClick(w.button("validation_cancel"), Qt::LeftButton);
     QCOMPARE(w.status(), QString("Cancelando..."));
@@ -209,16 +214,17 @@ class ValidationTabTest : public QObject {
     HeldWalk walk;
     {
       Window w;
-      w.runner().set_engine(walk.engine());
-      QSignalSpy progressed(&w.runner(), &ValidationRunner::progressed);
+      job_engines().walk = walk.engine();
+      QSignalSpy progressed(&w.runner(), &BackgroundTaskBase::progressed);
       widget<QLineEdit>(*w.app, "validation_last")->setText("100000");
       QTest::mouseClick(w.button("validation_button"), Qt::LeftButton);
       QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 30000);
     }
-    // The window is gone: the walk stops at its next draw and posts nothing.
-    walk.release.set_value();
-    QTRY_VERIFY_WITH_TIMEOUT(walk.returned.load(), 30000);
+    // The window is gone, and with it the walk: cancelled, it stopped at its next draw and its
+    // thread was joined; nothing is posted.
+    QVERIFY(walk.returned.load());
     QVERIFY(!walk.ended_whole);
+    walk.release.set_value();
     QTest::qWait(50);
   }
 
@@ -241,7 +247,7 @@ class ValidationTabTest : public QObject {
     for (const Case& c : cases) {
       Window w;
       if (QString(c.what) == "a filter the run refuses") {
-        w.app->configuration().result_quantity_var()->set("0");
+        configuration(*w.app).result_quantity_var()->set("0");
       }
       widget<QRadioButton>(*w.app,
                            c.interval ? "validation_interval_choice" : "validation_last_choice")
@@ -266,8 +272,8 @@ class ValidationTabTest : public QObject {
 
   void a_chart_saved_as_png() {
     Window w;
-    ChartPanel* chart = w.app->charts_view().odd_chart();
-    w.app->findChild<QTabWidget*>("notebook")->setCurrentWidget(&w.app->charts_view());
+    ChartPanel* chart = charts_view(*w.app).odd_chart();
+    w.app->findChild<QTabWidget*>("notebook")->setCurrentWidget(&charts_view(*w.app));
     w.app->findChild<QTabWidget*>("charts_pages")->setCurrentWidget(chart);
 
     // Without a suffix the file takes ".png"; a file there is replaced whole.
@@ -294,8 +300,9 @@ class ValidationTabTest : public QObject {
     QCOMPARE(widget<QLabel>(*w.app, "status_label")->text(),
              QString("Gráfico salvo em %1.png.").arg(name));
     // The dialog proposed a name after the chart, in the base's folder.
-    QCOMPARE(QFileInfo(saves.front().folder).fileName(),
-             QString("impares_ate_%1.png").arg(w.app->events().back().event_number));
+    QCOMPARE(
+        QFileInfo(saves.front().folder).fileName(),
+        QString("impares_ate_%1.png").arg(base_of(*w.app).session().events().back().event_number));
 
     // A cancelled dialog writes nothing; a folder that is not there is an error.
     QTest::mouseClick(chart->save_button(), Qt::LeftButton);
@@ -309,8 +316,8 @@ class ValidationTabTest : public QObject {
 
   void the_history_charts_follow_the_loaded_base() {
     Window w;
-    HistoryChartsTab& tab = w.app->charts_view();
-    const std::vector<EventRecord>& events = w.app->events();
+    HistoryChartsTab& tab = charts_view(*w.app);
+    const std::vector<EventRecord>& events = base_of(*w.app).session().events();
 
     // How often each number came: the whole history, then the last ten draws.
     const NumberMap<int> whole = number_frequency(events);
@@ -332,7 +339,7 @@ class ValidationTabTest : public QObject {
     QVERIFY(tab.frequency_chart()->note()->text().startsWith("Últimos concursos: "));
 
     // Absence now, and the distributions in percent beside chance.
-    const std::shared_ptr<const Stats> stats = w.app->stats();
+    const std::shared_ptr<const Stats> stats = stats_of(*w.app);
     values = bar_values(*tab.absence_chart(), 0);
     for (int n = 1; n <= 25; ++n) QCOMPARE(values[n - 1], double(stats->absence_streak[n]));
     const Distribution odd = odd_distribution(events);
@@ -346,7 +353,7 @@ class ValidationTabTest : public QObject {
 
     // A base that cannot be read any more leaves no chart behind.
     QFile::remove(w.base);
-    w.app->load_base();
+    base_of(*w.app).load_base();
     for (ChartPanel* panel : {tab.absence_chart(), tab.odd_chart(), tab.sum_chart()}) {
       QVERIFY(panel->chart()->series().isEmpty());
       QCOMPARE(panel->note()->text(), QString("Nenhuma base carregada."));

@@ -23,7 +23,8 @@
 #include "app_test_support.hpp"
 #include "ui/manual/manual_tab.hpp"
 #include "ui/results/details_window.hpp"
-#include "ui/results/generation_runner.hpp"
+#include "ui/results/generation_bar.hpp"
+#include "ui/session/window_state.hpp"
 #include "ui/startup.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/labelled_frame.hpp"
@@ -40,7 +41,7 @@ struct ShownWindow {
     base = fixture.write_base("base.txt", small_history(draws));
     fixture.write_settings(base);
     app = fixture.make_app();
-    app->load_base();
+    base_of(*app).load_base();
     app->show();
     QApplication::setActiveWindow(app.get());
     if (!QTest::qWaitForWindowActive(app.get())) qFatal("the window did not become active");
@@ -204,7 +205,7 @@ class WindowAccessTest : public QObject {
 
   void tab_follows_the_reading_order_after_a_reload() {
     ShownWindow w;
-    w.app->load_base();  // the lists are rebuilt, and shown once the loop runs
+    base_of(*w.app).load_base();  // the lists are rebuilt, and shown once the loop runs
     QApplication::processEvents();
     QCOMPARE(QApplication::focusWidget(), w.find<QPushButton>("generate_button"));
     QLineEdit* start = w.find<QLineEdit>("base_path_entry");
@@ -232,7 +233,7 @@ class WindowAccessTest : public QObject {
 
   void keys_reach_the_actions_from_any_tab() {
     ShownWindow w(30);
-    w.app->generation_runner().set_engine(three_games);
+    EnginesForTest::generate(three_games);
     QTabWidget* notebook = w.notebook();
     for (const auto& [key, tab] : {std::pair{Qt::Key_3, 2}, {Qt::Key_4, 3}, {Qt::Key_2, 1}}) {
       QTest::keyClick(w.app.get(), key, Qt::ControlModifier);
@@ -249,8 +250,8 @@ class WindowAccessTest : public QObject {
     QCOMPARE(w.find<QPushButton>("reload_button")->toolTip(), QString("Atalho: F5"));
 
     // Ctrl+G and Ctrl+Enter generate, even with the focus in an entry.
-    GenerationRunner& runner = w.app->generation_runner();
-    QSignalSpy finished(&runner, &GenerationRunner::finished);
+    BackgroundTaskBase& runner = generation_task(*w.app);
+    QSignalSpy finished(&runner, &BackgroundTaskBase::finished);
     QTest::keyClick(w.app.get(), Qt::Key_G, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(notebook->currentIndex(), 1);
@@ -329,19 +330,19 @@ class WindowAccessTest : public QObject {
     const QString other = w.fixture.path("base.csv");
     write_all(other, "x");
     w.find<QLineEdit>("base_path_entry")->setText(other);
-    w.app->monitor_base_file();
+    base_of(*w.app).monitor_base_file();
     QCOMPARE(w.status(),
              QString("Erro ao acompanhar o TXT: A base precisa ser um arquivo com extensão .txt."));
-    w.app->monitor_base_file();
+    base_of(*w.app).monitor_base_file();
     // The good path typed back: nothing changed in the file, and the report goes.
     w.find<QLineEdit>("base_path_entry")->setText(w.base);
-    w.app->monitor_base_file();
+    base_of(*w.app).monitor_base_file();
     QCOMPARE(w.status(), loaded);
     // A reload ends it too.
     w.find<QLineEdit>("base_path_entry")->setText(other);
-    w.app->monitor_base_file();
+    base_of(*w.app).monitor_base_file();
     w.find<QLineEdit>("base_path_entry")->setText(w.base);
-    w.app->load_base();
+    base_of(*w.app).load_base();
     QCOMPARE(w.status(), loaded);
   }
 

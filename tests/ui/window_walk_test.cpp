@@ -17,7 +17,7 @@
 #include <QTest>
 
 #include "app_test_support.hpp"
-#include "ui/results/generation_runner.hpp"
+#include "ui/results/generation_bar.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -42,7 +42,7 @@ struct ShownWindow {
     base = fixture.write_base("base.txt", small_history(40));
     fixture.write_settings(base);
     app = fixture.make_app();
-    app->load_base();
+    base_of(*app).load_base();
     app->resize(1480, 920);
     app->show();
     QApplication::setActiveWindow(app.get());
@@ -52,7 +52,7 @@ struct ShownWindow {
 
   // Rows in every table: a run, a check, a games file checked, a short walk.
   void fill_tables() {
-    app->generation_runner().set_engine(three_games);
+    EnginesForTest::generate(three_games);
     widget<QPushButton>(*app, "generate_button")->click();
     QTRY_VERIFY_WITH_TIMEOUT(
         widget<QAbstractItemView>(*app, "results_tree")->model()->rowCount() > 0, 30000);

@@ -21,6 +21,7 @@
 #include "base/typed_values.hpp"
 #include "ui/charts/chart_panel.hpp"
 #include "ui/charts/pair_heat_map.hpp"
+#include "ui/session/base_controller.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/widgets/theme.hpp"
@@ -75,7 +76,7 @@ void draw_distribution(ChartPanel& panel, const Distribution& d, const QString& 
 
 }  // namespace
 
-HistoryChartsTab::HistoryChartsTab(ActionHost& host, QWidget* parent)
+HistoryChartsTab::HistoryChartsTab(ActionHost& host, BaseController& base, QWidget* parent)
     : QWidget(parent), host_(host), pages_(new QTabWidget) {
   setObjectName("charts_frame");
   setProperty("plain_frame", true);
@@ -97,6 +98,9 @@ HistoryChartsTab::HistoryChartsTab(ActionHost& host, QWidget* parent)
   pages_->addTab(cycle_, QStringLiteral("Ciclo das dezenas"));
   pages_->addTab(_build_pairs_page(), QStringLiteral("Pares"));
   show_history(nullptr);
+  connect(&base, &BaseController::history_loaded, this,
+          [this](const LoadedBase& loaded) { show_history(loaded.stats); });
+  connect(&base, &BaseController::load_failed, this, [this] { show_history(nullptr); });
 }
 
 QWidget* HistoryChartsTab::_build_frequency_page() {

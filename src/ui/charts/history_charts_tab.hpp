@@ -13,6 +13,7 @@ class QTabWidget;
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
 class ChartPanel;
 class PairHeatMap;
 
@@ -24,7 +25,7 @@ class PairHeatMap;
 class HistoryChartsTab : public QWidget {
   Q_OBJECT
  public:
-  explicit HistoryChartsTab(ActionHost& host, QWidget* parent = nullptr);
+  HistoryChartsTab(ActionHost& host, BaseController& base, QWidget* parent = nullptr);
 
   // A newly loaded history, or null when the load failed.
   void show_history(std::shared_ptr<const Stats> stats);

@@ -23,6 +23,7 @@
 #include "ui/checking/odds_dialog.hpp"
 #include "ui/checking/saved_games_check.hpp"
 #include "ui/session/action_host.hpp"
+#include "ui/session/base_controller.hpp"
 #include "ui/widgets/holders.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/labelled_frame.hpp"
@@ -37,9 +38,11 @@ const QString EXPAND_TITLE = QStringLiteral("Desdobramento");
 
 }  // namespace
 
-CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var, QWidget* parent)
+CheckTab::CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var,
+                   TextVar* summary_var, QWidget* parent)
     : QWidget(parent),
       host_(host),
+      base_(base),
       numbers_var_(numbers_var ? numbers_var : new TextVar({}, this)),
       summary_var_(
           summary_var
@@ -51,7 +54,7 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
       odds_(new QPushButton(QStringLiteral("Chances e custos"))),
       summary_(new QLabel),
       table_(new QTableWidget(0, static_cast<int>(CHECK_HEADINGS.size()))),
-      saved_games_(new SavedGamesCheck(host)) {
+      saved_games_(new SavedGamesCheck(host, base)) {
   setObjectName("check_frame");
   setProperty("plain_frame", true);
   auto* layout = new QGridLayout(this);
@@ -97,6 +100,8 @@ CheckTab::CheckTab(ActionHost& host, TextVar* numbers_var, TextVar* summary_var,
 
   summary_->setObjectName("check_summary");
   set_muted(summary_);
+  // A bet's summary is longer than the page is wide.
+  summary_->setWordWrap(true);
   bind(summary_, summary_var_);
   layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
   layout->addWidget(summary_, 2, 0);
@@ -148,27 +153,14 @@ void CheckTab::set_columns(int size) {
 }
 
 void CheckTab::check_event() {
-  std::int64_t last_number = 0;
-  try {
-    last_number = host_.reread_base_before_action();
-  } catch (const std::exception& error) {
-    show_reread_failure(host_, error);
-    return;
-  }
+  base_.with_fresh_base(QStringLiteral("Conferir evento"), [this](const LoadedBase& base) {
+    const Bet bet = parse_bet(numbers_var_->get().toStdString());
+    _show(check_bet(bet, base.stats->events, last_event(*base.stats).event_number,
+                    base_.game_price()));
+  });
+}
 
-  Bet bet;
-  try {
-    bet = parse_bet(numbers_var_->get().toStdString());
-  } catch (const std::exception& error) {
-    host_.show_error(QStringLiteral("Conferir evento"), qs(error));
-    return;
-  }
-
-  const std::shared_ptr<const Stats> stats = host_.current_stats();
-  static const std::vector<EventRecord> no_events;
-  const CheckResult result =
-      check_bet(bet, stats ? stats->events : no_events, last_number, host_.game_price());
-
+void CheckTab::_show(const CheckResult& result) {
   set_columns(result.size);
   const int numbers_column = table_->columnCount() - 1;  // the draw's numbers, left-aligned
   table_->setRowCount(0);
@@ -242,7 +234,7 @@ void CheckTab::copy_expansion() {
 }
 
 void CheckTab::show_odds() {
-  OddsDialog dialog(host_, this);
+  OddsDialog dialog(host_, base_, this);
   host_.run_dialog(dialog);
 }
 

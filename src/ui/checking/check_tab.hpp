@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/event.hpp"
+#include "checking/check.hpp"
 
 class QLabel;
 class QLineEdit;
@@ -14,6 +15,7 @@ class QTableWidget;
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
 class SavedGamesCheck;
 class TextVar;
 
@@ -24,8 +26,8 @@ class CheckTab : public QWidget {
  public:
   // The typed game and the summary line live in the window's holders; without them the tab
   // keeps its own.
-  CheckTab(ActionHost& host, TextVar* numbers_var = nullptr, TextVar* summary_var = nullptr,
-           QWidget* parent = nullptr);
+  CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var = nullptr,
+           TextVar* summary_var = nullptr, QWidget* parent = nullptr);
 
   // The command of "CONFERIR NA BASE": a game of 15 numbers or a bet of 16 to 20.
   void check_event();
@@ -51,10 +53,12 @@ class CheckTab : public QWidget {
   std::optional<Bet> typed_bet();
   // The typed bet's games written to a file the user chooses: a games file, or CSV.
   void write_expansion(bool csv);
+  void _show(const CheckResult& result);
   // The table's columns for a check of a bet of `size` numbers.
   void set_columns(int size);
 
   ActionHost& host_;
+  BaseController& base_;
   TextVar* numbers_var_;
   TextVar* summary_var_;
   QLineEdit* numbers_;

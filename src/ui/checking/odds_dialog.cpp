@@ -16,15 +16,17 @@
 #include "base/format.hpp"
 #include "base/price.hpp"
 #include "ui/session/action_host.hpp"
+#include "ui/session/base_controller.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/widgets/theme.hpp"
 
 namespace dezamar::ui {
 
-OddsDialog::OddsDialog(ActionHost& host, QWidget* parent)
+OddsDialog::OddsDialog(ActionHost& host, BaseController& base, QWidget* parent)
     : QDialog(parent),
       host_(host),
+      base_(base),
       price_(new QLineEdit),
       apply_(new QPushButton(QStringLiteral("APLICAR"))),
       table_(
@@ -39,7 +41,7 @@ OddsDialog::OddsDialog(ActionHost& host, QWidget* parent)
   row->setHorizontalSpacing(8);
   price_->setObjectName("game_price");
   price_->setMaximumWidth(120);
-  price_->setText(qs(price_text(host_.game_price())));
+  price_->setText(qs(price_text(base_.game_price())));
   row->addWidget(field_label(QStringLiteral("Preço de um jogo de 15 dezenas (R$)"), price_, 'P'), 0,
                  0);
   row->addWidget(price_, 0, 1);
@@ -56,15 +58,20 @@ OddsDialog::OddsDialog(ActionHost& host, QWidget* parent)
   table_->setHorizontalHeaderLabels(headings);
   QHeaderView* header = table_->horizontalHeader();
   header->setHighlightSections(false);
+  // Wide enough for the costs of 20 numbers and the longest "1 em X"; the whole table in sight.
+  constexpr int WIDTHS[] = {80, 80, 130, 140, 130, 120, 120, 120};
+  int width = 0;
   for (int c = 0; c < table_->columnCount(); ++c) {
-    header->resizeSection(c, std::max(c < 3 ? 90 : 130, heading_width(headings[c])));
+    header->resizeSection(c, std::max(WIDTHS[c], heading_width(headings[c])));
+    width += header->sectionSize(c);
   }
   header->setStretchLastSection(true);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table_->setMinimumWidth(880);
+  table_->setMinimumWidth(width + 2 * table_->frameWidth() + 4);
   table_->setMinimumHeight(header->sizeHint().height() +
                            table_->rowCount() * table_->verticalHeader()->defaultSectionSize() +
-                           2 * table_->frameWidth() + 4);
+                           2 * table_->frameWidth() + 8);
   layout->addWidget(table_);
 
   auto* note = new QLabel(
@@ -78,7 +85,10 @@ OddsDialog::OddsDialog(ActionHost& host, QWidget* parent)
   set_muted(note);
   layout->addWidget(note);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* close = buttons->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
+  close->setObjectName("close_odds");
+  close->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
 
@@ -91,7 +101,7 @@ OddsDialog::OddsDialog(ActionHost& host, QWidget* parent)
 
 void OddsDialog::fill_table() {
   for (int size = GAME_SIZE; size <= MAX_BET_SIZE; ++size) {
-    const std::vector<std::string> cells = odds_cells(size, host_.game_price());
+    const std::vector<std::string> cells = odds_cells(size, base_.game_price());
     for (std::size_t c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(qs(cells[c]));
       item->setTextAlignment(Qt::AlignCenter);
@@ -106,11 +116,11 @@ void OddsDialog::apply_price() {
     price = read_price(price_->text().toStdString());
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Preço de um jogo"), qs(error));
-    price_->setText(qs(price_text(host_.game_price())));
+    price_->setText(qs(price_text(base_.game_price())));
     return;
   }
   try {
-    host_.set_game_price(price);
+    base_.set_game_price(price);
   } catch (const std::exception& error) {
     // The price holds for this session even when the settings file cannot keep it.
     host_.show_error(QStringLiteral("Erro ao salvar"),
@@ -118,7 +128,7 @@ void OddsDialog::apply_price() {
                                     "lembrado:\n") +
                          qs(error));
   }
-  price_->setText(qs(price_text(host_.game_price())));
+  price_->setText(qs(price_text(base_.game_price())));
   fill_table();
 }
 

@@ -20,6 +20,7 @@
 #include "base/format.hpp"
 #include "base/typed_values.hpp"
 #include "ui/session/action_host.hpp"
+#include "ui/session/base_controller.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/widgets/theme.hpp"
@@ -175,8 +176,11 @@ void HitsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   painter->restore();
 }
 
-SavedGamesCheck::SavedGamesCheck(ActionHost& host, QWidget* parent)
-    : LabelledFrame(TITLE, 12, parent), host_(host), model_(new GamesCheckModel(this)) {
+SavedGamesCheck::SavedGamesCheck(ActionHost& host, BaseController& base, QWidget* parent)
+    : LabelledFrame(TITLE, 12, parent),
+      host_(host),
+      base_(base),
+      model_(new GamesCheckModel(this)) {
   setObjectName("games_check_box");
   auto* grid = new QGridLayout(body());
   grid->setContentsMargins(0, 0, 0, 0);
@@ -294,23 +298,15 @@ DrawSelection SavedGamesCheck::selection() const {
 }
 
 void SavedGamesCheck::check_saved_games() {
-  try {
-    host_.reread_base_before_action();
-  } catch (const std::exception& error) {
-    show_reread_failure(host_, error);
-    return;
-  }
-  std::shared_ptr<const GamesCheck> check;
-  try {
+  base_.with_fresh_base(TITLE, [this](const LoadedBase& base) {
     const QString path = file_->text().trimmed();
     if (path.isEmpty()) throw Error("Escolha o arquivo de jogos a conferir.");
-    const std::vector<EventRecord> draws = select_draws(host_.current_stats()->events, selection());
-    check = std::make_shared<const GamesCheck>(check_games(read_games_file(to_path(path)), draws));
-  } catch (const std::exception& error) {
-    host_.show_error(TITLE, qs(error));
-    return;
-  }
+    const std::vector<EventRecord> draws = select_draws(base.stats->events, selection());
+    _show(std::make_shared<const GamesCheck>(check_games(read_games_file(to_path(path)), draws)));
+  });
+}
 
+void SavedGamesCheck::_show(std::shared_ptr<const GamesCheck> check) {
   model_->set_check(check);
   // Bets have more numbers to show, and their tiers after them.
   const Column numbers = check->has_bets ? BET_NUMBERS : COLUMNS[GamesCheckModel::NUMBERS_COLUMN];

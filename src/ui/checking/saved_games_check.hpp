@@ -16,6 +16,7 @@ class QTableView;
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
 
 // One row per game and draw, game by game: the game's line in the file, the draw's number and
 // date, the hits, the game's numbers; with bets of 16 or more numbers in the file, also each
@@ -59,7 +60,7 @@ class HitsDelegate : public QStyledItemDelegate {
 class SavedGamesCheck : public LabelledFrame {
   Q_OBJECT
  public:
-  explicit SavedGamesCheck(ActionHost& host, QWidget* parent = nullptr);
+  SavedGamesCheck(ActionHost& host, BaseController& base, QWidget* parent = nullptr);
 
   // "Escolher…": the games file, through the open dialog.
   void choose_games_file();
@@ -81,8 +82,10 @@ class SavedGamesCheck : public LabelledFrame {
 
  private:
   DrawSelection selection() const;
+  void _show(std::shared_ptr<const GamesCheck> check);
 
   ActionHost& host_;
+  BaseController& base_;
   QLineEdit* file_ = nullptr;
   QRadioButton* last_ = nullptr;
   QRadioButton* one_ = nullptr;

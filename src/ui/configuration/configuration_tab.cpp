@@ -17,9 +17,14 @@
 
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
-#include "ui/configuration/live_counter.hpp"
+#include "generation/filter_file.hpp"
+#include "generation/live_count.hpp"
 #include "ui/configuration/number_filters_box.hpp"
 #include "ui/manual/manual_tab.hpp"
+#include "ui/session/action_host.hpp"
+#include "ui/session/base_controller.hpp"
+#include "ui/session/job_engines.hpp"
+#include "ui/widgets/dialogs.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/labelled_frame.hpp"
@@ -112,10 +117,13 @@ QString quadrant_tooltip(const Quadrant& quadrant, const QStringList& modes) {
 
 }  // namespace
 
-ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : QFrame(parent) {
+ConfigurationTab::ConfigurationTab(ActionHost& host, BaseController& base, QWidget* parent)
+    : QFrame(parent), host_(host), base_(base) {
   setObjectName("configuration_tab");
   setProperty("plain_frame", true);
-  _create_holders(base_path);
+  _create_holders();
+  connect(&base_, &BaseController::history_loaded, this, &ConfigurationTab::show_history);
+  connect(&base_, &BaseController::load_failed, this, &ConfigurationTab::show_load_failure);
 
   QWidget* content = fill_with_scrollable_area(this);
   configuration_area_ = findChild<ScrollableArea*>();
@@ -174,8 +182,7 @@ ConfigurationTab::ConfigurationTab(const QString& base_path, QWidget* parent) : 
   chain_focus({this});
 }
 
-void ConfigurationTab::_create_holders(const QString& base_path) {
-  base_path_var_ = new TextVar(base_path, this);
+void ConfigurationTab::_create_holders() {
   base_info_var_ = new TextVar({}, this);
   future_number_var_ = new IntVar(0, this);
   future_date_var_ = new TextVar({}, this);
@@ -201,8 +208,11 @@ void ConfigurationTab::_create_holders(const QString& base_path) {
   live_count_timer_->setSingleShot(true);
   live_count_timer_->setInterval(LIVE_COUNT_PAUSE_MS);
   connect(live_count_timer_, &QTimer::timeout, this, &ConfigurationTab::_update_live_count);
-  live_counter_ = new LiveCounter(this);
-  connect(live_counter_, &LiveCounter::counted, live_count_var_, &TextVar::set);
+  live_counter_ = new BackgroundTask<GenerationMetadata>(this);
+  live_counter_->setObjectName("live_count_task");
+  connect(live_counter_, &BackgroundTaskBase::finished, this,
+          [this] { live_count_var_->set(qs(live_count_text(live_counter_->result()))); });
+  connect(live_counter_, &BackgroundTaskBase::failed, live_count_var_, &TextVar::set);
   // Every holder that a run reads, but the base's own (the forces follow each rebuild).
   std::vector<TextVar*> filters = {future_number_var_, future_date_var_,   result_quantity_var_,
                                    exact_odd_var_,     exact_repeat_var_,  lunar_selection_var_,
@@ -226,7 +236,7 @@ LabelledFrame* ConfigurationTab::_build_base_box() {
   grid->addWidget(field_label("Arquivo TXT", base_path_entry, 'A'), 0, 0,
                   Qt::AlignLeft | Qt::AlignVCenter);
   base_path_entry->setObjectName("base_path_entry");
-  bind(base_path_entry, base_path_var_);
+  bind(base_path_entry, base_.path_var());
   auto* entry_cell = new QHBoxLayout;
   entry_cell->setContentsMargins(6, 0, 6, 0);
   entry_cell->addWidget(base_path_entry);
@@ -234,10 +244,10 @@ LabelledFrame* ConfigurationTab::_build_base_box() {
 
   auto* select_button = new QPushButton("Selecionar TXT");
   select_button->setObjectName("select_button");
-  connect(select_button, &QPushButton::clicked, this, &ConfigurationTab::select_requested);
+  connect(select_button, &QPushButton::clicked, &base_, &BaseController::select_base_file);
   reload_button_ = new QPushButton("RELer TXT AGORA");
   reload_button_->setObjectName("reload_button");
-  connect(reload_button_, &QPushButton::clicked, this, &ConfigurationTab::reload_requested);
+  connect(reload_button_, &QPushButton::clicked, &base_, &BaseController::load_base);
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(4, 0, 4, 0);
   buttons->setSpacing(8);
@@ -480,10 +490,10 @@ QWidget* ConfigurationTab::_build_live_count_row() {
 
   auto* open_button = new QPushButton("Abrir filtros…");
   open_button->setObjectName("open_filters_button");
-  connect(open_button, &QPushButton::clicked, this, &ConfigurationTab::open_filters_requested);
+  connect(open_button, &QPushButton::clicked, this, &ConfigurationTab::open_filters);
   auto* save_button = new QPushButton("Salvar filtros…");
   save_button->setObjectName("save_filters_button");
-  connect(save_button, &QPushButton::clicked, this, &ConfigurationTab::save_filters_requested);
+  connect(save_button, &QPushButton::clicked, this, &ConfigurationTab::save_filters);
   layout->addWidget(open_button);
   layout->addWidget(save_button);
   return row;
@@ -508,18 +518,23 @@ void ConfigurationTab::_update_live_count() {
     live_count_var_->set(qs(error));
     return;
   }
-  live_counter_->start(std::move(configuration), stats_);
+  live_counter_->start([configuration = std::move(configuration), stats = stats_,
+                        engine = job_engines().count](const TaskControl& control) {
+    std::optional<GenerationMetadata> counted =
+        engine(configuration, *stats, control.cancel_flag());
+    // A count that gave nothing was cancelled, and the task reports that.
+    return counted ? *counted : GenerationMetadata{};
+  });
 }
 
-void ConfigurationTab::show_history(std::shared_ptr<const Stats> stats, const QString& base_info,
-                                    bool keep_next_event) {
+void ConfigurationTab::show_history(const LoadedBase& base) {
   std::set<int> noted;
   for (const auto& [force, var] : force_vars_) {
     if (var->get()) noted.insert(force);
   }
-  stats_ = std::move(stats);
-  base_info_var_->set(base_info);
-  if (!keep_next_event) {
+  stats_ = base.stats;
+  base_info_var_->set(base.info);
+  if (!base.before_action) {
     const NextEvent next = next_event_suggestion(*stats_);
     future_number_var_->set_number(next.number);
     future_date_var_->set(qs(next.date));
@@ -623,7 +638,7 @@ ConfigurationTexts ConfigurationTab::texts() const {
   return texts;
 }
 
-std::vector<int> ConfigurationTab::open_filters(const Filters& filters) {
+std::vector<int> ConfigurationTab::_apply_filters(const Filters& filters) {
   std::vector<int> available;
   for (const auto& [force, var] : force_vars_) available.push_back(force);
   ConfigurationTexts wanted = texts();
@@ -653,6 +668,57 @@ std::vector<int> ConfigurationTab::open_filters(const Filters& filters) {
   // A new phase choice, as when it is picked in the list.
   _update_lunar_summary();
   return dropped;
+}
+
+// --- Filter files.
+
+namespace {
+
+const char* const FILTER_FILE_FILTERS = "Filtros do Dezamar (*.json);;Todos os arquivos (*)";
+
+}  // namespace
+
+void ConfigurationTab::open_filters() {
+  // The forces of a file are ticked in the force list of the loaded base.
+  if (!stats_) {
+    host_.show_error("Abrir filtros",
+                     "Carregue a base real de eventos antes de abrir um arquivo de filtros.");
+    return;
+  }
+  const QString chosen =
+      host_.ask_open_file_name(FilePurpose::filters, "Abrir filtros", FILTER_FILE_FILTERS);
+  if (chosen.isEmpty()) return;
+  std::vector<int> dropped;
+  try {
+    dropped = _apply_filters(read_filter_file(to_path(chosen)));
+  } catch (const std::exception& error) {
+    host_.show_error("Abrir filtros", qs(error));
+    return;
+  }
+  host_.set_status("Filtros abertos de " + chosen + ".");
+  if (!dropped.empty()) host_.show_information("Abrir filtros", qs(dropped_forces_text(dropped)));
+}
+
+void ConfigurationTab::save_filters() {
+  // A value the run would refuse is reported before any file is asked for.
+  Filters filters;
+  try {
+    filters = filters_of(texts());
+  } catch (const std::exception& error) {
+    host_.show_error("Salvar filtros", qs(error));
+    return;
+  }
+  const QString chosen =
+      host_.ask_save_file_name(FilePurpose::filters, "Salvar filtros", FILTER_FILE_FILTERS, "json",
+                               qs(filters_file_name(texts().future_number)));
+  if (chosen.isEmpty()) return;
+  try {
+    save_filter_file(to_path(chosen), filters);
+  } catch (const std::exception& error) {
+    host_.show_error("Salvar filtros", qs(error));
+    return;
+  }
+  host_.set_status("Filtros salvos em " + chosen + ".");
 }
 
 }  // namespace dezamar::ui

@@ -12,6 +12,8 @@
 #include "analysis/stats.hpp"
 #include "generation/configuration.hpp"
 #include "generation/filter_file.hpp"
+#include "generation/run.hpp"
+#include "ui/session/background_task.hpp"
 #include "ui/widgets/holders.hpp"
 
 class QComboBox;
@@ -24,8 +26,10 @@ namespace dezamar::ui {
 
 class FreeSpinBox;
 class LabelledFrame;
-class LiveCounter;
 class NumberFiltersBox;
+class ActionHost;
+class BaseController;
+struct LoadedBase;
 class ScrollableArea;
 
 // The first tab, "Configuração": the base file and every choice that a generation run reads.
@@ -34,31 +38,27 @@ class ScrollableArea;
 class ConfigurationTab : public QFrame {
   Q_OBJECT
  public:
-  explicit ConfigurationTab(const QString& base_path, QWidget* parent = nullptr);
-
-  // The text of the path entry, as typed.
-  QString base_path_text() const { return base_path_var_->get(); }
-  void set_base_path_text(const QString& path) { base_path_var_->set(path); }
+  ConfigurationTab(ActionHost& host, BaseController& base, QWidget* parent = nullptr);
 
   // A newly loaded history: the base line, the force list and the 11–22 list rebuilt (the
   // user's ticks and 11–22 choice carried over where they still apply), the lunar summary, and,
   // unless `keep_next_event`, the suggested next event in the future fields.
-  void show_history(std::shared_ptr<const Stats> stats, const QString& base_info,
-                    bool keep_next_event);
+  void show_history(const LoadedBase& base);
   // A load that failed: the base line shows why, and no history is loaded.
   void show_load_failure(const QString& message);
 
   // The tab's texts and choices as typed, for the core's reading and validation.
   ConfigurationTexts texts() const;
 
-  // The filters of an opened filter file into the widgets, the future event left as it is.
-  // Gives the forces of the file that the loaded base does not have (they stay unticked).
-  std::vector<int> open_filters(const Filters& filters);
-  bool history_loaded() const { return stats_ != nullptr; }
+  // "Abrir filtros…": asks for a file and sets the tab's filters from it; a bad file changes
+  // nothing.
+  void open_filters();
+  // "Salvar filtros…": reads the tab's filters as a run would, asks for a file name and writes
+  // them there.
+  void save_filters();
 
   // The live count: how long the tab waits after the last change before counting.
   static constexpr int LIVE_COUNT_PAUSE_MS = 150;
-  LiveCounter& live_counter() const { return *live_counter_; }
 
   void change_mode(int quadrant);
   void _populate_global_forces();
@@ -78,14 +78,11 @@ class ConfigurationTab : public QFrame {
   TextVar* live_count_var() const { return live_count_var_; }
   NumberFiltersBox* number_filters() const { return number_filters_; }
 
- signals:
-  void select_requested();
-  void reload_requested();
-  void open_filters_requested();
-  void save_filters_requested();
-
  private:
-  void _create_holders(const QString& base_path);
+  // The filters of an opened filter file into the widgets, the future event left as it is.
+  // Gives the forces of the file that the loaded base does not have (they stay unticked).
+  std::vector<int> _apply_filters(const Filters& filters);
+  void _create_holders();
   LabelledFrame* _build_base_box();
   LabelledFrame* _build_future_box();
   LabelledFrame* _build_choice_box(const QString& title, const QString& note, IntVar* var,
@@ -104,6 +101,8 @@ class ConfigurationTab : public QFrame {
   // otherwise the count starts off the UI thread.
   void _update_live_count();
 
+  ActionHost& host_;
+  BaseController& base_;
   // The statistics of the history last shown; null when none is loaded.
   std::shared_ptr<const Stats> stats_;
 
@@ -113,7 +112,6 @@ class ConfigurationTab : public QFrame {
   QFrame* rule_percentage_container_ = nullptr;
   QFrame* force_container_ = nullptr;
 
-  TextVar* base_path_var_ = nullptr;
   TextVar* base_info_var_ = nullptr;
   IntVar* future_number_var_ = nullptr;
   TextVar* future_date_var_ = nullptr;
@@ -129,12 +127,12 @@ class ConfigurationTab : public QFrame {
   TextVar* lunar_stats_var_ = nullptr;
   TextVar* rule_11_22_var_ = nullptr;
   std::array<BoolVar*, 3> step_vars_{};
+  NumberFiltersBox* number_filters_ = nullptr;
   // "Com os filtros atuais: …", or the message of the field the run could not read; empty
   // while no history is loaded.
-  NumberFiltersBox* number_filters_ = nullptr;
   TextVar* live_count_var_ = nullptr;
   QTimer* live_count_timer_ = nullptr;
-  LiveCounter* live_counter_ = nullptr;
+  BackgroundTask<GenerationMetadata>* live_counter_ = nullptr;
   // Force value → its check, ascending; rebuilt with every history (the holders live as long as
   // their check buttons).
   std::map<int, BoolVar*> force_vars_;

@@ -199,11 +199,11 @@ QSize ManualView::minimumSizeHint() const {
   return {QPlainTextEdit::minimumSizeHint().width(), lines_height()};
 }
 
-ManualTab::ManualTab(ActionHost& host, UpdateVars vars, QWidget* parent)
+ManualTab::ManualTab(ActionHost& host, BaseController& base, UpdateVars vars, QWidget* parent)
     : QWidget(parent),
       view_(new ManualView),
-      form_(new UpdateForm(host, vars)),
-      import_box_(new ImportBox(host)) {
+      form_(new UpdateForm(host, base, vars)),
+      import_box_(new ImportBox(host, base)) {
   setObjectName("manual_content");
   setProperty("plain_frame", true);
   auto* grid = new QGridLayout(this);

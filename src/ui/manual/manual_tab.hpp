@@ -9,6 +9,7 @@
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
 
 // The manual of the filters: 56 lines, never changed while the program runs.
 extern const char* const MANUAL_TEXT;
@@ -45,7 +46,8 @@ class ManualView : public QPlainTextEdit {
 class ManualTab : public QWidget {
   Q_OBJECT
  public:
-  ManualTab(ActionHost& host, UpdateVars vars = {}, QWidget* parent = nullptr);
+  ManualTab(ActionHost& host, BaseController& base, UpdateVars vars = {},
+            QWidget* parent = nullptr);
 
   ManualView* manual_view() const { return view_; }
   UpdateForm* update_form() const { return form_; }

@@ -13,49 +13,59 @@
 namespace dezamar::ui {
 
 BaseSession::BaseSession(SettingsStore settings, QString default_base)
-    : base_path(std::move(default_base)), settings_(std::move(settings)) {}
+    : settings_(std::move(settings)), base_path_(std::move(default_base)) {}
+
+void BaseSession::set_game_price(std::int64_t price) {
+  game_price_ = price;
+  save_settings();
+}
+
+void BaseSession::choose(const QString& path) {
+  base_path_ = path;
+  save_settings();
+}
 
 const std::vector<EventRecord>& BaseSession::events() const {
   static const std::vector<EventRecord> none;
-  return stats ? stats->events : none;
+  return stats_ ? stats_->events : none;
 }
 
 void BaseSession::load_settings() {
   if (auto saved = settings_.load_settings()) {
-    base_path = qs(saved->base_path);
-    game_price = saved->game_price;
+    base_path_ = qs(saved->base_path);
+    game_price_ = saved->game_price;
   }
 }
 
 void BaseSession::save_settings() const {
-  settings_.save(base_path, game_price);
+  settings_.save(base_path_, game_price_);
 }
 
 const Stats& BaseSession::reload(const QString& entry_text) {
   BaseSnapshot snapshot = read_base_snapshot(entry_text.toStdString());
   // From here on the state is replaced; the previous statistics are only let go.
-  base_path = qs(snapshot.path_text);
-  stats = std::move(snapshot.stats);
-  loaded_base_fingerprint = fingerprint_of(snapshot.bytes);
+  base_path_ = qs(snapshot.path_text);
+  stats_ = std::move(snapshot.stats);
+  loaded_base_fingerprint_ = fingerprint_of(snapshot.bytes);
   // Failing to remember the path must not stop the user from working with the base just read.
-  unsaved_choice.clear();
+  unsaved_choice_.clear();
   try {
     save_settings();
   } catch (const Error& error) {
-    unsaved_choice = qs(error);
+    unsaved_choice_ = qs(error);
   }
-  return *stats;
+  return *stats_;
 }
 
 QString BaseSession::unsaved_choice_note() const {
-  if (unsaved_choice.isEmpty()) {
+  if (unsaved_choice_.isEmpty()) {
     return {};
   }
-  return QStringLiteral(" — Não foi possível lembrar a base escolhida: ") + unsaved_choice;
+  return QStringLiteral(" — Não foi possível lembrar a base escolhida: ") + unsaved_choice_;
 }
 
 void BaseSession::forget_loaded() {
-  stats.reset();
+  stats_.reset();
 }
 
 bool BaseSession::content_changed(const QString& entry_text) const {
@@ -64,7 +74,7 @@ bool BaseSession::content_changed(const QString& entry_text) const {
   if (!std::filesystem::is_regular_file(path, error)) {
     return false;
   }
-  return base_file_fingerprint(path) != loaded_base_fingerprint;
+  return base_file_fingerprint(path) != loaded_base_fingerprint_;
 }
 
 std::string fingerprint_of(std::string_view bytes) {

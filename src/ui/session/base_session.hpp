@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/stats.hpp"
+#include "base/price.hpp"
 #include "ui/session/settings.hpp"
 
 namespace dezamar::ui {
@@ -22,20 +23,27 @@ class BaseSession {
   BaseSession(SettingsStore settings, QString default_base);
 
   // The path last chosen or loaded (what the settings file stores).
-  QString base_path;
+  const QString& base_path() const { return base_path_; }
   // The price of one 15-number game, in centavos (the settings file stores it too).
-  std::int64_t game_price = DEFAULT_GAME_PRICE;
+  std::int64_t game_price() const { return game_price_; }
+  // A new price, kept for the session and written to the settings file; throws Error with the
+  // system's description when the file cannot be written (the price holds all the same).
+  void set_game_price(std::int64_t price);
+  // A path chosen in the file dialog: remembered at once, before it is loaded.
+  void choose(const QString& path);
   // The statistics of the loaded base (their `events` is the history); none when not loaded.
-  std::shared_ptr<const Stats> stats;
+  const std::shared_ptr<const Stats>& stats() const { return stats_; }
   // Why the last reload could not remember the chosen path; empty when it could.
-  QString unsaved_choice;
+  const QString& unsaved_choice() const { return unsaved_choice_; }
   // What the status line adds for it: " — Não foi possível lembrar a base escolhida: {why}".
   QString unsaved_choice_note() const;
   // The fingerprint of the content of the last successful load; set by nothing else.
-  std::optional<std::string> loaded_base_fingerprint;
+  const std::optional<std::string>& loaded_base_fingerprint() const {
+    return loaded_base_fingerprint_;
+  }
 
   const std::vector<EventRecord>& events() const;
-  bool loaded() const { return stats != nullptr; }
+  bool loaded() const { return stats_ != nullptr; }
 
   // Once at start: the saved path and price replace the defaults; every failure is ignored.
   void load_settings();
@@ -59,6 +67,11 @@ class BaseSession {
 
  private:
   SettingsStore settings_;
+  QString base_path_;
+  std::int64_t game_price_ = DEFAULT_GAME_PRICE;
+  std::shared_ptr<const Stats> stats_;
+  QString unsaved_choice_;
+  std::optional<std::string> loaded_base_fingerprint_;
 };
 
 // SHA-256 of the bytes, 64 lowercase hexadecimal digits: what the change watch compares.

@@ -9,6 +9,7 @@
 #include "analysis/number_statistics.hpp"
 #include "importing/import.hpp"
 #include "ui/session/action_host.hpp"
+#include "ui/session/base_controller.hpp"
 #include "ui/update/import_preview.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/widgets/theme.hpp"
@@ -27,9 +28,10 @@ QString added_line(const ImportPlan& plan) {
 
 }  // namespace
 
-ImportBox::ImportBox(ActionHost& host, QWidget* parent)
+ImportBox::ImportBox(ActionHost& host, BaseController& base, QWidget* parent)
     : LabelledFrame(TITLE, 12, parent),
       host_(host),
+      base_(base),
       button_(new QPushButton(QStringLiteral("Importar resultados…"))),
       status_(new QLabel) {
   setObjectName("import_box");
@@ -62,44 +64,28 @@ void ImportBox::import_results() {
   if (name.isEmpty()) return;
 
   // The preview is drawn against the base as it is on disk now.
-  try {
-    host_.reread_base_before_action();
-  } catch (const std::exception& error) {
-    show_reread_failure(host_, error);
-    return;
-  }
-  ImportRows rows;
-  ImportPlan preview;
-  try {
-    rows = read_import_file(to_path(name));
-    preview = classify_import(rows, host_.current_stats()->events);
-  } catch (const std::exception& error) {
-    host_.show_error(TITLE, qs(error));
-    return;
-  }
+  base_.with_fresh_base(TITLE, [&](const LoadedBase& base) {
+    const ImportRows rows = read_import_file(to_path(name));
+    const ImportPlan preview = classify_import(rows, base.stats->events);
+    ImportPreview dialog(preview, QFileInfo(name).fileName(), rows.format, window());
+    if (host_.run_dialog(dialog) != QDialog::Accepted) return;
+    // The append reads the base again under its lock and adds what is still missing then,
+    // which is what the report tells.
+    _show_written(append_import(base.path, rows));
+  });
+}
 
-  ImportPreview dialog(preview, QFileInfo(name).fileName(), rows.format, window());
-  if (host_.run_dialog(dialog) != QDialog::Accepted) return;
-
-  // The append reads the base again under its lock and adds what is still missing then, which
-  // is what the report tells.
-  ImportPlan written;
-  try {
-    written = append_import(host_.current_base_path(), rows);
-  } catch (const std::exception& error) {
-    host_.show_error(TITLE, qs(error));
-    return;
-  }
+void ImportBox::_show_written(const ImportPlan& written) {
   const QString added = added_line(written);
   status_->setText(added);
   // The reload reports its own failure; the draws are written either way.
-  host_.load_base();
-  if (!host_.current_stats()) {
+  const std::shared_ptr<const Stats> reloaded = base_.load_base();
+  if (!reloaded) {
     host_.set_status(added + QStringLiteral(" A base não foi recarregada."));
     return;
   }
   // The user learns at once when the base still skips draw numbers.
-  const std::string gaps = gaps_text(event_gaps(host_.current_stats()->events));
+  const std::string gaps = gaps_text(event_gaps(reloaded->events));
   const QString report = gaps.empty() ? added : added + QLatin1Char('\n') + qs(gaps) + '.';
   status_->setText(report);
   host_.set_status(gaps.empty() ? added : added + QLatin1Char(' ') + qs(gaps) + '.');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "importing/import.hpp"
 #include "ui/widgets/labelled_frame.hpp"
 
 class QLabel;
@@ -8,13 +9,14 @@ class QPushButton;
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
 
 // "Importar resultados": the draws of a results spreadsheet, a CSV text or another base that the
 // base lacks, shown in a preview and appended on the user's word.
 class ImportBox : public LabelledFrame {
   Q_OBJECT
  public:
-  explicit ImportBox(ActionHost& host, QWidget* parent = nullptr);
+  ImportBox(ActionHost& host, BaseController& base, QWidget* parent = nullptr);
 
   // The command of "Importar resultados…".
   void import_results();
@@ -23,7 +25,10 @@ class ImportBox : public LabelledFrame {
   QLabel* status_label() const { return status_; }
 
  private:
+  void _show_written(const ImportPlan& written);
+
   ActionHost& host_;
+  BaseController& base_;
   QPushButton* button_;
   QLabel* status_;
 };

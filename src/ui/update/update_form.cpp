@@ -11,6 +11,7 @@
 #include "base/dates.hpp"
 #include "base/error.hpp"
 #include "ui/session/action_host.hpp"
+#include "ui/session/base_controller.hpp"
 #include "ui/widgets/holders.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/text.hpp"
@@ -26,9 +27,10 @@ void add_space(QGridLayout* grid, int row, int height) {
 
 }  // namespace
 
-UpdateForm::UpdateForm(ActionHost& host, UpdateVars vars, QWidget* parent)
+UpdateForm::UpdateForm(ActionHost& host, BaseController& base, UpdateVars vars, QWidget* parent)
     : LabelledFrame(QStringLiteral("Incluir o evento real e atualizar a base"), 12, parent),
       host_(host),
+      base_(base),
       vars_(vars),
       number_(new QLineEdit),
       date_(new QLineEdit),
@@ -91,47 +93,36 @@ UpdateForm::UpdateForm(ActionHost& host, UpdateVars vars, QWidget* parent)
   grid->setRowStretch(12, 1);
 
   connect(button_, &QPushButton::clicked, this, &UpdateForm::add_real_event);
+  connect(&base_, &BaseController::history_loaded, this, &UpdateForm::_show_next_event);
   for (QLineEdit* entry : {number_, date_, numbers_}) press_on_enter(entry, button_);
 }
 
 void UpdateForm::add_real_event() {
-  // The base as it is on disk now; the typed texts stay as they are.
-  try {
-    host_.reread_base_before_action();
-  } catch (const std::exception& error) {
-    show_reread_failure(host_, error);
-    return;
-  }
-
-  const std::string number_text = vars_.number->get().toStdString();
-  const std::string date_text = vars_.date->get().toStdString();
-  const std::string numbers_text = vars_.numbers->get().toStdString();
-
-  // The typed draw checked against the base as read under the writers' lock (number, date,
-  // numbers, not already drawn), then appended as one line; any failure ends here and writes
-  // nothing.
+  // The base as it is on disk now; the typed texts stay as they are. The typed draw is checked
+  // against the base as read under the writers' lock (number, date, numbers, not already
+  // drawn), then appended as one line; any failure ends there and writes nothing.
   RealEvent event;
-  try {
-    if (!host_.current_stats()) throw Error("O arquivo TXT da base não está disponível.");
-    event =
-        dezamar::add_real_event(host_.current_base_path(), number_text, date_text, numbers_text);
-  } catch (const std::exception& error) {
-    host_.show_error(QStringLiteral("Atualizar base"), qs(error));
-    return;
-  }
+  const bool added =
+      base_.with_fresh_base(QStringLiteral("Atualizar base"), [&](const LoadedBase& base) {
+        event = dezamar::add_real_event(base.path, vars_.number->get().toStdString(),
+                                        vars_.date->get().toStdString(),
+                                        vars_.numbers->get().toStdString());
+      });
+  if (!added) return;
 
   vars_.status->set(qs(added_status_text(event.event_number)));
   status_->repaint();
   // The reload reports its own failure; the line is written either way.
-  host_.load_base();
-  vars_.status->set(
-      qs(reloaded_after_adding_text(event.event_number, host_.current_stats() != nullptr)));
+  const bool reloaded = base_.load_base() != nullptr;
+  vars_.status->set(qs(reloaded_after_adding_text(event.event_number, reloaded)));
   vars_.numbers->set({});
   host_.show_information(QStringLiteral("Base atualizada"),
                          qs(added_message_text(event.event_number)));
 }
 
-void UpdateForm::show_next_event(const NextEvent& next) {
+void UpdateForm::_show_next_event(const LoadedBase& base) {
+  if (base.before_action) return;
+  const NextEvent next = next_event_suggestion(*base.stats);
   vars_.number->set(QString::number(next.number));
   vars_.date->set(qs(next.date));
 }

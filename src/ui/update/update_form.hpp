@@ -10,6 +10,8 @@ class QPushButton;
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
+struct LoadedBase;
 class TextVar;
 
 // The window's holders that the form is bound to; any left null the form makes its own.
@@ -25,12 +27,11 @@ struct UpdateVars {
 class UpdateForm : public LabelledFrame {
   Q_OBJECT
  public:
-  UpdateForm(ActionHost& host, UpdateVars vars = {}, QWidget* parent = nullptr);
+  UpdateForm(ActionHost& host, BaseController& base, UpdateVars vars = {},
+             QWidget* parent = nullptr);
 
   // The command of "VALIDAR E INCLUIR NA BASE".
   void add_real_event();
-  // What a reload suggests for the next real draw.
-  void show_next_event(const NextEvent& next);
 
   QLineEdit* number_entry() const { return number_; }
   QLineEdit* date_entry() const { return date_; }
@@ -39,7 +40,11 @@ class UpdateForm : public LabelledFrame {
   QLabel* status_label() const { return status_; }
 
  private:
+  // What a reload suggests for the next real draw (not the re-read before an action).
+  void _show_next_event(const LoadedBase& base);
+
   ActionHost& host_;
+  BaseController& base_;
   UpdateVars vars_;
   QLineEdit* number_;
   QLineEdit* date_;

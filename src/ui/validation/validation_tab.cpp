@@ -25,7 +25,8 @@
 #include "base/format.hpp"
 #include "ui/charts/chart_panel.hpp"
 #include "ui/session/action_host.hpp"
-#include "ui/validation/validation_runner.hpp"
+#include "ui/session/base_controller.hpp"
+#include "ui/session/job_engines.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/labelled_frame.hpp"
 #include "ui/widgets/text.hpp"
@@ -60,11 +61,14 @@ QString joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-ValidationTab::ValidationTab(ActionHost& host, TextsSource configuration_texts, QWidget* parent)
+ValidationTab::ValidationTab(ActionHost& host, BaseController& base,
+                             TextsSource configuration_texts, QWidget* parent)
     : QWidget(parent),
       host_(host),
+      base_(base),
       configuration_texts_(std::move(configuration_texts)),
-      runner_(new ValidationRunner(this)) {
+      runner_(new BackgroundTask<WalkResult>(this)) {
+  runner_->setObjectName("validation_task");
   setObjectName("validation_frame");
   setProperty("plain_frame", true);
   auto* layout = new QVBoxLayout(this);
@@ -82,10 +86,10 @@ ValidationTab::ValidationTab(ActionHost& host, TextsSource configuration_texts, 
   layout->addWidget(summary_);
   layout->addWidget(_build_pages(), 1);
 
-  connect(runner_, &ValidationRunner::progressed, this, &ValidationTab::_show_progress);
-  connect(runner_, &ValidationRunner::finished, this, &ValidationTab::_present);
-  connect(runner_, &ValidationRunner::cancelled, this, &ValidationTab::_present_cancelled);
-  connect(runner_, &ValidationRunner::failed, this, &ValidationTab::_present_failure);
+  connect(runner_, &BackgroundTaskBase::progressed, this, &ValidationTab::_show_progress);
+  connect(runner_, &BackgroundTaskBase::finished, this, &ValidationTab::_present);
+  connect(runner_, &BackgroundTaskBase::cancelled, this, &ValidationTab::_present_cancelled);
+  connect(runner_, &BackgroundTaskBase::failed, this, &ValidationTab::_present_failure);
   _set_running(false);
 }
 
@@ -211,33 +215,32 @@ QWidget* ValidationTab::_build_pages() {
 
 void ValidationTab::start_validation() {
   if (runner_->running()) return;
-  try {
-    host_.reread_base_before_action();
-  } catch (const std::exception& error) {
-    show_reread_failure(host_, error);
-    return;
-  }
-  const std::shared_ptr<const Stats> stats = host_.current_stats();
-  WalkRange range;
-  WalkSpan span;
-  try {
-    range = read_walk_range({interval_choice_->isChecked(), last_entry_->text().toStdString(),
-                             from_entry_->text().toStdString(), to_entry_->text().toStdString()});
-    if (!stats) throw Error("A base real de eventos não está carregada.");
-    span = walk_span(stats->events, range);
-  } catch (const std::exception& error) {
-    host_.show_error(TITLE, qs(error));
-    return;
-  }
-  WalkSettings settings;
-  settings.texts = configuration_texts_();
-  // The window always has the user's ticks, even none: that is the user's choice to report.
-  settings.forces = settings.texts.ticked_forces;
-  // What an earlier walk showed goes: it does not answer the walk now asked for.
-  _clear_result();
-  span_note_ = qs(walk_span_note(stats->events, range, span));
-  _set_running(true, span.end - span.first);
-  runner_->start(stats, range, std::move(settings));
+  base_.with_fresh_base(TITLE, [this](const LoadedBase& base) {
+    const WalkRange range =
+        read_walk_range({interval_choice_->isChecked(), last_entry_->text().toStdString(),
+                         from_entry_->text().toStdString(), to_entry_->text().toStdString()});
+    const WalkSpan span = walk_span(base.stats->events, range);
+    WalkSettings settings;
+    settings.texts = configuration_texts_();
+    // The window always has the user's ticks, even none: that is the user's choice to report.
+    settings.forces = settings.texts.ticked_forces;
+    // What an earlier walk showed goes: it does not answer the walk now asked for.
+    _clear_result();
+    span_note_ = qs(walk_span_note(base.stats->events, range, span));
+    _set_running(true, span.end - span.first);
+    // The walk owns its range and filters and holds the snapshot of its start.
+    runner_->start([stats = base.stats, range, settings = std::move(settings),
+                    engine = job_engines().walk](const TaskControl& task) {
+      WalkControl control;
+      control.cancel = task.cancel_flag();
+      control.progress = [&task](std::size_t done, std::size_t total) {
+        task.progress(done, total);
+      };
+      std::optional<WalkResult> result = engine(stats->events, range, settings, control);
+      // A walk that gave nothing was cancelled, and the task reports that.
+      return result ? std::move(*result) : WalkResult{};
+    });
+  });
 }
 
 void ValidationTab::cancel_validation() {
@@ -265,9 +268,9 @@ void ValidationTab::_show_progress(qsizetype done, qsizetype total) {
   }
 }
 
-void ValidationTab::_present(std::shared_ptr<const WalkResult> result) {
+void ValidationTab::_present() {
   _set_running(false);
-  result_ = std::move(result);
+  result_ = std::make_shared<const WalkResult>(runner_->result());
   _fill_table(*result_);
   summary_->setText(joined(summary_lines(result_->summary)));
   _draw_percentiles(*result_);

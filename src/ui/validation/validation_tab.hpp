@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "generation/configuration.hpp"
+#include "ui/session/background_task.hpp"
 #include "validation/walk.hpp"
 
 class QLabel;
@@ -18,8 +19,8 @@ class QTableWidget;
 namespace dezamar::ui {
 
 class ActionHost;
+class BaseController;
 class ChartPanel;
-class ValidationRunner;
 
 // The tab "Validação histórica": for every draw of a range, how the run on the base cut before
 // it would have treated the real result, beside what chance gives. The filters are those of the
@@ -28,7 +29,8 @@ class ValidationTab : public QWidget {
   Q_OBJECT
  public:
   using TextsSource = std::function<ConfigurationTexts()>;
-  ValidationTab(ActionHost& host, TextsSource configuration_texts, QWidget* parent = nullptr);
+  ValidationTab(ActionHost& host, BaseController& base, TextsSource configuration_texts,
+                QWidget* parent = nullptr);
 
   // The command of "VALIDAR NO HISTÓRICO": re-read the base, read the range, walk off the UI
   // thread.
@@ -36,7 +38,6 @@ class ValidationTab : public QWidget {
   // The command of "Cancelar".
   void cancel_validation();
 
-  ValidationRunner& runner() const { return *runner_; }
   // The result last shown; null before the first walk that ended.
   const std::shared_ptr<const WalkResult>& result() const { return result_; }
 
@@ -45,7 +46,7 @@ class ValidationTab : public QWidget {
   QWidget* _build_pages();
   void _set_running(bool running, std::size_t total = 0);
   void _show_progress(qsizetype done, qsizetype total);
-  void _present(std::shared_ptr<const WalkResult> result);
+  void _present();
   void _present_cancelled();
   void _present_failure(const QString& message);
   void _clear_result();
@@ -54,8 +55,9 @@ class ValidationTab : public QWidget {
   void _draw_tiers(const WalkResult& result);
 
   ActionHost& host_;
+  BaseController& base_;
   TextsSource configuration_texts_;
-  ValidationRunner* runner_;
+  BackgroundTask<WalkResult>* runner_;
   std::shared_ptr<const WalkResult> result_;
   // What the walk under way covers when it is less than asked for.
   QString span_note_;

@@ -4,8 +4,13 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace dezamar::ui {
+
+QString desktop_folder() {
+  return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
 
 void QtDialogs::error(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);

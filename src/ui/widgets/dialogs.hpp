@@ -29,6 +29,9 @@ class Dialogs {
   virtual bool choose_printer(QWidget* parent, QPrinter& printer) = 0;
 };
 
+// The folder of a user's Desktop, where the open dialogs start.
+QString desktop_folder();
+
 // The toolkit's own boxes and dialogs.
 class QtDialogs : public Dialogs {
  public:
