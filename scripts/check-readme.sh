@@ -8,21 +8,35 @@
 # Every fenced block of the README says what it is: ```sh is run, ```text is not; a block with no
 # language is refused, so that no example goes unchecked by mistake. A ```sh block right after a
 # line "<!-- check-readme: skip -->" is not run (it installs packages, opens the window…).
+# Usage: scripts/check-readme.sh [--built] [README]; --built: build/default is already built (as
+# when CTest runs this).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+built=false
+if [ "${1:-}" = --built ]; then
+  built=true
+  shift
+fi
 readme=${1:-README.md}
 
 # The command line that the examples call, as the first README command leaves it.
-cmake --preset default >/dev/null
-cmake --build --preset default --target dezamar-cli >/dev/null
+if ! $built; then
+  cmake --preset default >/dev/null
+  cmake --build --preset default --target dezamar-cli >/dev/null
+fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dezamar-readme.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-# The project's files as a fresh clone has them (new files not yet committed included).
-git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
-  [ -e "$file" ] && cp --parents -P -- "$file" "$scratch/"
-done
+# The project's files as a fresh clone has them (new files not yet committed included); outside
+# a git checkout, every file but the build folder.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
+    [ -e "$file" ] && cp --parents -P -- "$file" "$scratch/"
+  done
+else
+  tar --exclude=./build -cf - . | tar -xf - -C "$scratch"
+fi
 mkdir -p "$root/build"
 ln -s "$root/build" "$scratch/build"
 mkdir -p "$scratch/.home"

@@ -134,7 +134,7 @@ void App::_build_interface() {
       ->addWidget(manual_view, 0, 0);
 
   QFrame* check_page = make_page("check_tab");
-  bare_column(check_page)->addWidget(new CheckTab(*this, *base_));
+  bare_column(check_page)->addWidget(scroll_when_short(new CheckTab(*this, *base_)));
 
   // The walk takes the configuration tab's filters as they stand when it starts.
   auto* validation_view =

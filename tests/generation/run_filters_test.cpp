@@ -171,7 +171,9 @@ TEST_P(FilteredRun, CountersAreTheBruteForceCountsOverEveryGame) {
   EXPECT_EQ(total(expected), expected.examined);
   for (unsigned threads : {1u, 0u}) {
     SCOPED_TRACE(threads);
-    const GenerationResult result = run_generation(c, stats, {.threads = threads});
+    RunOptions options;
+    options.threads = threads;
+    const GenerationResult result = run_generation(c, stats, options);
     EXPECT_EQ(result.metadata, expected);
     EXPECT_EQ(result.records.size(), std::min<std::int64_t>(50, expected.approved));
   }
@@ -228,7 +230,9 @@ TEST(FilteredRun, RankedGamesAreTheReferenceScoresOfTheApprovedOnes) {
     SCOPED_TRACE(exact_only);
     Configuration kept = c;
     kept.result_quantity = 200;
-    const GenerationResult result = run_generation(kept, stats, {.exact_only = exact_only});
+    RunOptions options;
+    options.exact_only = exact_only;
+    const GenerationResult result = run_generation(kept, stats, options);
     EXPECT_EQ(result.metadata.approved, static_cast<std::int64_t>(expected.size()));
     ASSERT_EQ(result.records.size(), 200u);
     for (std::size_t i = 0; i < 200; ++i)

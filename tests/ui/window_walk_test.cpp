@@ -1,22 +1,29 @@
 // The whole window walked as a keyboard and a screen reader walk it, on every tab: Tab and
 // Shift+Tab visit the same controls in opposite orders and leave every table, and every control
 // that takes the focus has a name to announce. New tabs and boxes are covered as they come.
+#include <QAbstractBarSeries>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QChart>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QValueAxis>
 
 #include "app_test_support.hpp"
+#include "ui/charts/chart_panel.hpp"
 #include "ui/results/generation_bar.hpp"
 
 using namespace dezamar;
@@ -183,6 +190,76 @@ class WindowWalkTest : public QObject {
         }
       }
     }
+  }
+
+  void the_figures_read_in_brazilian_numbers() {
+    ShownWindow w;
+    w.fill_tables();
+    // Decimals after ",", thousands after ".", a small chance as "1 em N", never an exponent.
+    const QRegularExpression number(
+        QStringLiteral("^(\\d{1,3}(\\.\\d{3})*(,\\d+)?|1 em \\d{1,3}(\\.\\d{3})*)$"));
+    int labels = 0;
+    for (ChartPanel* panel : w.app->findChildren<ChartPanel*>()) {
+      QChart* chart = panel->chart();
+      QVERIFY(chart->localizeNumbers());
+      QCOMPARE(chart->locale().name(), QString("pt_BR"));
+      for (QAbstractAxis* axis : chart->axes()) {
+        if (auto* values = qobject_cast<QValueAxis*>(axis)) {
+          QVERIFY2(values->labelFormat() == "%.0f" || values->labelFormat() == "%.1f",
+                   qPrintable(panel->objectName() + ": " + values->labelFormat()));
+        }
+      }
+      for (QAbstractSeries* series : chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series))
+          QVERIFY(!bars->isLabelsVisible());
+      }
+      for (const QString& text : panel->bar_label_texts()) {
+        QVERIFY2(number.match(text).hasMatch(), qPrintable(panel->objectName() + ": " + text));
+        ++labels;
+      }
+    }
+    QVERIFY(labels > 25 * 3);
+    // The validation's own texts.
+    const QString summary = widget<QLabel>(*w.app, "validation_summary")->text();
+    QVERIFY2(summary.contains(QRegularExpression("\\d,\\d\\d%")), qPrintable(summary));
+    QVERIFY2(!summary.contains(QRegularExpression("\\d\\.\\d\\d%|e-\\d")), qPrintable(summary));
+    QCOMPARE(widget<QLabel>(*w.app, "validation_status")->text(),
+             QString("Validação concluída: 2 concursos."));
+    widget<QLineEdit>(*w.app, "validation_last")->setText("1");
+    widget<QPushButton>(*w.app, "validation_button")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>(*w.app, "validation_status")->text(),
+                              QString("Validação concluída: 1 concurso."), 60000);
+    // A quantity beyond the base is said, not cut in silence.
+    widget<QLineEdit>(*w.app, "validation_last")->setText("5000");
+    widget<QPushButton>(*w.app, "validation_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        widget<QLabel>(*w.app, "validation_status")->text().startsWith("Validação concluída"),
+        120000);
+    QCOMPARE(
+        widget<QLabel>(*w.app, "validation_status")->text(),
+        QString("Validação concluída: 38 concursos. Pedidos 5.000 concursos: a base tem 38 com "
+                "dois concursos antes deles, e todos foram validados."));
+  }
+
+  void the_check_tab_shows_every_level_at_the_smallest_window() {
+    ShownWindow w;
+    w.app->resize(1120, 720);
+    w.notebook()->setCurrentIndex(3);
+    widget<QLineEdit>(*w.app, "check_numbers")->setText("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15");
+    widget<QPushButton>(*w.app, "check_button")->click();
+    QApplication::processEvents();
+    auto* table = widget<QTableView>(*w.app, "check_tree");
+    QCOMPARE(table->model()->rowCount(), 5);
+    QWidget* page = w.notebook()->currentWidget();
+    const QRect shown(page->mapToGlobal(QPoint(0, 0)), page->size());
+    for (int row = 0; row < 5; ++row) {
+      const QRect cell = table->visualRect(table->model()->index(row, 0));
+      QVERIFY2(table->viewport()->rect().contains(cell), qPrintable(QString::number(row)));
+      QVERIFY(shown.contains(QRect(table->viewport()->mapToGlobal(cell.topLeft()), cell.size())));
+    }
+    // Five games of the saved-games check fit under it, the page scrolling when it must.
+    auto* games = widget<QTableView>(*w.app, "games_table");
+    QVERIFY(games->viewport()->height() >= 5 * games->verticalHeader()->defaultSectionSize());
   }
 
   void every_control_that_takes_the_focus_has_a_name() {

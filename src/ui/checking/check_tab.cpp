@@ -117,10 +117,7 @@ CheckTab::CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var,
   header->setStretchLastSection(true);
   header->setHighlightSections(false);
   set_columns(GAME_SIZE);
-  // However small the window, the rows of 11, 12 and 13 hits stay in sight.
-  table_->setMinimumHeight(header->sizeHint().height() +
-                           3 * table_->verticalHeader()->defaultSectionSize() +
-                           2 * table_->frameWidth() + 4);
+  _fit_table();
   layout->addWidget(table_, 4, 0);
   layout->addItem(new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed), 5, 0);
   saved_games_->setObjectName("games_check_box");
@@ -175,6 +172,16 @@ void CheckTab::_show(const CheckResult& result) {
     }
   }
   summary_var_->set(qs(result.summary));
+  _fit_table();
+}
+
+void CheckTab::_fit_table() {
+  // However small the window, every row of the check stays in sight, the five levels at least
+  // (the page scrolls instead, with no scroll bar of its own on the table).
+  const int rows = std::max(5, table_->rowCount());
+  table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
+                           rows * table_->verticalHeader()->defaultSectionSize() +
+                           2 * table_->frameWidth() + 4);
 }
 
 std::optional<Bet> CheckTab::typed_bet() {

@@ -49,6 +49,7 @@ class CheckTab : public QWidget {
   SavedGamesCheck* saved_games() const { return saved_games_; }
 
  private:
+  void _fit_table();
   // The typed bet, or nullopt after an error box titled "Desdobramento".
   std::optional<Bet> typed_bet();
   // The typed bet's games written to a file the user chooses: a games file, or CSV.

@@ -271,6 +271,10 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, BaseController& base, QWidget
     const QString heading = QString::fromUtf8(COLUMNS[i].heading);
     header->resizeSection(static_cast<int>(i), std::max(COLUMNS[i].width, heading_width(heading)));
   }
+  // Five games in sight at the least; the page scrolls when the window is shorter.
+  table_->setMinimumHeight(header->sizeHint().height() +
+                           5 * table_->verticalHeader()->defaultSectionSize() +
+                           2 * table_->frameWidth() + 4);
   grid->addWidget(table_, 4, 0, 1, 3);
   grid->setRowStretch(4, 1);
   grid->setColumnStretch(1, 1);

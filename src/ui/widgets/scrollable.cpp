@@ -50,6 +50,22 @@ bool ScrollableArea::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
+QScrollArea* scroll_when_short(QWidget* content) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(true);
+  area->setProperty("plain_frame", true);
+  area->viewport()->setProperty("plain_frame", true);
+  area->setWidget(content);
+  QObject::connect(qApp, &QApplication::focusChanged, area,
+                   [area, content](QWidget*, QWidget* now) {
+                     if (now && content->isAncestorOf(now)) area->ensureWidgetVisible(now, 8, 24);
+                   });
+  return area;
+}
+
 QWidget* fill_with_scrollable_area(QWidget* page) {
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(0, 0, 0, 0);

@@ -28,6 +28,11 @@ class ScrollableArea : public QScrollArea {
   QWidget* content_;
 };
 
+// A page that fills its tab and scrolls up and down only when the window is too short for the
+// smallest heights of its parts (its tables keep their own wheel). A field that takes the focus
+// comes into view.
+QScrollArea* scroll_when_short(QWidget* content);
+
 // Fills `page` with a scrollable area and gives its content frame, which already has a
 // QGridLayout (inner margin 8 px, no spacing) for the caller's boxes.
 QWidget* fill_with_scrollable_area(QWidget* page);
