@@ -19,8 +19,8 @@
 #include "analysis/history_texts.hpp"
 #include "generation/filter_file.hpp"
 #include "generation/live_count.hpp"
+#include "generation/manual.hpp"
 #include "ui/configuration/number_filters_box.hpp"
-#include "ui/manual/manual_tab.hpp"
 #include "ui/session/action_host.hpp"
 #include "ui/session/base_controller.hpp"
 #include "ui/session/job_engines.hpp"
@@ -33,6 +33,23 @@
 #include "ui/widgets/theme.hpp"
 
 namespace dezamar::ui {
+
+namespace {
+
+// A sentence of the manual, which the tooltips quote so that both always say the same.
+QString manual_sentence(const QString& heading, const QString& start) {
+  return qs(dezamar::manual_sentence(heading.toStdString(), start.toStdString()));
+}
+
+QStringList manual_section(const QString& heading) {
+  QStringList section;
+  for (std::string_view line : dezamar::manual_section(heading.toStdString())) {
+    section.append(qs(line));
+  }
+  return section;
+}
+
+}  // namespace
 
 namespace {
 
@@ -713,7 +730,7 @@ void ConfigurationTab::save_filters() {
                                qs(filters_file_name(texts().future_number)));
   if (chosen.isEmpty()) return;
   try {
-    save_filter_file(to_path(chosen), filters);
+    save_filter_file(to_path(chosen), filters, host_.loaded_base());
   } catch (const std::exception& error) {
     host_.show_error("Salvar filtros", qs(error));
     return;

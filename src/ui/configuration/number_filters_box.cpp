@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <exception>
 
-#include "ui/manual/manual_tab.hpp"
+#include "generation/manual.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/widgets/theme.hpp"
@@ -14,7 +14,7 @@ namespace dezamar::ui {
 
 namespace {
 
-const QString HEADING = QStringLiteral("FILTROS DAS DEZENAS DO JOGO");
+constexpr std::string_view HEADING = "FILTROS DAS DEZENAS DO JOGO";
 
 struct FieldSpec {
   GameFilter filter;
@@ -41,8 +41,9 @@ constexpr FieldSpec LISTS[] = {
 
 // The manual's line of a filter ("Primos: quantas das dezenas …").
 QString manual_line(const QString& name) {
-  for (const QString& line : manual_section(HEADING))
-    if (line.startsWith(name + QLatin1Char(':'))) return line;
+  const std::string start = name.toStdString() + ":";
+  for (std::string_view line : manual_section(HEADING))
+    if (line.starts_with(start)) return qs(line);
   return {};
 }
 
