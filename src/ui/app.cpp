@@ -266,6 +266,10 @@ void App::show_information(const QString& title, const QString& text) {
   dialogs_->information(this, title, text);
 }
 
+std::filesystem::path App::loaded_base() const {
+  return to_path(base_->session().base_path());
+}
+
 QString App::ask_save_file_name(FilePurpose purpose, const QString& title, const QString& filters,
                                 const QString& default_suffix, const QString& proposed_name) {
   const std::filesystem::path start =

@@ -424,7 +424,7 @@ void WheelsTab::save_games() {
                     QStringLiteral("txt"), QStringLiteral("fechamento.txt"));
   if (name.isEmpty()) return;
   try {
-    wheels::save_wheel_games(to_path(name), design_->games);
+    wheels::save_wheel_games(to_path(name), design_->games, host_.loaded_base());
     host_.show_information(
         QStringLiteral("Jogos salvos"),
         QStringLiteral("%1 jogos foram salvos com sucesso.").arg(design_->games.size()));
@@ -440,7 +440,7 @@ void WheelsTab::export_games() {
                                      QStringLiteral("csv"), QStringLiteral("fechamento.csv"));
   if (name.isEmpty()) return;
   try {
-    replace_file(to_path(name), wheels::wheel_csv_text(design_->games));
+    replace_file(to_path(name), wheels::wheel_csv_text(design_->games), host_.loaded_base());
     host_.show_information(
         QStringLiteral("Jogos exportados"),
         QStringLiteral("%1 exportados para %2.")
