@@ -1,6 +1,8 @@
 #include "base/append.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <thread>
 
 #include "base/base_format.hpp"
@@ -16,6 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* UNAVAILABLE = "O arquivo TXT da base não está disponível.";
+constexpr const char* BUSY = "A base está sendo alterada por outro programa; tente novamente.";
+// How many times a writer opens the base again when another program replaced it meanwhile.
+constexpr int MAX_ATTEMPTS = 5;
+constexpr std::string_view JOURNAL_HEADING = "dezamar: acréscimo em andamento\n";
 
 // Waits for the exclusive lock on the open base; another writer holds it for the length of one
 // re-read and one write.
@@ -25,9 +31,62 @@ void lock_exclusively(const FileHandle& file, const fs::path& path,
   for (;;) {
     if (try_lock_exclusive(file, path)) return;
     if (std::chrono::steady_clock::now() >= deadline) {
-      throw Error("A base está sendo alterada por outro programa; tente novamente.");
+      throw Error(BUSY);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// Beside the base, while an append is under way: the base's former length and the bytes being
+// appended.
+fs::path journal_path(const fs::path& base_path) {
+  fs::path journal = base_path;
+  journal += ".journal";
+  return journal;
+}
+
+std::string journal_text(std::uint64_t former_length, std::string_view addition) {
+  return std::string(JOURNAL_HEADING) + std::to_string(former_length) + "\n" +
+         std::string(addition);
+}
+
+// A journal left by a writer that was killed during its append: the base is cut back to its
+// former length when what follows that length is a torn piece of the journal's addition (the
+// only time the base is shortened). A whole addition stays; a base that was changed otherwise
+// since (by hand, by another copy) is left as it is. The journal goes in every case.
+void recover_unfinished_append(const FileHandle& file, const fs::path& base_path,
+                               const fs::path& journal) {
+  const std::optional<std::string> found = read_small_file(journal, 1u << 26);
+  if (!found) return;
+  const std::string& text = *found;
+  if (text.starts_with(JOURNAL_HEADING)) {
+    const std::size_t start = JOURNAL_HEADING.size();
+    const std::size_t lf = text.find('\n', start);
+    std::uint64_t former = 0;
+    const char* first = text.data() + start;
+    const char* last = lf == std::string::npos ? first : text.data() + lf;
+    const auto [end, failed] = std::from_chars(first, last, former);
+    if (failed == std::errc() && end == last && last != first) {
+      const std::string_view addition = std::string_view(text).substr(lf + 1);
+      const std::string bytes = read_snapshot(file, base_path);
+      if (bytes.size() > former && bytes.size() < former + addition.size() &&
+          addition.starts_with(std::string_view(bytes).substr(former))) {
+        truncate_durably(file, base_path, former);
+      }
+    }
+  }
+  std::error_code ignored;
+  fs::remove(journal, ignored);
+}
+
+// Whether the file at the path holds `addition` at `offset`.
+bool holds_at(const fs::path& path, std::uint64_t offset, std::string_view addition) {
+  try {
+    const std::string bytes = read_file_bytes(path);
+    return bytes.size() >= offset + addition.size() &&
+           std::string_view(bytes).substr(offset, addition.size()) == addition;
+  } catch (const Error&) {
+    return false;
   }
 }
 
@@ -111,37 +170,60 @@ RealEvent validate_real_event(std::string_view number_text, std::string_view dat
 
 std::vector<RealEvent> append_real_events(const fs::path& base_path, const ChooseEvents& choose,
                                           std::chrono::milliseconds lock_timeout) {
-  OpenedFile opened = open_regular_file(base_path, FileAccess::append);
-  if (opened.outcome != OpenOutcome::opened) throw Error(UNAVAILABLE);
-  FileHandle& file = opened.file;
-  lock_exclusively(file, base_path, lock_timeout);
+  const auto deadline = std::chrono::steady_clock::now() + lock_timeout;
+  for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
+    // Step 1. The lock on the file the path names once the lock is held: a sync tool or an
+    // editor's safe save may rename a new copy over the path while this writer waits.
+    OpenedFile opened = open_regular_file(base_path, FileAccess::append);
+    if (opened.outcome != OpenOutcome::opened) throw Error(UNAVAILABLE);
+    FileHandle& file = opened.file;
+    lock_exclusively(file, base_path,
+                     std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::max(deadline - std::chrono::steady_clock::now(),
+                                  std::chrono::steady_clock::duration::zero())));
+    if (!path_names_file(base_path, file)) continue;
 
-  // Under the lock the base is what every other writer left: read it once, choose, append.
-  const std::string bytes = read_snapshot(file, base_path);
-  const std::string text = decode_base_text(bytes);
-  std::vector<RealEvent> chosen = choose(parse_event_text(text));
-  if (chosen.empty()) return chosen;
-  std::stable_sort(chosen.begin(), chosen.end(), [](const RealEvent& a, const RealEvent& b) {
-    return a.event_number < b.event_number;
-  });
+    // Step 2. An append that a killed writer left unfinished is cut back first.
+    const fs::path journal = journal_path(base_path);
+    recover_unfinished_append(file, base_path, journal);
 
-  // The line break goes first only when the file's text does not already end with one, so
-  // that no blank line results and the last record is not glued to the new one. The new lines
-  // end as the file's own lines do.
-  const std::string_view line_break = line_break_of(bytes);
-  std::string addition;
-  if (!text.empty() && text.back() != '\n') addition += line_break;
-  for (const RealEvent& event : chosen) {
-    addition += event_line(event.event_number, event.event_date, event.numbers, line_break);
+    // Step 3. Under the lock the base is what every other writer left: read it once, choose.
+    const std::string bytes = read_snapshot(file, base_path);
+    const std::string text = decode_base_text(bytes);
+    std::vector<RealEvent> chosen = choose(parse_event_text(text));
+    if (chosen.empty()) return chosen;
+    std::stable_sort(chosen.begin(), chosen.end(), [](const RealEvent& a, const RealEvent& b) {
+      return a.event_number < b.event_number;
+    });
+
+    // The line break goes first only when the file's text does not already end with one, so
+    // that no blank line results and the last record is not glued to the new one. The new
+    // lines end as the file's own lines do.
+    const std::string_view line_break = line_break_of(bytes);
+    std::string addition;
+    if (!text.empty() && text.back() != '\n') addition += line_break;
+    for (const RealEvent& event : chosen) {
+      addition += event_line(event.event_number, event.event_date, event.numbers, line_break);
+    }
+    check_reads_back(text, addition, chosen);
+
+    // Step 4. The journal first, then one write of the whole addition; whatever went wrong
+    // part-way is cut off again, so the base keeps exactly its former content. No other writer
+    // can have moved the end meanwhile.
+    replace_file_bytes(journal, journal_text(bytes.size(), addition));
+    append_durably(file, base_path, addition, bytes.size());
+    std::error_code ignored;
+    fs::remove(journal, ignored);
+
+    // Step 5. Success only once the path is seen to hold the new lines: a program that
+    // replaced the file without taking the lock has left them in the orphaned copy, and the
+    // addition is chosen again on the file the path now names.
+    const bool seen = holds_at(base_path, bytes.size(), addition);
+    // Closing releases the lock.
+    file.close(base_path);
+    if (seen) return chosen;
   }
-  check_reads_back(text, addition, chosen);
-
-  // One write of the whole addition; whatever went wrong part-way is cut off again, so the
-  // base keeps exactly its former content. No other writer can have moved the end meanwhile.
-  append_durably(file, base_path, addition, bytes.size());
-  // Closing releases the lock.
-  file.close(base_path);
-  return chosen;
+  throw Error(BUSY);
 }
 
 RealEvent add_real_event(const fs::path& base_path, std::string_view number_text,

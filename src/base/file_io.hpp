@@ -79,18 +79,48 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path, st
 // while another holder keeps it. Readers need no lock; closing the file releases it.
 bool try_lock_exclusive(const FileHandle& file, const std::filesystem::path& path);
 
+// Whether the path names the open file now: false once another program renamed a new file over
+// the path or removed it.
+bool path_names_file(const std::filesystem::path& path, const FileHandle& file);
+
+// Cuts an open file back to `length` bytes, and flushes that to the disk.
+void truncate_durably(const FileHandle& file, const std::filesystem::path& path,
+                      std::uint64_t length);
+
 // Writes the bytes at the end of a file opened for appending, then flushes them to the disk.
 // When that fails part-way the file is cut back to `former_length`, and Error is thrown with
 // the system's text and the path.
 void append_durably(const FileHandle& file, const std::filesystem::path& path,
                     std::string_view bytes, std::uint64_t former_length);
 
-// Replaces the file whole: the bytes go to a temporary file in the same folder, which is flushed
-// to disk and renamed over the old one, so any failure leaves the former file untouched (and no
-// temporary behind). A symlink keeps pointing where it did: its target is replaced. A FIFO or a
-// device at the path is refused. Throws Error with the system's text, which ends by saying the
-// former file was kept.
-void replace_file(const std::filesystem::path& path, std::string_view bytes);
+// Whether the two paths name the same file however each is reached (the same path spelt
+// otherwise, a symlink, a hard link): the same device and file number. False when either is
+// missing.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// "Este arquivo é a base de eventos; escolha outro nome."
+extern const std::string_view SAVE_OVER_BASE_TEXT;
+
+// Every save of the program: replaces the file whole. The bytes go to a temporary file in the
+// same folder, which is flushed to disk and renamed over the old one, so any failure leaves the
+// former file untouched (and no temporary behind); temporaries that a killed save left in the
+// folder are removed. Refused before anything is written: the file `protected_base` (the loaded
+// base: a save never replaces it, however the path reaches it; empty for none), a file the user
+// may not write (the system's text, as a plain write would give), a folder, a FIFO or a device.
+// A symlink keeps pointing where it did: its target is written, even one that does not exist
+// yet. Throws Error with the system's text, which ends by saying the former file was kept.
+void replace_file(const std::filesystem::path& path, std::string_view bytes,
+                  const std::filesystem::path& protected_base);
+
+// The platform's part of replace_file, after the base is ruled out.
+void replace_file_bytes(const std::filesystem::path& path, std::string_view bytes);
+
+// Where a save writes before its rename: a short name in `folder`, whatever the length of the
+// saved file's name, that no other save of this process or another uses.
+std::filesystem::path temporary_in(const std::filesystem::path& folder);
+// Removes the temporaries of temporary_in's pattern in `folder` whose process has ended: a save
+// killed before its rename leaves one.
+void remove_stale_temporaries(const std::filesystem::path& folder);
 
 // Tests only: no file grows past this size, as on a full disk (none when unset). The tests of
 // the rollbacks use it where the system has no file-size limit of its own.

@@ -5,6 +5,7 @@
 // UTF-8 text); the Windows side opens them by their wide form. One implementation a system:
 // platform_posix.cpp and platform_windows.cpp.
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,10 @@ std::vector<std::string> command_line_arguments(int argc, char** argv);
 void prepare_standard_streams();
 // Whether standard error is a terminal (where a progress line can be redrawn).
 bool standard_error_is_terminal();
+
+// This process's id, and whether a process of that id runs now.
+std::int64_t process_id();
+bool process_is_running(std::int64_t id);
 
 // The calendar fields of a moment in the local time zone.
 std::tm local_time(std::time_t moment);

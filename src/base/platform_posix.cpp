@@ -2,13 +2,14 @@
 // pread, flock, fsync, ftruncate and rename.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <limits>
 #include <system_error>
 
 #include "base/error.hpp"
@@ -41,6 +42,10 @@ bool holds_nul(const fs::path& path) {
 // Writes every byte at the descriptor's position; gives 0 or the errno that stopped it. Past
 // the tests' size limit, the write stops as on a full disk.
 int write_all(int fd, std::string_view bytes, std::uint64_t start) {
+  // Past the process's file-size limit a write fails with EFBIG, and the rollback runs, instead
+  // of the signal ending the process with the file torn.
+  static const bool size_signal_ignored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)size_signal_ignored;
   std::size_t room = bytes.size();
   if (file_size_limit) {
     room = start >= *file_size_limit
@@ -60,21 +65,18 @@ int write_all(int fd, std::string_view bytes, std::uint64_t start) {
   return written < bytes.size() ? EFBIG : 0;
 }
 
-// The file that is really replaced: through symlinks, their final target.
+// The file that is really replaced: through symlinks, their final target, which a dangling link
+// names too (a plain write through the link would create it).
 fs::path replaced_path(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-  const fs::path target = fs::weakly_canonical(path, error);
-  if (error) throw Error(system_error_text(error.value(), path));
-  return target;
-}
-
-// A name beside the file that no other save of this process or another one uses.
-fs::path temporary_beside(const fs::path& path) {
-  static std::atomic<unsigned> counter{0};
-  fs::path name = path;
-  name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  return name;
+  fs::path target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(target, error))) return target;
+    const fs::path link = fs::read_symlink(target, error);
+    if (error) throw Error(system_error_text(error.value(), path));
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
+  throw Error(system_error_text(ELOOP, path));
 }
 
 }  // namespace
@@ -167,6 +169,23 @@ bool try_lock_exclusive(const FileHandle& file, const fs::path& path) {
   }
 }
 
+bool path_names_file(const fs::path& path, const FileHandle& file) {
+  struct stat named {};
+  struct stat open {};
+  return !holds_nul(path) && ::stat(path.c_str(), &named) == 0 &&
+         ::fstat(fd_of(file), &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
+void truncate_durably(const FileHandle& file, const fs::path& path, std::uint64_t length) {
+  int error = 0;
+  do {
+    error = ::ftruncate(fd_of(file), static_cast<off_t>(length)) == 0 ? 0 : errno;
+  } while (error == EINTR);
+  if (error == 0 && ::fsync(fd_of(file)) != 0) error = errno;
+  if (error != 0) throw Error(system_error_text(error, path));
+}
+
 void append_durably(const FileHandle& file, const fs::path& path, std::string_view bytes,
                     std::uint64_t former_length) {
   const int fd = fd_of(file);
@@ -178,7 +197,15 @@ void append_durably(const FileHandle& file, const fs::path& path, std::string_vi
   }
 }
 
-void replace_file(const fs::path& path, std::string_view bytes) {
+bool same_file(const fs::path& a, const fs::path& b) {
+  if (holds_nul(a) || holds_nul(b)) return false;
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void replace_file_bytes(const fs::path& path, std::string_view bytes) {
   if (holds_nul(path)) throw Error(system_error_text(EINVAL, path));
   const fs::path target = replaced_path(path);
 
@@ -187,8 +214,19 @@ void replace_file(const fs::path& path, std::string_view bytes) {
   if (existed && S_ISDIR(former.st_mode)) throw Error(system_error_text(EISDIR, path));
   if (existed && !S_ISREG(former.st_mode)) throw Error(not_regular_text(path));
   const std::string kept = existed ? "\nO arquivo anterior foi mantido sem alteração." : "";
+  if (existed) {
+    // A file the user may not write is refused as a plain write would refuse it.
+    int probe = -1;
+    do {
+      probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (probe < 0 && errno == EINTR);
+    if (probe < 0) throw Error(system_error_text(errno, path) + kept);
+    ::close(probe);
+  }
 
-  const fs::path temporary = temporary_beside(target);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  remove_stale_temporaries(folder);
+  const fs::path temporary = temporary_in(folder);
   int fd = -1;
   do {
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -207,7 +245,6 @@ void replace_file(const fs::path& path, std::string_view bytes) {
     throw Error(system_error_text(error, path) + kept);
   }
   // The rename itself reaches the disk with the folder.
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const FileHandle folder_file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder_file.is_open()) ::fsync(fd_of(folder_file));
 }
@@ -226,6 +263,16 @@ void prepare_standard_streams() {}
 
 bool standard_error_is_terminal() {
   return ::isatty(STDERR_FILENO) == 1;
+}
+
+std::int64_t process_id() {
+  return ::getpid();
+}
+
+bool process_is_running(std::int64_t id) {
+  if (id <= 0 || id > std::numeric_limits<pid_t>::max()) return false;
+  // A process of another user answers EPERM: it runs.
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
 std::tm local_time(std::time_t moment) {

@@ -8,7 +8,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cwchar>
 
@@ -90,21 +89,29 @@ DWORD write_at_end(HANDLE handle, std::string_view bytes, std::uint64_t start) {
   return written < bytes.size() ? ERROR_DISK_FULL : ERROR_SUCCESS;
 }
 
-// The file that is really replaced: through symlinks, their final target.
+// The file that is really replaced: through symlinks, their final target, which a dangling link
+// names too (a plain write through the link would create it).
 fs::path replaced_path(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-  const fs::path target = fs::weakly_canonical(path, error);
-  if (error) throw Error(system_error_text(static_cast<DWORD>(error.value()), path));
-  return target;
+  fs::path target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(target, error))) return target;
+    const fs::path link = fs::read_symlink(target, error);
+    if (error) throw Error(system_error_text(static_cast<DWORD>(error.value()), path));
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
+  throw Error(system_error_text(ERROR_CANT_RESOLVE_FILENAME, path));
 }
 
-// A name beside the file that no other save of this process or another one uses.
-fs::path temporary_beside(const fs::path& path) {
-  static std::atomic<unsigned> counter{0};
-  fs::path name = path;
-  name += L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
-  return name;
+// The volume and file index of the file at the path, which every name of one file shares.
+bool file_identity(const fs::path& path, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+  ::CloseHandle(handle);
+  return known;
 }
 
 }  // namespace
@@ -207,6 +214,25 @@ bool try_lock_exclusive(const FileHandle& file, const fs::path& path) {
   throw Error(system_error_text(error, path));
 }
 
+bool path_names_file(const fs::path& path, const FileHandle& file) {
+  BY_HANDLE_FILE_INFORMATION named{};
+  BY_HANDLE_FILE_INFORMATION open{};
+  return !holds_nul(path) && file_identity(path, named) &&
+         ::GetFileInformationByHandle(handle_of(file), &open) &&
+         named.dwVolumeSerialNumber == open.dwVolumeSerialNumber &&
+         named.nFileIndexHigh == open.nFileIndexHigh && named.nFileIndexLow == open.nFileIndexLow;
+}
+
+void truncate_durably(const FileHandle& file, const fs::path& path, std::uint64_t length) {
+  const HANDLE handle = handle_of(file);
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(length);
+  if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle) ||
+      !::FlushFileBuffers(handle)) {
+    throw Error(system_error_text(::GetLastError(), path));
+  }
+}
+
 void append_durably(const FileHandle& file, const fs::path& path, std::string_view bytes,
                     std::uint64_t former_length) {
   const HANDLE handle = handle_of(file);
@@ -223,7 +249,17 @@ void append_durably(const FileHandle& file, const fs::path& path, std::string_vi
   }
 }
 
-void replace_file(const fs::path& path, std::string_view bytes) {
+bool same_file(const fs::path& a, const fs::path& b) {
+  if (holds_nul(a) || holds_nul(b)) return false;
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return file_identity(a, first) && file_identity(b, second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+void replace_file_bytes(const fs::path& path, std::string_view bytes) {
   if (holds_nul(path)) throw Error(system_error_text(ERROR_INVALID_NAME, path));
   const fs::path target = replaced_path(path);
 
@@ -241,8 +277,14 @@ void replace_file(const fs::path& path, std::string_view bytes) {
     if (!disk) throw Error(not_regular_text(path));
   }
   const std::string kept = existed ? "\nO arquivo anterior foi mantido sem alteração." : "";
+  // The read-only attribute refuses the save, as it refuses a plain write.
+  if (existed && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    throw Error(system_error_text(ERROR_ACCESS_DENIED, path) + kept);
+  }
 
-  const fs::path temporary = temporary_beside(target);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  remove_stale_temporaries(folder);
+  const fs::path temporary = temporary_in(folder);
   const HANDLE handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw Error(system_error_text(::GetLastError(), path) + kept);
@@ -295,6 +337,21 @@ void prepare_standard_streams() {
 
 bool standard_error_is_terminal() {
   return _isatty(_fileno(stderr)) != 0;
+}
+
+std::int64_t process_id() {
+  return static_cast<std::int64_t>(::GetCurrentProcessId());
+}
+
+bool process_is_running(std::int64_t id) {
+  if (id <= 0 || id > 0xFFFFFFFF) return false;
+  const HANDLE process =
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
 }
 
 std::tm local_time(std::time_t moment) {

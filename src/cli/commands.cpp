@@ -20,12 +20,13 @@ extern const Command ODDS_COMMAND;
 extern const Command EXPAND_COMMAND;
 extern const Command WHEEL_COMMAND;
 extern const Command FECHAMENTO_COMMAND;
+extern const Command MANUAL_COMMAND;
 
 std::span<const Command* const> commands() {
-  static const Command* const ALL[] = {&STATS_COMMAND,       &GENERATE_COMMAND,  &CHECK_COMMAND,
-                                       &ADD_COMMAND,         &BACKTEST_COMMAND,  &IMPORT_COMMAND,
-                                       &CHECK_GAMES_COMMAND, &ODDS_COMMAND,      &EXPAND_COMMAND,
-                                       &WHEEL_COMMAND,       &FECHAMENTO_COMMAND};
+  static const Command* const ALL[] = {&STATS_COMMAND,       &GENERATE_COMMAND,   &CHECK_COMMAND,
+                                       &ADD_COMMAND,         &BACKTEST_COMMAND,   &IMPORT_COMMAND,
+                                       &CHECK_GAMES_COMMAND, &ODDS_COMMAND,       &EXPAND_COMMAND,
+                                       &WHEEL_COMMAND,       &FECHAMENTO_COMMAND, &MANUAL_COMMAND};
   return ALL;
 }
 

@@ -20,7 +20,8 @@ int run_expand(const Arguments& arguments) {
   const std::vector<Combination> games = expand_bet(parse_bet(typed));
   const std::string text = games_file_text(games);
   if (const std::optional<std::string> path = arguments.value("save")) {
-    replace_file(file_argument(*path), text);
+    // This command reads no base: there is none to keep the save from.
+    replace_file(file_argument(*path), text, {});
     print(count_text(static_cast<std::int64_t>(games.size()), "jogo gravado", "jogos gravados",
                      Digits::grouped) +
           " em " + *path + "\n");

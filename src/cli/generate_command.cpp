@@ -7,6 +7,7 @@
 #include "analysis/history_defaults.hpp"
 #include "analysis/history_texts.hpp"
 #include "base/dates.hpp"
+#include "base/platform.hpp"
 #include "base/typed_values.hpp"
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
@@ -304,8 +305,10 @@ int run_generate(const Arguments& arguments) {
     }
     details = static_cast<std::size_t>(k - 1);
   }
-  if (auto v = arguments.value("save")) save_games(file_argument(*v), records);
-  if (auto v = arguments.value("csv")) save_results_csv(file_argument(*v), records);
+  // Neither save may land on the base that was read.
+  const std::filesystem::path base = platform::path_of(snapshot.path_text);
+  if (auto v = arguments.value("save")) save_games(file_argument(*v), records, base);
+  if (auto v = arguments.value("csv")) save_results_csv(file_argument(*v), records, base);
 
   if (arguments.has("json")) {
     // Written game by game: the document never stands whole in memory.

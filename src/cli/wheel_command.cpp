@@ -7,6 +7,7 @@
 
 #include "base/error.hpp"
 #include "base/format.hpp"
+#include "base/platform.hpp"
 #include "base/price.hpp"
 #include "base/typed_values.hpp"
 #include "checking/games_check.hpp"
@@ -189,11 +190,14 @@ int run_wheel(const Arguments& arguments) {
     design = design_for_guarantee(guarantee_of(arguments), options_of(arguments));
   }
   std::optional<WheelHistory> history;
+  std::filesystem::path base_path;  // the save may not land on the base that was read
   if (const auto base = arguments.value("base")) {
-    history = wheel_history(design, read_base(*base, false).stats->events);
+    const BaseSnapshot snapshot = read_base(*base, false);
+    history = wheel_history(design, snapshot.stats->events);
+    base_path = platform::path_of(snapshot.path_text);
   }
   if (const auto save = arguments.value("save"); save && !has_verify) {
-    save_wheel_games(*save, design.games);
+    save_wheel_games(*save, design.games, base_path);
   }
   print(arguments.has("json") ? json_text(design_json(design, price, history))
                               : design_text(design, price, history, list_games));

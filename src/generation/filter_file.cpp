@@ -377,8 +377,9 @@ Filters read_filter_file(const std::filesystem::path& path) {
   }
 }
 
-void save_filter_file(const std::filesystem::path& path, const Filters& filters) {
-  replace_file(path, filter_file_text(filters));
+void save_filter_file(const std::filesystem::path& path, const Filters& filters,
+                      const std::filesystem::path& base) {
+  replace_file(path, filter_file_text(filters), base);
 }
 
 }  // namespace dezamar

@@ -69,6 +69,7 @@ Filters read_filter_file(const std::filesystem::path& path);
 
 // Creates or replaces the file whole (a failure leaves the former file as it was); throws Error
 // with the system's text.
-void save_filter_file(const std::filesystem::path& path, const Filters& filters);
+void save_filter_file(const std::filesystem::path& path, const Filters& filters,
+                      const std::filesystem::path& base);
 
 }  // namespace dezamar

@@ -52,8 +52,9 @@ std::string results_csv_text(const std::vector<ScoreRecord>& records) {
   return out;
 }
 
-void save_results_csv(const std::filesystem::path& path, const std::vector<ScoreRecord>& records) {
-  replace_file(path, results_csv_text(records));
+void save_results_csv(const std::filesystem::path& path, const std::vector<ScoreRecord>& records,
+                      const std::filesystem::path& base) {
+  replace_file(path, results_csv_text(records), base);
 }
 
 }  // namespace dezamar

@@ -16,6 +16,7 @@ std::string results_csv_text(const std::vector<ScoreRecord>& records);
 // Writes results_csv_text to `path`, replacing the file whole as every saved file is (a failure
 // leaves the old file as it was; a FIFO, a device or a folder is refused; through a symbolic
 // link its target is replaced). Throws Error with the system's text.
-void save_results_csv(const std::filesystem::path& path, const std::vector<ScoreRecord>& records);
+void save_results_csv(const std::filesystem::path& path, const std::vector<ScoreRecord>& records,
+                      const std::filesystem::path& base);
 
 }  // namespace dezamar

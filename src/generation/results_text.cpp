@@ -106,8 +106,9 @@ std::string saved_games_text(const std::vector<ScoreRecord>& records) {
   return out;
 }
 
-void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records) {
-  replace_file(path, saved_games_text(records));
+void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records,
+                const std::filesystem::path& base) {
+  replace_file(path, saved_games_text(records), base);
 }
 
 }  // namespace dezamar

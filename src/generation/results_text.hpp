@@ -51,6 +51,7 @@ std::string saved_games_text(const std::vector<ScoreRecord>& records);
 
 // Creates or replaces the file whole with saved_games_text (a failure leaves the former file
 // as it was); throws Error with the system's text.
-void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records);
+void save_games(const std::filesystem::path& path, const std::vector<ScoreRecord>& records,
+                const std::filesystem::path& base);
 
 }  // namespace dezamar

@@ -57,12 +57,13 @@ std::unordered_map<std::int64_t, std::size_t> record_lines(std::string_view text
     }
     std::int64_t number = 0;
     std::size_t digits = 0;
-    while (i < end && text[i] >= '0' && text[i] <= '9' && digits < 19) {
-      number = number * 10 + (text[i] - '0');
+    // More than 18 digits is no record of the grammar: such a number is counted, never formed.
+    while (i < end && text[i] >= '0' && text[i] <= '9') {
+      if (digits < 18) number = number * 10 + (text[i] - '0');
       ++i, ++digits;
     }
     while (i < end && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (digits > 0 && digits < 19 && i < end && text[i] == ':') lines[number] = line;
+    if (digits > 0 && digits <= 18 && i < end && text[i] == ':') lines[number] = line;
     start = end + 1;
     ++line;
   }
@@ -183,6 +184,8 @@ ImportPlan classify_import(const ImportRows& rows, const std::vector<EventRecord
 
   ImportPlan plan;
   plan.refused = rows.refused;
+  // Rows of the file that another row contradicts: neither side is appended.
+  std::unordered_map<std::int64_t, std::size_t> contradicted;
   for (const ImportedDraw& draw : rows.draws) {
     const RealEvent& event = draw.event;
     const auto same_number = by_number.find(event.event_number);
@@ -214,6 +217,15 @@ ImportPlan classify_import(const ImportRows& rows, const std::vector<EventRecord
                 (same_number->second.row == 0 ? "no arquivo" : "nesta linha") + ": " +
                 side(event.event_date, event.numbers);
       plan.conflicts.push_back({draw.row, event.event_number, reason + "."});
+      const std::size_t earlier = same_number->second.row;
+      if (earlier != 0 && contradicted.emplace(event.event_number, earlier).second) {
+        plan.conflicts.push_back({earlier, event.event_number,
+                                  "O concurso " + std::to_string(event.event_number) +
+                                      " tem outra versão na linha " + std::to_string(draw.row) +
+                                      " — nesta linha: " + side(known.event_date, known.numbers) +
+                                      "; na linha " + std::to_string(draw.row) + ": " +
+                                      side(event.event_date, event.numbers) + "."});
+      }
       continue;
     }
     const std::uint32_t mask = number_mask(event.numbers);
@@ -227,8 +239,12 @@ ImportPlan classify_import(const ImportRows& rows, const std::vector<EventRecord
     by_numbers.emplace(mask, event.event_number);
     plan.added.push_back(event);
   }
+  std::erase_if(plan.added,
+                [&](const RealEvent& e) { return contradicted.contains(e.event_number); });
   std::sort(plan.added.begin(), plan.added.end(),
             [](const RealEvent& a, const RealEvent& b) { return a.event_number < b.event_number; });
+  std::stable_sort(plan.conflicts.begin(), plan.conflicts.end(),
+                   [](const ConflictRow& a, const ConflictRow& b) { return a.row < b.row; });
   std::stable_sort(plan.refused.begin(), plan.refused.end(),
                    [](const RefusedRow& a, const RefusedRow& b) { return a.row < b.row; });
   return plan;

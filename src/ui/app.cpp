@@ -30,6 +30,7 @@
 #include "ui/session/window_state.hpp"
 #include "ui/update/update_form.hpp"
 #include "ui/validation/validation_tab.hpp"
+#include "ui/wheels/wheels_tab.hpp"
 #include "ui/widgets/holders.hpp"
 #include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/labelled_frame.hpp"
@@ -142,6 +143,12 @@ void App::_build_interface() {
   validation_view->setObjectName("validation_tab");
   auto* charts_view = new HistoryChartsTab(*this, *base_);
   charts_view->setObjectName("charts_tab");
+  // "Usar os jogos gerados" reduces the games of the last run as the results tab holds them.
+  auto* wheels_view = new WheelsTab(*this, *base_, [results_view] {
+    std::vector<Combination> games;
+    for (const ScoreRecord& record : results_view->results()) games.push_back(record.numbers);
+    return games;
+  });
 
   notebook->addTab(configuration_tab, "Configuração");
   notebook->addTab(results_page, "Eventos gerados");
@@ -149,6 +156,7 @@ void App::_build_interface() {
   notebook->addTab(check_page, "Conferir evento");
   notebook->addTab(validation_view, "Validação histórica");
   notebook->addTab(charts_view, "Gráficos");
+  notebook->addTab(wheels_view, "Fechamentos");
   notebook->setCurrentIndex(0);
 
   // The run reads the configuration tab's texts as they stand when it starts.
@@ -256,6 +264,10 @@ void App::show_error(const QString& title, const QString& text) {
 
 void App::show_information(const QString& title, const QString& text) {
   dialogs_->information(this, title, text);
+}
+
+std::filesystem::path App::loaded_base() const {
+  return to_path(base_->session().base_path());
 }
 
 QString App::ask_save_file_name(FilePurpose purpose, const QString& title, const QString& filters,

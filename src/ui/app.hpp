@@ -49,6 +49,7 @@ class App : public QMainWindow, public ActionHost {
 
   void show_error(const QString& title, const QString& text) override;
   void show_information(const QString& title, const QString& text) override;
+  std::filesystem::path loaded_base() const override;
   QString ask_save_file_name(FilePurpose purpose, const QString& title, const QString& filters,
                              const QString& default_suffix, const QString& proposed_name) override;
   QString ask_open_file_name(FilePurpose purpose, const QString& title,

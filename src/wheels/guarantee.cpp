@@ -7,30 +7,50 @@
 
 namespace dezamar::wheels {
 
-Mask parse_wheel_numbers(std::string_view text) {
-  Mask numbers = 0;
-  int count = 0;
-  bool repeated = false;
-  bool outside = false;
+namespace {
+
+// Calls take(value) for every run of digits, in order; a run too long for a number reads as one
+// above 25.
+template <class Take>
+void for_each_number(std::string_view text, Take&& take) {
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] < '0' || text[i] > '9') {
       ++i;
       continue;
     }
-    // A run too long for a number counts as one above 25.
     long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
       if (value <= 1000) value = value * 10 + (text[i] - '0');
     }
+    take(value);
+  }
+}
+
+}  // namespace
+
+Mask typed_numbers(std::string_view text) {
+  Mask numbers = 0;
+  for_each_number(text, [&](long value) {
+    if (value >= 1 && value <= 25) numbers |= Mask{1} << (value - 1);
+  });
+  return numbers;
+}
+
+Mask parse_wheel_numbers(std::string_view text) {
+  Mask numbers = 0;
+  int count = 0;
+  bool repeated = false;
+  bool outside = false;
+  for_each_number(text, [&](long value) {
     ++count;
     if (value < 1 || value > 25) {
       outside = true;
-      continue;
+      return;
     }
     const Mask bit = Mask{1} << (value - 1);
     if (numbers & bit) repeated = true;
     numbers |= bit;
-  }
+  });
   if (outside) throw Error("As dezenas devem estar entre 1 e 25.");
   if (repeated) throw Error("Não são permitidas dezenas duplicadas.");
   if (count < MIN_WHEEL_NUMBERS) {

@@ -20,6 +20,10 @@ struct Guarantee {
   int condition = 15;
 };
 
+// The numbers from 1 to 25 that a text holds as runs of digits, anything else ignored: what a
+// field shows while the user is still typing.
+Mask typed_numbers(std::string_view text);
+
 // The chosen numbers typed freely (every run of digits is one number): at least 16, distinct,
 // from 1 to 25. Error with the user's message otherwise.
 Mask parse_wheel_numbers(std::string_view text);

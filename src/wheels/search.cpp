@@ -140,7 +140,13 @@ struct Tables {
 class Chain {
  public:
   Chain(const Tables& tables, const std::vector<Mask>& start, std::uint64_t seed)
-      : t_(tables), random_(seed), cover_(t_.sets.size(), 0), where_(t_.sets.size(), NOWHERE) {
+      : t_(tables),
+        drop_weight_(
+            std::max<std::uint64_t>(1, DROP_SAMPLE * tables.ball_size() /
+                                           (tables.kept.size() * tables.others.size() * 2 + 64))),
+        random_(seed),
+        cover_(t_.sets.size(), 0),
+        where_(t_.sets.size(), NOWHERE) {
     for (std::uint32_t r = 0; r < t_.sets.size(); ++r) {
       if (t_.problem.is_target(r)) uncover(r);
     }
@@ -160,6 +166,9 @@ class Chain {
         record();
         if (best_.size() <= enough || blocks_.size() <= 1) break;
         drop_weakest();
+        // A drop weighs a few balls: it counts as the moves that cost as much, so that a round
+        // takes about the same time however often it drops.
+        made += drop_weight_ - 1;
         continue;
       }
       move();
@@ -201,7 +210,7 @@ class Chain {
 
   // Drops, among a few blocks drawn at random, the one that alone covers the fewest targets.
   void drop_weakest() {
-    constexpr std::uint32_t SAMPLE = 48;
+    constexpr std::uint32_t SAMPLE = DROP_SAMPLE;
     std::size_t weakest = 0;
     std::uint64_t fewest = ~std::uint64_t{0};
     const std::uint32_t tries = std::min<std::uint32_t>(SAMPLE, blocks_.size());
@@ -297,7 +306,10 @@ class Chain {
   // One move weighed at a time: weighing several and keeping the best did no better for the
   // same time on the cells tried.
   int tries_ = 1;
+  static constexpr std::uint32_t DROP_SAMPLE = 48;
+
   const Tables& t_;
+  std::uint64_t drop_weight_;
   Random random_;
   std::vector<Mask> blocks_;
   std::vector<Mask> best_;

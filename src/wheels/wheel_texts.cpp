@@ -159,8 +159,9 @@ std::string wheel_games_text(std::span<const Combination> games) {
   return text;
 }
 
-void save_wheel_games(const std::filesystem::path& path, std::span<const Combination> games) {
-  replace_file(path, wheel_games_text(games));
+void save_wheel_games(const std::filesystem::path& path, std::span<const Combination> games,
+                      const std::filesystem::path& base) {
+  replace_file(path, wheel_games_text(games), base);
 }
 
 std::string wheel_csv_text(std::span<const Combination> games) {

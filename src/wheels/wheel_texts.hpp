@@ -47,7 +47,8 @@ std::vector<std::string> missed_lines(const Verification& verification);
 // The games as a games file: one a line, two digits each, separated by spaces.
 std::string wheel_games_text(std::span<const Combination> games);
 // That text written to `path`, replacing the file atomically.
-void save_wheel_games(const std::filesystem::path& path, std::span<const Combination> games);
+void save_wheel_games(const std::filesystem::path& path, std::span<const Combination> games,
+                      const std::filesystem::path& base);
 // The games as CSV for a spreadsheet: "Jogo;D1;…;D15", UTF-8 with a byte-order mark.
 std::string wheel_csv_text(std::span<const Combination> games);
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "append_fixture.hpp"
+#include "base/file_io.hpp"
 #include "support/files.hpp"
 
 namespace dezamar {
@@ -62,6 +63,23 @@ TEST_F(AppendPosixTest, AFailedWriteNeverErasesAnotherWritersLine) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the limited write succeeded";
   EXPECT_EQ(read(),
             std::string(BASE) + "4: \"2024-01-06\" (3,4,5,6,7,8,9,10,11,12,13,14,15,16,17),\n");
+}
+
+// A sync tool or an editor's safe save renames a new copy over the base while a writer waits
+// for the lock: the writer appends to the file the path names, not to the orphaned one.
+TEST_F(AppendPosixTest, AnAppendFollowsABaseReplacedWhileItWaited) {
+  write(BASE);
+  OpenedFile holder = open_regular_file(path_, FileAccess::append);
+  ASSERT_TRUE(try_lock_exclusive(holder.file, path_));
+  std::thread add([&] { append_one(path_, event3()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string replaced =
+      std::string(BASE) + "7: \"2003-11-10\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,17)," + EOL;
+  test::write_text(dir_ / "copia.txt", replaced);
+  fs::rename(dir_ / "copia.txt", path_);
+  holder.file = FileHandle();
+  add.join();
+  EXPECT_EQ(read(), replaced + NEW_LINE);
 }
 
 }  // namespace

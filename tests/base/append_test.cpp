@@ -231,5 +231,40 @@ TEST(AddedTexts, StatusAndMessage) {
             "O concurso 3001 foi incluído no arquivo real e na estrutura temporária.");
 }
 
+// A writer killed during its append left the base torn and its journal beside it: the next
+// writer cuts the torn piece off, under the lock, before it reads. A journal that does not match
+// the base (edited since, or the append whole) shortens nothing.
+TEST_F(AppendTest, AnAppendKilledHalfwayIsCutBackByTheNextWriter) {
+  const std::string torn_addition =
+      "9: \"2030-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,16)," + EOL;
+  const fs::path journal = dir_ / "base.txt.journal";
+  const auto journal_of = [&](std::size_t length, const std::string& addition) {
+    return "dezamar: acréscimo em andamento\n" + std::to_string(length) + "\n" + addition;
+  };
+  // Shorter than the addition, and no piece of it.
+  const std::string edited = "9: \"2031-05-05\" (1,2,3)," + EOL;
+  const struct {
+    const char* name;
+    std::string base;
+    std::string journal;
+    std::string kept;  // what stays before the new line
+  } cases[] = {
+      {"torn", BASE + torn_addition.substr(0, 10), journal_of(std::strlen(BASE), torn_addition),
+       BASE},
+      {"whole", BASE + torn_addition, journal_of(std::strlen(BASE), torn_addition),
+       BASE + torn_addition},
+      {"edited since", BASE + edited, journal_of(std::strlen(BASE), torn_addition), BASE + edited},
+      {"not a journal", BASE, "lixo", BASE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.base);
+    test::write_text(journal, c.journal);
+    EXPECT_EQ(error_of([&] { append_one(path_, event3()); }), "(no error)");
+    EXPECT_EQ(read(), c.kept + NEW_LINE);
+    EXPECT_FALSE(fs::exists(journal));
+  }
+}
+
 }  // namespace
 }  // namespace dezamar

@@ -112,11 +112,11 @@ TEST(ReplaceFile, ReplacesWholeAndKeepsThePermissions) {
   TempDir dir;
   const fs::path path = dir.write("jogos.txt", "uma versão anterior bem mais longa\n");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  replace_file(path, "novo\n");
+  replace_file(path, "novo\n", {});
   EXPECT_EQ(test::read_text(path), "novo\n");
   EXPECT_EQ(fs::status(path).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  replace_file(dir.path() / "novo.txt", "");
+  replace_file(dir.path() / "novo.txt", "", {});
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "novo.txt"));
   EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string>{"jogos.txt", "novo.txt"}));
 }
@@ -124,7 +124,7 @@ TEST(ReplaceFile, ReplacesWholeAndKeepsThePermissions) {
 TEST(ReplaceFile, AFifoIsRefusedAndASymlinkKeepsPointingAtItsTarget) {
   TempDir dir;
   const fs::path fifo = make_fifo(dir, "fifo.txt");
-  EXPECT_EQ(error_within_two_seconds(fifo, [&] { replace_file(fifo, "x"); }),
+  EXPECT_EQ(error_within_two_seconds(fifo, [&] { replace_file(fifo, "x", {}); }),
             "Não é um arquivo comum: " + fifo.string());
   EXPECT_TRUE(fs::is_fifo(fifo));
 
@@ -132,10 +132,44 @@ TEST(ReplaceFile, AFifoIsRefusedAndASymlinkKeepsPointingAtItsTarget) {
   fs::create_directory(dir.path() / "links");
   const fs::path link = dir.path() / "links" / "atalho.txt";
   fs::create_symlink(target, link);
-  replace_file(link, "novo");
+  replace_file(link, "novo", {});
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
   EXPECT_EQ(test::read_text(target), "novo");
   EXPECT_EQ(test::names_in(dir.path() / "links"), std::vector<std::string>{"atalho.txt"});
+}
+
+TEST(ReplaceFile, ALinkToTheBaseIsTheBase) {
+  TempDir dir;
+  const fs::path base = dir.write("base.txt", "historia\n");
+  fs::create_symlink(base, dir.path() / "atalho.txt");
+  fs::create_hard_link(base, dir.path() / "outro_nome.txt");
+  for (const char* name : {"atalho.txt", "outro_nome.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test::error_text([&] { replace_file(dir.path() / name, "jogos\n", base); }),
+              "Este arquivo é a base de eventos; escolha outro nome.");
+  }
+  EXPECT_EQ(test::read_text(base), "historia\n");
+  EXPECT_EQ(fs::hard_link_count(base), 2u);
+}
+
+TEST(ReplaceFile, AReadOnlyFileIsRefusedWithTheSystemsText) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
+  TempDir dir;
+  const fs::path path = dir.write("jogos.txt", "antigo\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(
+      test::error_text([&] { replace_file(path, "novo\n", {}); }),
+      "Permission denied: " + path.string() + "\nO arquivo anterior foi mantido sem alteração.");
+  EXPECT_EQ(test::read_text(path), "antigo\n");
+}
+
+TEST(ReplaceFile, ADanglingLinkGetsItsTargetWritten) {
+  TempDir dir;
+  const fs::path link = dir.path() / "atalho.txt";
+  fs::create_symlink("alvo.txt", link);
+  replace_file(link, "novo", {});
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(test::read_text(dir.path() / "alvo.txt"), "novo");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/error.hpp"
+#include "base/platform.hpp"
 #include "support/files.hpp"
 
 namespace dezamar {
@@ -27,14 +28,14 @@ OpenedFile open_for_append(const fs::path& path) {
 TEST(ReplaceFile, ReplacesWholeAndLeavesNothingBeside) {
   TempDir dir;
   const fs::path file = dir.path() / "jogos.txt";
-  replace_file(file, "uma linha bem mais longa\n");
-  replace_file(file, "curta\n");
+  replace_file(file, "uma linha bem mais longa\n", {});
+  replace_file(file, "curta\n", {});
   EXPECT_EQ(test::read_text(file), "curta\n");
   EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string>{"jogos.txt"});
   // A folder in the way stays a folder, and the error names it.
   fs::create_directory(dir.path() / "pasta");
   try {
-    replace_file(dir.path() / "pasta", "x");
+    replace_file(dir.path() / "pasta", "x", {});
     ADD_FAILURE() << "a folder was replaced";
   } catch (const Error& e) {
     EXPECT_TRUE(std::string(e.what()).ends_with(": " + (dir.path() / "pasta").string()))
@@ -51,7 +52,7 @@ TEST(ReplaceFile, AFullDiskLeavesTheFormerFileWhole) {
   {
     const test::FileSizeLimit limit(100);
     try {
-      replace_file(path, std::string(4096, '7'));
+      replace_file(path, std::string(4096, '7'), {});
     } catch (const Error& e) {
       message = e.what();
     }
@@ -61,6 +62,40 @@ TEST(ReplaceFile, AFullDiskLeavesTheFormerFileWhole) {
   EXPECT_EQ(test::read_text(path), former);
   EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string>{"jogos.txt"})
       << "a temporary stayed";
+}
+
+TEST(ReplaceFile, TheBaseIsNeverReplacedHoweverItsPathIsSpelt) {
+  TempDir dir;
+  const std::string history = "1: \"2024-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n";
+  const fs::path base = dir.write("base.txt", history);
+  fs::create_directory(dir.path() / "sub");
+  for (const fs::path& spelt : {base, dir.path() / "sub" / ".." / "base.txt"}) {
+    SCOPED_TRACE(spelt.string());
+    EXPECT_EQ(test::error_text([&] { replace_file(spelt, "01 02\n", base); }),
+              "Este arquivo é a base de eventos; escolha outro nome.");
+  }
+  EXPECT_EQ(test::read_text(base), history);
+  // Another file beside it is saved as ever.
+  replace_file(dir.path() / "jogos.txt", "x\n", base);
+  EXPECT_EQ(test::read_text(dir.path() / "jogos.txt"), "x\n");
+}
+
+TEST(ReplaceFile, ALongNameSavesAndAKilledSavesTemporaryGoes) {
+  TempDir dir;
+  // 250 bytes: the longest names a folder takes leave no room for a suffix.
+  const fs::path long_name = dir.path() / (std::string(246, 'j') + ".txt");
+  replace_file(long_name, "longo\n", {});
+  EXPECT_EQ(test::read_text(long_name), "longo\n");
+  // A save killed before its rename left its temporary; one of a process that runs stays.
+  const std::string stale = ".dezamar-999999999-0.tmp";
+  const std::string running = ".dezamar-" + std::to_string(platform::process_id()) + "-77.tmp";
+  dir.write(stale, "meio");
+  dir.write(running, "meio");
+  dir.write(".dezamar-notas.tmp", "do usuário");
+  replace_file(dir.path() / "jogos.txt", "x\n", {});
+  EXPECT_EQ(test::names_in(dir.path()),
+            (std::vector<std::string>{running, ".dezamar-notas.tmp", long_name.filename().string(),
+                                      "jogos.txt"}));
 }
 
 TEST(BaseLock, OneWriterAtATimeAndReadersUnhindered) {

@@ -37,7 +37,7 @@ TEST_F(CliPaths, EverySubcommandTakesFilesInFoldersWithAccents) {
   ConfigurationTexts texts;
   texts.exact_repeat = "10";
   texts.ticked_forces = default_ticked_forces(*read_base_snapshot(base).stats);
-  save_filter_file(file("filtros_ção.json"), filters_of(texts));
+  save_filter_file(file("filtros_ção.json"), filters_of(texts), {});
 
   struct Case {
     std::vector<std::string> args;

@@ -1,5 +1,10 @@
 // Command-line tests that use what only POSIX systems have: a shell's limits and signals.
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "cli/cli_fixture.hpp"
 
 namespace dezamar {
@@ -49,6 +54,47 @@ TEST_F(CliPosix, CheckGamesCostsTheGamesAndTheDrawsNotTheirProduct) {
     if (json) args.emplace_back("--json");
     EXPECT_EQ(run_limited(limit, args), 0);
   }
+}
+
+TEST_F(CliPosix, GenerateNeverSavesOverTheBaseThroughALink) {
+  const fs::path base = copy_fixture("cli_base.txt");
+  const std::string history = test::read_text(base);
+  fs::create_symlink(base, dir_ / "atalho.txt");
+  fs::create_hard_link(base, dir_ / "outro.txt");
+  for (const char* name : {"atalho.txt", "outro.txt"}) {
+    SCOPED_TRACE(name);
+    const Outcome o =
+        run({"generate", base.string(), "--quantity", "5", "--save", (dir_ / name).string()});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "Este arquivo é a base de eventos; escolha outro nome.\n");
+    EXPECT_EQ(test::read_text(base), history);
+  }
+}
+
+// Under a file-size limit the system raises SIGXFSZ at the write that crosses it: the add must
+// fail and cut its piece off again, not die with the base torn.
+TEST_F(CliPosix, AnAddPastTheFileSizeLimitFailsAndLeavesTheBaseWhole) {
+  const fs::path base = copy_fixture("cli_base.txt");
+  const std::string history = test::read_text(base);
+  const fs::path err = dir_ / "err.txt";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{history.size() + 10, history.size() + 10};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_DFL);
+    const int out = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 2);
+    ::execl(DEZAMAR_CLI, DEZAMAR_CLI, "add", base.c_str(), "999", "2031-01-01",
+            "1 2 3 4 5 6 7 8 9 10 11 12 13 14 16", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(test::read_text(err).find("File too large"), std::string::npos) << test::read_text(err);
+  EXPECT_EQ(test::read_text(base), history);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "cli/json_output.hpp"
 #include "generation/configuration.hpp"
 #include "generation/filter_file.hpp"
+#include "generation/manual.hpp"
 #include "generation/results_text.hpp"
 #include "generation/run.hpp"
 #include "support/files.hpp"
@@ -260,7 +261,7 @@ TEST_F(Cli, UsageHelpAndUnknownCommands) {
       {{}, "Informe um comando."},
       {{"gerar", BASE},
        "Comando desconhecido: \"gerar\". Use stats, generate, check, add, backtest, import, "
-       "check-games, odds, expand, wheel ou fechamento (veja dezamar-cli --help)."},
+       "check-games, odds, expand, wheel, fechamento ou manual (veja dezamar-cli --help)."},
       {{"stats", BASE, "--verbose"}, "Opção desconhecida: --verbose."},
       {{"generate", BASE, "--quantity"}, "A opção --quantity precisa de um valor."},
       {{"generate", BASE, "--odd", "7", "--odd", "8"}, "foi informada mais de uma vez"},
@@ -276,12 +277,21 @@ TEST_F(Cli, UsageHelpAndUnknownCommands) {
 
 // Every subcommand has one entry: its name opens its part of the help, and the help and the
 // message for an unknown command name each one once.
+TEST_F(Cli, ManualPrintsTheManualOfTheWindow) {
+  const Outcome o = run({"manual"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, std::string(MANUAL_TEXT) + "\n");
+  EXPECT_EQ(run({"manual", BASE}).status, 2);
+}
+
 TEST(CliCommands, EachSubcommandHasOneEntryInTheHelp) {
   const std::string help = cli::help_text();
   std::vector<std::string_view> names;
   for (const cli::Command* command : cli::commands()) {
     SCOPED_TRACE(std::string(command->name));
-    EXPECT_TRUE(command->help.starts_with("  " + std::string(command->name) + " "));
+    const std::string opening = "  " + std::string(command->name);
+    EXPECT_TRUE(command->help.starts_with(opening + " ") ||
+                command->help.starts_with(opening + "\n"));
     EXPECT_TRUE(command->help.ends_with("\n"));
     EXPECT_NE(help.find(command->help), std::string::npos);
     EXPECT_EQ(std::count(names.begin(), names.end(), command->name), 0);
@@ -744,7 +754,7 @@ TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
   texts.step_2 = false;
   texts.ticked_forces = {forces[0], forces[1], 10};
   const fs::path file = dir_ / "filtros.json";
-  save_filter_file(file, filters_of(texts));
+  save_filter_file(file, filters_of(texts), {});
 
   // What the tab would run after opening the file: the forces of the base only.
   const NextEvent next = next_event_suggestion(*snapshot.stats);
@@ -831,6 +841,18 @@ TEST_F(Cli, CheckGamesAgainstTheLastDrawOneDrawAndARange) {
     EXPECT_EQ(o.err.rfind(e.message, 0), 0u) << o.err;
   }
   EXPECT_EQ(run({"check-games", BASE, (dir_ / "sumiu.txt").string()}).status, 2);
+}
+
+TEST_F(Cli, GenerateNeverSavesOverTheBase) {
+  const fs::path base = copy_fixture("cli_base.txt");
+  const std::string history = test::read_text(base);
+  for (const char* option : {"--save", "--csv"}) {
+    SCOPED_TRACE(option);
+    const Outcome o = run({"generate", base.string(), "--quantity", "5", option, base.string()});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "Este arquivo é a base de eventos; escolha outro nome.\n");
+    EXPECT_EQ(test::read_text(base), history);
+  }
 }
 
 TEST_F(Cli, GenerateCsvWritesTheTableForASpreadsheet) {

@@ -219,7 +219,7 @@ TEST(FilterFile, OnDiskTheMessageNamesTheFile) {
   test::TempDir dir;
   const auto path = dir.path() / "filtros.json";
   const Filters filters = filters_of(changed_texts());
-  save_filter_file(path, filters);
+  save_filter_file(path, filters, {});
   EXPECT_EQ(read_filter_file(path), filters);
 
   test::write_text(path, "{}");

@@ -271,23 +271,23 @@ ScoreRecord score(const Combination& game_numbers, const Configuration& configur
   const std::vector<int> last(last_numbers.begin(), last_numbers.end());
   const int draws = static_cast<int>(stats.events.size());
 
-  // 1.
+  // The last draw's numbers the game keeps, those it drops and those it brings in.
   std::vector<int> stayed, exited, entered;
   for (int n : last) (contains(game, n) ? stayed : exited).push_back(n);
   for (int n : game)
     if (!contains(last, n)) entered.push_back(n);
 
-  // 2.
+  // Entry strength: how the numbers brought in tend to enter and how long they have been out.
   std::vector<double> values;
   for (int n : entered)
     values.push_back(0.6 * stats.entry_probability[n] * 100 +
                      0.4 * streak(stats.absence_streak[n], stats.maximum_absence[n]));
   const double entry_strength = entered.empty() ? 0 : exact_mean(values);
-  // 3.
+  // Permanence strength: how the numbers kept tend to stay.
   values.clear();
   for (int n : stayed) values.push_back(stats.stay_probability[n] * 100);
   const double permanence_strength = stayed.empty() ? 0 : exact_mean(values);
-  // 4.
+  // Substitution strength: for each number dropped, the likeliest of those brought in.
   values.clear();
   for (int x : exited) {
     double largest = 0;
@@ -298,54 +298,54 @@ ScoreRecord score(const Combination& game_numbers, const Configuration& configur
     values.push_back(largest);
   }
   const double substitution_strength = exited.empty() ? 0 : exact_mean(values);
-  // 5.
+  // The first step: entry, permanence and substitution.
   double first_step =
       clamp100(0.4 * entry_strength + 0.3 * permanence_strength + 0.3 * substitution_strength);
-  // 6.
+  // The force of the future draw with this game, scored only when it is accepted.
   const int force =
       global_force(configuration.event_number, configuration.event_date, game_numbers);
   const double f = share(stats.global_force_counts[force], draws);
   const bool accepted = configuration.accepted_forces.count(force) == 1;
   const double force_score = accepted ? occurrence(f, 0.09, 0.15) : 0;
-  // 7.
+  // The sum of the numbers, against the centre of the sums.
   int group_sum = 0;
   for (int n : game) group_sum += n;
   const double sum_score = clamp100(100 - std::abs(group_sum - 195) * 3.5);
-  // 8.
+  // The second step: force and sum.
   double second_step = clamp100(0.6 * force_score + 0.4 * sum_score);
-  // 9.
+  // Exit pressure: how the numbers dropped tend to leave and how long they have been in.
   values.clear();
   for (int n : exited)
     values.push_back(0.55 * stats.exit_probability[n] * 100 +
                      0.45 * streak(stats.presence_streak[n], stats.maximum_presence[n]));
   const double exit_pressure = exited.empty() ? 0 : exact_mean(values);
-  // 10.
+  // Entry delay: how long the numbers brought in have waited.
   values.clear();
   for (int n : entered)
     values.push_back(0.55 * stats.entry_probability[n] * 100 +
                      0.45 * streak(stats.absence_streak[n], stats.maximum_absence[n]));
   const double entry_delay = entered.empty() ? 0 : exact_mean(values);
-  // 11.
+  // How often the history kept as many of the last draw's numbers.
   const double repeat_rate = share(stats.repeat_counts[stayed.size()], std::max(1, draws - 1));
   const double repeat_score = occurrence(repeat_rate, 0.09, 0.35);
-  // 12.
+  // How often the history had each quadrant's count.
   values.clear();
   for (std::size_t q = 0; q < QUADRANTS.size(); ++q)
     values.push_back(occurrence(
         share(stats.quadrant_counts[q][quadrant_count(game, QUADRANTS[q])], draws), 0.09, 0.5));
   const double quadrant_score = exact_mean(values);
-  // 13.
+  // The third step: exit pressure, entry delay, repetition and quadrants.
   double third_step =
       clamp100(0.3 * exit_pressure + 0.3 * entry_delay + 0.2 * repeat_score + 0.2 * quadrant_score);
-  // 14.
+  // The steps switched off count 0.
   if (!configuration.active_steps.first) first_step = 0;
   if (!configuration.active_steps.second) second_step = 0;
   if (!configuration.active_steps.third) third_step = 0;
-  // 15.
+  // The lunar phase: the one chosen, or the future date's.
   const std::string phase = configuration.lunar_enabled
                                 ? configuration.lunar_phase
                                 : std::string(phase_name(moon_phase_4(configuration.event_date)));
-  // 16.
+  // The lunar score and occurrence, from the phase's own counts.
   int odd = 0;
   for (int n : game) odd += n % 2;
   const Category category = rule_11_22_category(game);
@@ -381,16 +381,16 @@ ScoreRecord score(const Combination& game_numbers, const Configuration& configur
                                       rule_component};
     lunar_occurrence = clamp100(exact_mean(four));
   }
-  // 17.
+  // The final index, with or without the lunar score.
   const double final_index =
       configuration.lunar_enabled
           ? clamp100(0.45 * first_step + 0.25 * second_step + 0.15 * third_step +
                      0.15 * lunar_score)
           : clamp100(0.55 * first_step + 0.3 * second_step + 0.15 * third_step);
-  // 18.
+  // The sidereal sector of the future date.
   const SiderealSector sidereal = sidereal_sector(configuration.event_date);
 
-  // 19.
+  // The record.
   ScoreRecord r;
   r.numbers = game_numbers;
   r.final_index = final_index;

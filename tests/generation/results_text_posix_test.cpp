@@ -21,13 +21,13 @@ TEST(ResultsCsv, ALinkKeepsItsTargetAndAFifoIsRefused) {
   // Through a link the target is replaced and the link stays a link.
   const fs::path link = dir / "atalho.csv";
   fs::create_symlink(file, link);
-  save_results_csv(link, {});
+  save_results_csv(link, {}, {});
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(test::read_text(file), results_csv_text({}));
 
   const fs::path fifo = dir / "fila.csv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string message = test::error_text([&] { save_results_csv(fifo, {}); });
+  const std::string message = test::error_text([&] { save_results_csv(fifo, {}, {}); });
   EXPECT_NE(message.find(fifo.string()), std::string::npos) << message;
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(test::names_in(dir), (std::vector<std::string>{"atalho.csv", "fila.csv", "jogos.csv"}))

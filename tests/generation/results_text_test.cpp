@@ -122,7 +122,7 @@ TEST_F(SavedGames, FiveThousandGamesGiveFiveThousandLinesOf45Bytes) {
   std::vector<ScoreRecord> records(5000, sample_record());
   records[4999].numbers = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
   const fs::path path = dir_ / "jogos.txt";
-  save_games(path, records);
+  save_games(path, records, {});
   const std::string content = read(path);
   ASSERT_EQ(content.size(), 225000u);
   for (std::size_t i = 0; i < 5000; ++i) {
@@ -135,8 +135,8 @@ TEST_F(SavedGames, FiveThousandGamesGiveFiveThousandLinesOf45Bytes) {
 
 TEST_F(SavedGames, ASecondSaveReplacesTheFirst) {
   const fs::path path = dir_ / "jogos.txt";
-  save_games(path, std::vector<ScoreRecord>(3, sample_record()));
-  save_games(path, std::vector<ScoreRecord>(1, sample_record()));
+  save_games(path, std::vector<ScoreRecord>(3, sample_record()), {});
+  save_games(path, std::vector<ScoreRecord>(1, sample_record()), {});
   EXPECT_EQ(read(path), "01 02 03 05 08 10 11 13 14 17 19 20 22 24 25\n");
 }
 
@@ -144,13 +144,13 @@ TEST_F(SavedGames, ASecondSaveReplacesTheFirst) {
 // leaves the good file that was there.
 TEST_F(SavedGames, AFullDiskKeepsTheFormerSave) {
   const fs::path path = dir_ / "jogos.txt";
-  save_games(path, std::vector<ScoreRecord>(2, sample_record()));
+  save_games(path, std::vector<ScoreRecord>(2, sample_record()), {});
   const std::string former = read(path);
   std::string message;
   {
     const test::FileSizeLimit limit(former.size() + 45);
     try {
-      save_games(path, std::vector<ScoreRecord>(100, sample_record()));
+      save_games(path, std::vector<ScoreRecord>(100, sample_record()), {});
     } catch (const Error& e) {
       message = e.what();
     }
@@ -162,7 +162,7 @@ TEST_F(SavedGames, AFullDiskKeepsTheFormerSave) {
 
 TEST_F(SavedGames, AFolderFailsWithTheSystemsText) {
   try {
-    save_games(dir_, {sample_record()});
+    save_games(dir_, {sample_record()}, {});
     FAIL() << "saving onto a folder succeeded";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find(dir_.string()), std::string::npos) << e.what();
@@ -206,14 +206,14 @@ TEST(ResultsCsv, TheFileIsReplacedWholeAndAFolderIsRefused) {
   const fs::path file = dir / "jogos.csv";
   std::ofstream(file) << "conteúdo antigo, bem mais longo que o novo arquivo? não: "
                       << std::string(5000, 'x');
-  save_results_csv(file, {sample_record()});
+  save_results_csv(file, {sample_record()}, {});
   EXPECT_EQ(test::read_text(file), results_csv_text({sample_record()}));
 
-  const std::string message = test::error_text([&] { save_results_csv(dir, {}); });
+  const std::string message = test::error_text([&] { save_results_csv(dir, {}, {}); });
   EXPECT_NE(message.find(dir.string()), std::string::npos) << message;
   // A folder that does not exist: nothing is left behind, and the message names the file.
   EXPECT_NE(test::error_text([&] {
-              save_results_csv(dir / "sumiu" / "jogos.csv", {});
+              save_results_csv(dir / "sumiu" / "jogos.csv", {}, {});
             }).find((fs::path("sumiu") / "jogos.csv").string()),
             std::string::npos);
   EXPECT_EQ(test::names_in(dir), std::vector<std::string>{"jogos.csv"})

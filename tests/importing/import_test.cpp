@@ -286,7 +286,9 @@ TEST(TextTable, EventNumbersAreWholeNumbersWithThousandsGroupedByDots) {
 TEST(BaseFile, AnotherBaseIsReadAsTheLoaderReadsIt) {
   const ImportRows rows = read_import_rows(
       "Minha base\n{\n  5: '2003-10-27' (1,2,4,8,9,11,12,13,15,16,19,20,23,24,25),\n"
-      "  3: \"2003-10-13\" (1,4,6,7,8,9,10,11,12,14,16,17,20,23,24),\n}\n");
+      "  3: \"2003-10-13\" (1,4,6,7,8,9,10,11,12,14,16,17,20,23,24),\n"
+      // A number of more digits than any record has is passed over, never formed.
+      "9999999999999999999: sem registro\n}\n");
   EXPECT_EQ(rows.format, ImportFormat::base_file);
   ASSERT_EQ(rows.draws.size(), 2u);
   EXPECT_EQ(rows.draws[0].event.event_number, 5);
@@ -358,21 +360,26 @@ TEST(ClassifyImport, PresentConflictingRefusedAndNewRows) {
       draw(11, 3, ymd(2024, 1, 3), other),          // new
   };
   const ImportPlan plan = classify_import(rows, events);
-  ASSERT_EQ(plan.added.size(), 2u);
+  // Of two rows of the file that contradict each other, neither goes in: both are conflicts.
+  ASSERT_EQ(plan.added.size(), 1u);
   EXPECT_EQ(plan.added[0].event_number, 3);
-  EXPECT_EQ(plan.added[1].event_number, 9);
   EXPECT_EQ(plan.already_present, 2u);
-  ASSERT_EQ(plan.conflicts.size(), 3u);
-  EXPECT_EQ(plan.conflicts[0].row, 5u);
-  // Both sides of a conflict, the base's and the file's.
+  ASSERT_EQ(plan.conflicts.size(), 4u);
+  EXPECT_EQ(plan.conflicts[0].row, 2u);
   EXPECT_EQ(plan.conflicts[0].reason,
+            "O concurso 9 tem outra versão na linha 9 — nesta linha: 2024-01-09; na linha 9: "
+            "2024-01-10.");
+  const std::vector<ConflictRow> conflicts(plan.conflicts.begin() + 1, plan.conflicts.end());
+  EXPECT_EQ(conflicts[0].row, 5u);
+  // Both sides of a conflict, the base's and the file's.
+  EXPECT_EQ(conflicts[0].reason,
             "O concurso 2 já está na base com outra data — na base: 2003-10-06; no arquivo: "
             "2003-10-07.");
-  EXPECT_EQ(plan.conflicts[1].event_number, 4);
-  EXPECT_EQ(plan.conflicts[1].reason,
+  EXPECT_EQ(conflicts[1].event_number, 4);
+  EXPECT_EQ(conflicts[1].reason,
             "O concurso 4 já está na base com outras dezenas — na base: 01 02 04 05 08 10 12 13 "
             "16 17 18 19 23 24 25; no arquivo: 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15.");
-  EXPECT_EQ(plan.conflicts[2].reason,
+  EXPECT_EQ(conflicts[2].reason,
             "O concurso 9 já está na linha 2 com outra data — na linha 2: 2024-01-09; nesta "
             "linha: 2024-01-10.");
   ASSERT_EQ(plan.refused.size(), 3u);

@@ -14,6 +14,7 @@
 #include "analysis/base_snapshot.hpp"
 #include "analysis/history_defaults.hpp"
 #include "base/error.hpp"
+#include "base/platform.hpp"
 #include "support/files.hpp"
 #include "support/window.hpp"
 #include "ui/session/action_host.hpp"
@@ -68,6 +69,9 @@ class FakeHost : public ActionHost {
   }
   void set_status(const QString& text) override { statuses.append(text); }
   QString status() const override { return statuses.isEmpty() ? QString() : statuses.back(); }
+  std::filesystem::path loaded_base() const override {
+    return dezamar::platform::path_of(base.session().base_path().toStdString());
+  }
 
   QTemporaryDir settings_dir;
   BaseController base;

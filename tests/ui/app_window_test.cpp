@@ -110,7 +110,8 @@ void AppWindowTest::start_up_without_settings() {
            QString("GERAR TODOS OS EVENTOS COMPATÍVEIS"));
   QCOMPARE(widget<QPushButton>(*app, "save_button")->text(), QString("SALVAR JOGOS"));
   const QStringList tabs = {"Configuração",    "Eventos gerados",     "Manual e atualizar base",
-                            "Conferir evento", "Validação histórica", "Gráficos"};
+                            "Conferir evento", "Validação histórica", "Gráficos",
+                            "Fechamentos"};
   QCOMPARE(widget<QTabWidget>(*app, "notebook")->count(), tabs.size());
   for (int i = 0; i < tabs.size(); ++i) {
     QCOMPARE(widget<QTabWidget>(*app, "notebook")->tabText(i), tabs[i]);

@@ -184,6 +184,16 @@ void FilterFilesTest::saving_refuses_what_the_run_refuses() {
   click(*app, "save_filters_button");
   QCOMPARE(loaded.dialogs->of_kind("error").size(), 2);
   QVERIFY(loaded.dialogs->of_kind("error")[1].text.startsWith("No such file or directory: "));
+
+  // The loaded base is refused, and stays as it was.
+  const QString base = loaded.path("history_15of25.txt");
+  const QByteArray history = read_all(base);
+  loaded.dialogs->set_next_file_name(base);
+  click(*app, "save_filters_button");
+  QCOMPARE(loaded.dialogs->of_kind("error").size(), 3);
+  QCOMPARE(loaded.dialogs->of_kind("error")[2].text,
+           QString("Este arquivo é a base de eventos; escolha outro nome."));
+  QCOMPARE(read_all(base), history);
 }
 
 QTEST_MAIN(FilterFilesTest)

@@ -337,6 +337,27 @@ class ResultsTabTest : public QObject {
     QCOMPARE(host.boxes[0].title, QString("Erro ao exportar"));
   }
 
+  void neither_save_nor_export_replaces_the_loaded_base() {
+    QTemporaryDir dir;
+    const std::filesystem::path base = (dir.path() + "/base.txt").toStdString();
+    const std::string history = "1: \"2024-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n";
+    write_text(base, history);
+    FakeHost host(dir.path() + "/base.txt");
+    ResultsTab tab(host);
+    tab.show_results(make_results(3), "resumo");
+    host.save_answers << dir.path() + "/base.txt";
+    tab.save_generated_games();
+    host.save_answers << dir.path() + "/base.txt";
+    tab.export_results();
+    QCOMPARE(host.boxes.size(), 2);
+    QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
+    QCOMPARE(host.boxes[1].title, QString("Erro ao exportar"));
+    for (const auto& box : host.boxes) {
+      QCOMPARE(box.text, QString("Este arquivo é a base de eventos; escolha outro nome."));
+    }
+    QCOMPARE(read_text(base), history);
+  }
+
   void print_lays_the_games_on_a4_pages_through_the_print_dialog() {
     FakeHost host;
     ResultsTab tab(host);

@@ -312,6 +312,15 @@ class ValidationTabTest : public QObject {
     QCOMPARE(w.fixture.dialogs->of_kind("error").size(), 1);
     QCOMPARE(w.fixture.dialogs->of_kind("error").front().title, QString("Erro ao salvar"));
     QVERIFY(!QFile::exists(w.fixture.path("nao/existe.png")));
+
+    // The base itself is refused, and stays as it was.
+    const QByteArray history = read_all(w.base);
+    w.fixture.dialogs->set_next_file_name(w.base);
+    QTest::mouseClick(chart->save_button(), Qt::LeftButton);
+    QCOMPARE(w.fixture.dialogs->of_kind("error").size(), 2);
+    QCOMPARE(w.fixture.dialogs->of_kind("error")[1].text,
+             QString("Este arquivo é a base de eventos; escolha outro nome."));
+    QCOMPARE(read_all(w.base), history);
   }
 
   void the_history_charts_follow_the_loaded_base() {

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "app_test_support.hpp"
+#include "generation/manual.hpp"
 #include "ui/manual/manual_tab.hpp"
 #include "ui/results/details_window.hpp"
 #include "ui/results/generation_bar.hpp"
@@ -176,7 +177,7 @@ class WindowAccessTest : public QObject {
 
   void every_filter_explains_itself_in_the_manuals_words() {
     ShownWindow w;
-    const QString manual = QString::fromUtf8(MANUAL_TEXT);
+    const QString manual = qs(MANUAL_TEXT);
     int filters = 0;
     for (QWidget* control : w.find<QWidget>("configuration_tab")->findChildren<QWidget*>()) {
       if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QComboBox*>(control) &&

@@ -220,7 +220,8 @@ void ChartPanel::save_png() {
     if (!view_->grab().save(&buffer, "PNG")) {
       throw Error("Não foi possível gerar a imagem PNG do gráfico.");
     }
-    replace_file(to_path(name), std::string_view(bytes.constData(), bytes.size()));
+    replace_file(to_path(name), std::string_view(bytes.constData(), bytes.size()),
+                 host_.loaded_base());
     host_.set_status(QStringLiteral("Gráfico salvo em %1.").arg(name));
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Erro ao salvar"), qs(error));

@@ -211,7 +211,7 @@ void CheckTab::write_expansion(bool csv) {
   if (path.isEmpty()) return;
   try {
     replace_file(platform::path_of(path.toStdString()),
-                 csv ? games_csv_text(games) : games_file_text(games));
+                 csv ? games_csv_text(games) : games_file_text(games), host_.loaded_base());
   } catch (const std::exception& error) {
     host_.show_error(QStringLiteral("Erro ao salvar"), qs(error));
     return;

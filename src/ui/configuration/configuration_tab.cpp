@@ -19,7 +19,7 @@
 #include "analysis/history_texts.hpp"
 #include "generation/filter_file.hpp"
 #include "generation/live_count.hpp"
-#include "ui/manual/manual_tab.hpp"
+#include "generation/manual.hpp"
 #include "ui/session/action_host.hpp"
 #include "ui/session/base_controller.hpp"
 #include "ui/session/job_engines.hpp"
@@ -32,6 +32,23 @@
 #include "ui/widgets/theme.hpp"
 
 namespace dezamar::ui {
+
+namespace {
+
+// A sentence of the manual, which the tooltips quote so that both always say the same.
+QString manual_sentence(const QString& heading, const QString& start) {
+  return qs(dezamar::manual_sentence(heading.toStdString(), start.toStdString()));
+}
+
+QStringList manual_section(const QString& heading) {
+  QStringList section;
+  for (std::string_view line : dezamar::manual_section(heading.toStdString())) {
+    section.append(qs(line));
+  }
+  return section;
+}
+
+}  // namespace
 
 namespace {
 
@@ -705,7 +722,7 @@ void ConfigurationTab::save_filters() {
                                qs(filters_file_name(texts().future_number)));
   if (chosen.isEmpty()) return;
   try {
-    save_filter_file(to_path(chosen), filters);
+    save_filter_file(to_path(chosen), filters, host_.loaded_base());
   } catch (const std::exception& error) {
     host_.show_error("Salvar filtros", qs(error));
     return;

@@ -11,16 +11,6 @@ namespace dezamar::ui {
 class ActionHost;
 class BaseController;
 
-// The manual of the filters: 56 lines, never changed while the program runs.
-extern const char* const MANUAL_TEXT;
-
-// The manual's lines under `heading`, up to the next empty line. The tooltips of the filters
-// quote the manual through these, so that both always say the same.
-QStringList manual_section(const QString& heading);
-// The sentence of that section that starts with `start`, up to its full stop; empty when there
-// is none.
-QString manual_sentence(const QString& heading, const QString& start);
-
 // The read-only manual view, 38 text lines high.
 class ManualView : public QPlainTextEdit {
   Q_OBJECT

@@ -288,7 +288,7 @@ void ResultsTab::save_generated_games() {
   try {
     // The records are held by the shared list, so a run finishing meanwhile changes nothing.
     const Results records = model_->results();
-    save_games(to_path(name), *records);
+    save_games(to_path(name), *records, host_.loaded_base());
     host_.show_information(
         QStringLiteral("Jogos salvos"),
         QStringLiteral("%1 jogos foram salvos com sucesso.").arg(records->size()));
@@ -306,7 +306,7 @@ void ResultsTab::export_results() {
   try {
     // In the order the table shows, as Ctrl+C copies.
     const std::vector<ScoreRecord> records = shown_records();
-    save_results_csv(to_path(name), records);
+    save_results_csv(to_path(name), records, host_.loaded_base());
     host_.set_status(QStringLiteral("%1 exportados para %2, na ordem da tabela.")
                          .arg(qs(count_text(static_cast<std::int64_t>(records.size()), "jogo",
                                             "jogos", Digits::grouped)),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 
 #include "base/file_choice.hpp"
 
@@ -36,6 +37,8 @@ class ActionHost {
   // The status line of the bottom bar.
   virtual void set_status(const QString& text) = 0;
   virtual QString status() const = 0;
+  // The base the window loaded: every save is refused on it, however its path is reached.
+  virtual std::filesystem::path loaded_base() const = 0;
 };
 
 }  // namespace dezamar::ui

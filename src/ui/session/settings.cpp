@@ -47,8 +47,9 @@ std::optional<Settings> SettingsStore::load_settings() const {
 void SettingsStore::save(const QString& base_path, std::int64_t game_price) const {
   const QString path = file_path();
   QDir().mkpath(QFileInfo(path).absolutePath());
+  // The settings file lives beside the program, never where a base is.
   replace_file(platform::path_of(path.toStdString()),
-               settings_text(Settings{base_path.toStdString(), game_price}));
+               settings_text(Settings{base_path.toStdString(), game_price}), {});
 }
 
 }  // namespace dezamar::ui
