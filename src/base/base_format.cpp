@@ -17,13 +17,37 @@ bool is_digit(char c) {
 
 }  // namespace
 
+std::string escaped_controls(std::string_view text) {
+  constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+      out += "\\x";
+      out += HEX[c >> 4];
+      out += HEX[c & 0xF];
+    } else if (c == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      const auto next = static_cast<unsigned char>(text[++i]);
+      out += "\\u00";
+      out += HEX[next >> 4];
+      out += HEX[next & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 // A long offending text is cut in the message; the user still sees where it starts.
 std::string shown_text(std::string_view text) {
   constexpr std::size_t LIMIT = 60;
-  if (text.size() <= LIMIT) return std::string(text);
+  if (text.size() <= LIMIT) return escaped_controls(text);
   std::size_t cut = LIMIT;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(text.substr(0, cut)) + "…";
+  return escaped_controls(text.substr(0, cut)) + "…";
 }
 
 namespace {

@@ -16,7 +16,12 @@ std::string read_input_file(const fs::path& path, std::string_view what, std::ui
     throw Error("O " + name + " não foi encontrado:\n" + shown);
   }
   if (opened.outcome == OpenOutcome::not_regular) {
-    throw Error("Selecione um " + name + ", não uma pasta:\n" + shown);
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+      throw Error("Selecione um " + name + ", não uma pasta:\n" + shown);
+    }
+    // A FIFO, a device (/dev/zero) or a socket: nothing a user saved.
+    throw Error("Selecione um " + name + " comum, não uma FIFO ou um dispositivo:\n" + shown);
   }
   // The size is checked on the open file before a byte is read, and the read takes at most that.
   if (file_size(opened.file, path) > max_bytes) {

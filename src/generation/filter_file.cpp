@@ -290,13 +290,45 @@ std::string filter_file_text(const Filters& f) {
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+// The reader and the document it builds recurse once a level: nesting is bounded before either
+// runs, and a NUL byte, which no text of ours holds, ends nothing unseen.
+void check_shape(std::string_view text) {
+  constexpr int MAXIMUM_DEPTH = 32;
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto position = [&] { return integer_text(static_cast<std::int64_t>(i + 1)); };
+    if (c == '\0') refuse("O conteúdo tem um byte nulo (byte " + position() + ").");
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MAXIMUM_DEPTH) {
+        refuse("O conteúdo aninha listas ou objetos além de 32 níveis (byte " + position() + ").");
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
 Filters parse_filter_file(std::string_view text) {
+  check_shape(text);
   Json document;
   try {
     document = Json::parse(text);
   } catch (const Json::parse_error& error) {
     refuse("O conteúdo não é JSON válido (erro no byte " +
            integer_text(static_cast<std::int64_t>(error.byte)) + ").");
+  } catch (const Json::exception&) {
+    // A number beyond a double's range (1e400), say: the library's own words are English.
+    refuse("O conteúdo tem um número grande demais para ser lido.");
   }
   if (!document.is_object()) refuse("O conteúdo deve ser um objeto JSON.");
   // The version first: a file of another version may have other members.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/base_format.hpp"
 #include "base/error.hpp"
 #include "base/typed_values.hpp"
 
@@ -63,10 +64,10 @@ std::string role_name(std::size_t role) {
 }
 
 std::string quoted(std::string_view text) {
-  if (text.size() <= QUOTED_TEXT_BYTES) return "\"" + std::string(text) + "\"";
+  if (text.size() <= QUOTED_TEXT_BYTES) return "\"" + escaped_controls(text) + "\"";
   std::size_t cut = QUOTED_TEXT_BYTES;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + std::string(text.substr(0, cut)) + "…\"";
+  return "\"" + escaped_controls(text.substr(0, cut)) + "…\"";
 }
 
 bool all_digits(std::string_view text) {

@@ -203,6 +203,12 @@ TEST(FilterFile, ABadFileIsRefusedWithWhatIsWrong) {
        "O membro \"accepted_forces\" deve ser uma lista não vazia de forças globais"},
       {"[\n    2,\n    9,\n    22\n  ]", "[2, 23]",
        "O membro \"accepted_forces\" deve ser uma lista não vazia de forças globais"},
+      // Nesting deep enough to exhaust the stack of a recursive reader is refused first.
+      {"\"format_version\": 1", "\"format_version\": 1, \"x\": " + std::string(100000, '['),
+       "O conteúdo aninha listas ou objetos além de 32 níveis (byte "},
+      {"\"lunar_minimum\": 37.25", "\"lunar_minimum\": 1e400",
+       "O conteúdo tem um número grande demais para ser lido."},
+      {good, good + std::string(1, '\0') + "lixo", "O conteúdo tem um byte nulo (byte "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -258,6 +258,9 @@ TEST(TextTable, EventNumbersAreWholeNumbersWithThousandsGroupedByDots) {
       {"0012", 12, ""},
       {"+7", 7, ""},
       {"12.7", -1, "O número do concurso \"12.7\" não é um número inteiro."},
+      // Control characters from the file reach no terminal as they are.
+      {"\x1B[3A\x1B[J\xC2\x9B", -1,
+       "O número do concurso \"\\x1B[3A\\x1B[J\\u009B\" não é um número inteiro."},
       {"3.0010", -1, "O número do concurso \"3.0010\" não é um número inteiro."},
       {"-4", -1, "O número do concurso não pode ser negativo."},
       {"1234567890123456789", -1, "O número do concurso deve ter no máximo 18 algarismos."},

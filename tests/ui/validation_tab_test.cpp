@@ -197,7 +197,15 @@ class ValidationTabTest : public QObject {
     const int total = widget<QProgressBar>(*w.app, "validation_progress")->maximum();
     QCOMPARE(total, int(base_of(*w.app).session().events().size()) - 2);
     QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 30000);
-    QTest::mouseClick(w.button("validation_cancel"), Qt::LeftButton);
+    // Esc from within the tab does what Cancelar does.
+    QCOMPARE(w.button("validation_cancel")->toolTip(), QString("Atalho: Esc"));
+    widget<QTabWidget>(*w.app, "notebook")
+        ->setCurrentWidget(widget<QWidget>(*w.app, "validation_tab"));
+    w.app->show();
+    QApplication::setActiveWindow(w.app.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.app.get()));
+    w.table()->setFocus();
+    QTest::keyClick(w.table(), Qt::Key_Escape);
     QCOMPARE(w.status(), QString("Cancelando..."));
     walk.release.set_value();
     QTRY_COMPARE_WITH_TIMEOUT(cancelled.size(), 1, 30000);

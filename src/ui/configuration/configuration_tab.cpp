@@ -339,8 +339,10 @@ LabelledFrame* ConfigurationTab::_build_quadrants_box() {
       modes->addItem(qs(mode));
     }
     bind(modes, quadrant_mode_vars_[i]);
-    // Both controls are announced by the box's title.
+    // Both controls are announced by the box's title. A screen reader on Linux names a list by
+    // its current entry unless a label is its buddy: the title is.
     name_field(modes, title);
+    quadrant_box->title_label()->setBuddy(modes);
     QStringList mode_names;
     for (const std::string_view mode : QUADRANT_MODES) mode_names << qs(mode);
     modes->setToolTip(quadrant_tooltip(quadrant, mode_names));

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "generation/results_text.hpp"
 #include "ui/results/results_tab.hpp"
@@ -53,6 +54,12 @@ GenerationBar::GenerationBar(ActionHost& host, BaseController& base, ResultsTab&
   connect(generate_button_, &QPushButton::clicked, this, &GenerationBar::start_generation);
   cancel_button_ = _add_button("Cancelar", "cancel_generation_button");
   connect(cancel_button_, &QPushButton::clicked, this, &GenerationBar::cancel_generation);
+  // Esc stops a run under way from anywhere in the window; it is armed only while one runs, so
+  // that it leaves Esc to a walk of the validation tab.
+  escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape_->setContext(Qt::WindowShortcut);
+  connect(escape_, &QShortcut::activated, this, &GenerationBar::cancel_generation);
+  cancel_button_->setToolTip(shortcut_tooltip(QStringLiteral("Esc")));
 
   progress_ = new QProgressBar;
   progress_->setObjectName("progress");
@@ -111,6 +118,7 @@ void GenerationBar::_set_running(bool running) {
   set_idle(progress_, !running);
   generate_button_->setEnabled(!running);
   cancel_button_->setEnabled(running);
+  escape_->setEnabled(running);
   if (running) {
     progress_->setRange(0, 0);
   } else {

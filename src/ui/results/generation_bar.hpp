@@ -14,6 +14,7 @@
 
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 
 namespace dezamar::ui {
 
@@ -78,6 +79,7 @@ class GenerationBar : public QWidget {
   QPushButton* save_button_ = nullptr;
   QPushButton* generate_button_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
+  QShortcut* escape_ = nullptr;
   QProgressBar* progress_ = nullptr;
 };
 

@@ -158,9 +158,9 @@ QWidget* ValidationTab::_build_range_box() {
   connect(validate_button_, &QPushButton::clicked, this, &ValidationTab::start_validation);
   connect(cancel_button_, &QPushButton::clicked, this, &ValidationTab::cancel_validation);
   // Esc stops a walk under way, from anywhere in the tab.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(escape, &QShortcut::activated, this, &ValidationTab::cancel_validation);
+  escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape_->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape_, &QShortcut::activated, this, &ValidationTab::cancel_validation);
   cancel_button_->setToolTip(shortcut_tooltip(QStringLiteral("Esc")));
   return box;
 }
@@ -253,6 +253,8 @@ void ValidationTab::cancel_validation() {
 void ValidationTab::_set_running(bool running, std::size_t total) {
   validate_button_->setEnabled(!running);
   cancel_button_->setEnabled(running);
+  // Armed only while a walk runs, so that Esc stays the run's otherwise.
+  escape_->setEnabled(running);
   progress_->setRange(0, running ? static_cast<int>(total) : 1);
   progress_->setValue(0);
   set_idle(progress_, !running);

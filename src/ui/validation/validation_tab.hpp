@@ -13,6 +13,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class QTabWidget;
 class QTableWidget;
 
@@ -69,6 +70,7 @@ class ValidationTab : public QWidget {
   QLineEdit* to_entry_ = nullptr;
   QPushButton* validate_button_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
+  QShortcut* escape_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* summary_ = nullptr;
