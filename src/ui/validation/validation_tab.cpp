@@ -2,6 +2,7 @@
 
 #include <QBarSeries>
 #include <QChart>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -209,7 +210,16 @@ QWidget* ValidationTab::_build_pages() {
   guide->setWordWrap(true);
   guide->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   guide->setContentsMargins(12, 12, 12, 12);
-  pages_->addTab(guide, QStringLiteral("Como ler"));
+  // Lines of a readable length (about 90 characters) however wide the window.
+  guide->setMaximumWidth(guide->fontMetrics().averageCharWidth() * 90 + 24);
+  auto* guide_page = new QFrame;
+  guide_page->setObjectName("validation_guide_page");
+  guide_page->setProperty("labelled_frame", true);
+  auto* guide_column = new QHBoxLayout(guide_page);
+  guide_column->setContentsMargins(0, 0, 0, 0);
+  guide_column->addWidget(guide, 1, Qt::AlignTop | Qt::AlignLeft);
+  guide_column->addStretch(0);
+  pages_->addTab(guide_page, QStringLiteral("Como ler"));
   return pages_;
 }
 
