@@ -183,6 +183,57 @@ BENCHMARK(BM_live_count)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// "Repetidas: Livre": the run over the whole game, with the odd count at its default 7 (odd 0)
+// or free too (odd 1), beside BM_floor_whole_space.
+Configuration whole_game_configuration(bool odd_free, int quantity) {
+  const NextEvent next = next_event_suggestion(sample_stats());
+  ConfigurationTexts texts;
+  texts.future_number = std::to_string(next.number);
+  texts.future_date = next.date;
+  texts.exact_repeat = "Livre";
+  if (odd_free) texts.exact_odd = "Livre";
+  texts.result_quantity = std::to_string(quantity);
+  texts.ticked_forces = default_ticked_forces(sample_stats());
+  return read_configuration(texts);
+}
+
+void BM_generation_whole_game(benchmark::State& state) {
+  const Configuration configuration =
+      whole_game_configuration(state.range(0) != 0, static_cast<int>(state.range(1)));
+  RunOptions options;
+  options.threads = static_cast<unsigned>(state.range(2));
+  GenerationResult result;
+  for (auto _ : state) {
+    result = run_generation(configuration, sample_stats(), options);
+    benchmark::DoNotOptimize(result.records.data());
+  }
+  report(state, result);
+}
+BENCHMARK(BM_generation_whole_game)
+    ->ArgNames({"odd_free", "top", "threads"})
+    ->ArgsProduct({{0, 1}, {50}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The live count over the whole game ("Repetidas: Livre" and "Ímpares: Livre").
+void BM_live_count_whole_game(benchmark::State& state) {
+  const Configuration configuration = whole_game_configuration(true, 50);
+  std::optional<GenerationMetadata> counted;
+  for (auto _ : state) {
+    counted = count_approved(configuration, sample_stats(), nullptr,
+                             static_cast<unsigned>(state.range(0)));
+    benchmark::DoNotOptimize(counted);
+  }
+  state.counters["examined"] = static_cast<double>(counted->examined);
+  state.counters["approved"] = static_cast<double>(counted->approved);
+}
+BENCHMARK(BM_live_count_whole_game)
+    ->ArgNames({"threads"})
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Every k-subset of items[0..n) as a number mask (bit x - 1 for the number x), lexicographic.
 void mask_combinations(const int* items, int n, int k, std::vector<std::uint32_t>& out) {
   out.clear();

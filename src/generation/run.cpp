@@ -111,7 +111,8 @@ struct ThreadShare {
 // Where the threads meet: the next chunk of kept parts, and the highest floor of any thread's
 // kept set (a game below it is not among the best, whichever thread meets it).
 struct SharedState {
-  std::atomic<std::size_t> next_chunk{0};
+  // By stage (the count of the last draw's numbers kept): the next chunk of its kept parts.
+  std::array<std::atomic<std::size_t>, LAST_DRAW_SIZE + 1> next_chunk{};
   std::atomic<double> floor_index{-std::numeric_limits<double>::infinity()};
   std::atomic<bool> cancelled{false};
 
@@ -442,23 +443,31 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   m.approved += survivors - below_lunar;
 }
 
-// A thread's work: chunks of kept parts until none is left or the run is cancelled.
-void run_share(const RunSetup& run, const RunOptions& options, ThreadShare& share,
+using Stages = std::array<std::unique_ptr<const RunSetup>, LAST_DRAW_SIZE + 1>;
+
+// A thread's work: chunks of kept parts, stage by stage, until none is left or the run is
+// cancelled. A thread settles its pending games of a stage before it takes the next stage, so
+// no thread waits for another between stages.
+void run_share(const Stages& stages, const RunOptions& options, ThreadShare& share,
                SharedState& shared) {
   try {
-    const std::size_t parts = run.kept_parts.size();
-    while (true) {
-      if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
-        shared.cancelled = true;
-        return;
+    for (std::size_t r = 0; r < stages.size(); ++r) {
+      if (!stages[r]) continue;
+      const RunSetup& run = *stages[r];
+      const std::size_t parts = run.kept_parts.size();
+      while (true) {
+        if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+          shared.cancelled = true;
+          return;
+        }
+        const std::size_t first = shared.next_chunk[r].fetch_add(1) * PARTS_PER_CHUNK;
+        if (first >= parts) {
+          settle_pending(run, share, shared);
+          break;
+        }
+        for (std::size_t part = first; part < std::min(parts, first + PARTS_PER_CHUNK); ++part)
+          scan_kept_part(run, part, share, shared);
       }
-      const std::size_t first = shared.next_chunk.fetch_add(1) * PARTS_PER_CHUNK;
-      if (first >= parts) {
-        settle_pending(run, share, shared);
-        return;
-      }
-      for (std::size_t part = first; part < std::min(parts, first + PARTS_PER_CHUNK); ++part)
-        scan_kept_part(run, part, share, shared);
     }
   } catch (...) {
     share.failure = std::current_exception();
@@ -555,7 +564,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   const CountRange repeated = repeated_counts(configuration);
   const ActiveSteps& steps = configuration.active_steps;
   const GamePredicate predicate(configuration.filters);
-  std::array<std::unique_ptr<const RunSetup>, LAST_DRAW_SIZE + 1> stages;
+  Stages stages;
   std::size_t most_parts = 0;
   for (int r = std::max(repeated.low, LAST_DRAW_SIZE - ABSENT_SIZE);
        r <= std::min(repeated.high, LAST_DRAW_SIZE); ++r) {
@@ -583,7 +592,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
 
   // Every kept part of L, stage by stage, in chunks over the threads; each thread keeps its own
   // counters and kept set across the stages, and they all share the highest floor of the kept
-  // sets. A stage settles its pending games before the next begins.
+  // sets.
   SharedState shared;
   std::vector<ThreadShare> shares;
   const unsigned threads = thread_count(options.threads, most_parts);
@@ -591,20 +600,15 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   for (unsigned i = 0; i < threads; ++i)
     shares.emplace_back(
         static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)));
-  for (const auto& stage : stages) {
-    if (!stage) continue;
-    shared.next_chunk = 0;
-    on_threads(
-        std::min(threads, thread_count(options.threads, stage->kept_parts.size())),
-        [&](unsigned i) { run_share(*stage, options, shares[i], shared); }, options.cancel);
-    for (const ThreadShare& share : shares)
-      if (share.failure) std::rethrow_exception(share.failure);
-    // A share the pool skipped once the flag was up leaves no mark of its own.
-    if (shared.cancelled || (options.cancel && options.cancel->load())) {
-      GenerationResult stopped;
-      stopped.cancelled = true;
-      return stopped;
-    }
+  on_threads(
+      threads, [&](unsigned i) { run_share(stages, options, shares[i], shared); }, options.cancel);
+  for (const ThreadShare& share : shares)
+    if (share.failure) std::rethrow_exception(share.failure);
+  // A share the pool skipped once the flag was up leaves no mark of its own.
+  if (shared.cancelled || (options.cancel && options.cancel->load())) {
+    GenerationResult stopped;
+    stopped.cancelled = true;
+    return stopped;
   }
 
   // The shares merged: the counters added, the kept sets joined into the one with the highest

@@ -10,6 +10,9 @@
 #include "analysis/history_texts.hpp"
 #include "app_test_support.hpp"
 #include "base/error.hpp"
+#include "base/format.hpp"
+#include "generation/filter_file.hpp"
+#include "ui/configuration/number_filters_box.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/labelled_frame.hpp"
 
@@ -66,6 +69,7 @@ class ConfigTabTest : public QObject {
   void lunar_summary_refreshes_on_a_pick_only();
   void texts_for_the_run();
   void typed_numbers_read_as_elsewhere_and_errors_name_the_field();
+  void number_filters_with_their_shares_in_the_history();
 };
 
 void ConfigTabTest::boxes_and_starting_values() {
@@ -84,7 +88,8 @@ void ConfigTabTest::boxes_and_starting_values() {
                               "Análise pela fase da Lua",
                               "Regra das dezenas 11 e 22",
                               "Ordem das análises",
-                              "Forças globais do evento"};
+                              "Forças globais do evento",
+                              "Filtros das dezenas do jogo"};
   QStringList shown;
   for (const LabelledFrame* box :
        widget<QWidget>(*app, "configuration_tab")->findChildren<LabelledFrame*>()) {
@@ -423,3 +428,55 @@ void ConfigTabTest::typed_numbers_read_as_elsewhere_and_errors_name_the_field() 
 
 QTEST_MAIN(ConfigTabTest)
 #include "config_tab_test.moc"
+
+void ConfigTabTest::number_filters_with_their_shares_in_the_history() {
+  Fixture fixture;
+  const std::vector<EventRecord> events = forces_history();
+  const QString base = fixture.write_base("base.txt", events);
+  fixture.write_settings(base);
+  auto app = fixture.make_app();
+  app->show();
+  QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+  base_of(*app).load_base();
+  NumberFiltersBox* box = configuration(*app).number_filters();
+  QLineEdit* primes = widget<QLineEdit>(*app, "filter_primes");
+  QLabel* share = widget<QLabel>(*app, "filter_primes_share");
+
+  // Empty, the filter is off and the most common value of the history stands beside it.
+  QVERIFY(share->text().startsWith("Mais comum: "));
+  QVERIFY(share->toolTip().contains(" primos: "));
+  QVERIFY(configuration(*app).texts().filters == GameFilterTexts{});
+
+  // A range: its share of the real draws, counted here by hand.
+  int inside = 0;
+  for (const EventRecord& e : events)
+    inside += game_value(GameFilter::primes, number_mask(e.numbers)) / 4 == 1 ? 1 : 0;  // 4–7
+  primes->setText("4-7");
+  QCOMPARE(share->text(),
+           QString::fromStdString(range_text({4, 7}) + ": " + two_decimals(inside * 100.0 / 300) +
+                                  "% dos concursos (" + std::to_string(inside) + ")"));
+  QCOMPARE(primes->accessibleDescription(), share->text());
+  widget<QLineEdit>(*app, "filter_column_3")->setText("2");
+  widget<QLineEdit>(*app, "filter_fixed")->setText("1 2");
+  const ConfigurationTexts texts = configuration(*app).texts();
+  QCOMPARE(texts.filters.primes, std::string("4-7"));
+  QCOMPARE(texts.filters.columns[2], std::string("2"));
+  QCOMPARE(read_configuration_of(*app).filters.fixed, (std::vector<int>{1, 2}));
+
+  // A contradiction stops the run with the message that names the filters.
+  widget<QLineEdit>(*app, "filter_excluded")->setText("2");
+  try {
+    read_configuration_of(*app);
+    QFAIL("no error");
+  } catch (const Error& error) {
+    QCOMPARE(QString::fromUtf8(error.what()),
+             QString("A dezena 02 está em Dezenas fixas e em Dezenas excluídas."));
+  }
+  primes->setText("9-5");
+  QCOMPARE(share->text(), QString("Faixa inválida"));
+
+  // Alt and the underlined letter reach the entries, which are named by their labels.
+  QTest::keyClick(app.get(), Qt::Key_S, Qt::AltModifier);
+  QCOMPARE(QApplication::focusWidget(), widget<QLineEdit>(*app, "filter_sum"));
+  QCOMPARE(box->entry(GameFilter::columns, 5)->accessibleName(), QString("Coluna 5 do volante"));
+}

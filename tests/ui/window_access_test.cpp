@@ -226,8 +226,9 @@ class WindowAccessTest : public QObject {
     // bottom bar (the save button is disabled without games) and round again to the tabs.
     QCOMPARE(places,
              QStringList({"base_box", "future_box", "odd_box", "repeat_box", "quadrants_box",
-                          "lunar_box", "rule_box", "steps_box", "forces_box", "open_filters_button",
-                          "save_filters_button", "generate_button", "qt_tabwidget_tabbar"}));
+                          "lunar_box", "rule_box", "steps_box", "forces_box", "number_filters_box",
+                          "open_filters_button", "save_filters_button", "generate_button",
+                          "qt_tabwidget_tabbar"}));
     QCOMPARE(last_on_the_tab, QString("save_filters_button"));
   }
 

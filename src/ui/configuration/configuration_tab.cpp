@@ -20,6 +20,7 @@
 #include "generation/filter_file.hpp"
 #include "generation/live_count.hpp"
 #include "generation/manual.hpp"
+#include "ui/configuration/number_filters_box.hpp"
 #include "ui/session/action_host.hpp"
 #include "ui/session/base_controller.hpp"
 #include "ui/session/job_engines.hpp"
@@ -171,6 +172,10 @@ ConfigurationTab::ConfigurationTab(ActionHost& host, BaseController& base, QWidg
   grid->addWidget(_build_lunar_box(), 3, 0, 1, 3);
   const QList<LabelledFrame*> lists = {_build_rule_box(), _build_steps_box(), _build_forces_box()};
   for (int column = 0; column < 3; ++column) grid->addWidget(lists[column], 4, column);
+  number_filters_ = new NumberFiltersBox;
+  grid->addWidget(number_filters_, 5, 0, 1, 3);
+  connect(number_filters_, &NumberFiltersBox::changed, this,
+          &ConfigurationTab::_schedule_live_count);
   for (LabelledFrame* box : choices + lists) {
     box->setSizePolicy(QSizePolicy::Expanding, box->sizePolicy().verticalPolicy());
   }
@@ -179,7 +184,7 @@ ConfigurationTab::ConfigurationTab(ActionHost& host, BaseController& base, QWidg
   align_titles(choices);
   align_titles(lists);
   // Rows keep their natural height when the page is taller than the boxes.
-  grid->setRowStretch(5, 1);
+  grid->setRowStretch(6, 1);
   // Under the page, outside its scrolling, so that the count stays in sight of every filter; in
   // line with the boxes above (their margin, and the scroll bar's width on the right).
   auto* strip = new QHBoxLayout;
@@ -556,6 +561,7 @@ void ConfigurationTab::show_history(const LoadedBase& base) {
   _populate_global_forces();
   _populate_rule_11_22();
   _update_lunar_summary();
+  number_filters_->show_history(stats_);
   // The rebuilt lists take their places in the focus chain again.
   chain_focus({this});
   // The user's earlier ticks win over the defaults, where their forces still occur.
@@ -641,6 +647,7 @@ ConfigurationTexts ConfigurationTab::texts() const {
   texts.step_1 = step_vars_[0]->get();
   texts.step_2 = step_vars_[1]->get();
   texts.step_3 = step_vars_[2]->get();
+  texts.filters = number_filters_->texts();
   texts.ticked_forces.clear();
   for (const auto& [force, var] : force_vars_) {
     if (var->get()) {
@@ -672,6 +679,7 @@ std::vector<int> ConfigurationTab::_apply_filters(const Filters& filters) {
   step_vars_[0]->set(wanted.step_1);
   step_vars_[1]->set(wanted.step_2);
   step_vars_[2]->set(wanted.step_3);
+  number_filters_->set_texts(wanted.filters);
   const std::set<int> ticked(wanted.ticked_forces.begin(), wanted.ticked_forces.end());
   for (const auto& [force, var] : force_vars_) {
     var->set(ticked.contains(force));

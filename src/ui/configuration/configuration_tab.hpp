@@ -26,6 +26,7 @@ namespace dezamar::ui {
 
 class FreeSpinBox;
 class LabelledFrame;
+class NumberFiltersBox;
 class ActionHost;
 class BaseController;
 struct LoadedBase;
@@ -75,6 +76,7 @@ class ConfigurationTab : public QFrame {
   RealVar* lunar_minimum_var() const { return lunar_minimum_var_; }
   TextVar* rule_11_22_var() const { return rule_11_22_var_; }
   TextVar* live_count_var() const { return live_count_var_; }
+  NumberFiltersBox* number_filters() const { return number_filters_; }
 
  private:
   // The filters of an opened filter file into the widgets, the future event left as it is.
@@ -125,6 +127,7 @@ class ConfigurationTab : public QFrame {
   TextVar* lunar_stats_var_ = nullptr;
   TextVar* rule_11_22_var_ = nullptr;
   std::array<BoolVar*, 3> step_vars_{};
+  NumberFiltersBox* number_filters_ = nullptr;
   // "Com os filtros atuais: …", or the message of the field the run could not read; empty
   // while no history is loaded.
   TextVar* live_count_var_ = nullptr;
