@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -153,7 +154,16 @@ QWidget* HistoryChartsTab::_build_pairs_page() {
   pairs_list_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   pairs_list_->setFocusPolicy(Qt::StrongFocus);
   pairs_list_->setAccessibleName(QStringLiteral("Pares e trios mais e menos frequentes"));
-  row->addWidget(pairs_list_);
+  // The lists scroll where the window is too short for all of them.
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(pairs_list_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMinimumWidth(pairs_list_->fontMetrics().horizontalAdvance(
+                              QStringLiteral("Acaso: 1.337,70 concursos por par")) +
+                          32);
+  row->addWidget(scroll);
   return page;
 }
 
