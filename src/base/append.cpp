@@ -152,6 +152,7 @@ RealEvent validate_real_event(std::string_view number_text, std::string_view dat
     throw Error("Não foi possível ler \"" + std::string(trim(date_text)) +
                 "\" como data no formato AAAA-MM-DD.");
   }
+  check_draw_year(*date, "Data");
   event.event_date = *date;
 
   event.numbers = parse_numbers(numbers_text);
@@ -164,6 +165,16 @@ RealEvent validate_real_event(std::string_view number_text, std::string_view dat
   }
   if (std::binary_search(drawn_masks.begin(), drawn_masks.end(), number_mask(event.numbers))) {
     throw Error("Esse conjunto de 15 dezenas já existe na base.");
+  }
+  // A draw is never dated before the draw before it nor after the draw after it.
+  const EventRecord* previous = same_number == events.begin() ? nullptr : &*(same_number - 1);
+  const EventRecord* next = same_number == events.end() ? nullptr : &*same_number;
+  if (const std::string reason = date_order_fault(
+          event.event_number, event.event_date, previous ? previous->event_number : -1,
+          previous ? previous->event_date : Date{}, next ? next->event_number : -1,
+          next ? next->event_date : Date{});
+      !reason.empty()) {
+    throw Error(reason);
   }
   return event;
 }

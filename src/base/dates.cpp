@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/error.hpp"
 #include "base/platform.hpp"
 #include "base/typed_values.hpp"
 
@@ -113,6 +114,29 @@ std::optional<Date> parse_iso_date(std::string_view raw) {
     return week_date(y, week, text[rest] - '0');
   }
   return std::nullopt;
+}
+
+void check_draw_year(Date date, std::string_view field) {
+  const int y = static_cast<int>(date.year());
+  if (y < FIRST_DRAW_YEAR || y > LAST_DRAW_YEAR) {
+    throw Error("O campo " + std::string(field) + " traz " + iso_text(date) +
+                ": informe uma data entre os anos " + std::to_string(FIRST_DRAW_YEAR) + " e " +
+                std::to_string(LAST_DRAW_YEAR) + ".");
+  }
+}
+
+std::string date_order_fault(std::int64_t number, Date date, std::int64_t previous_number,
+                             Date previous_date, std::int64_t next_number, Date next_date) {
+  const std::string head = "A data " + iso_text(date) + " do concurso " + std::to_string(number);
+  if (previous_number >= 0 && date < previous_date) {
+    return head + " é anterior à do concurso " + std::to_string(previous_number) + " (" +
+           iso_text(previous_date) + ").";
+  }
+  if (next_number >= 0 && date > next_date) {
+    return head + " é posterior à do concurso " + std::to_string(next_number) + " (" +
+           iso_text(next_date) + ").";
+  }
+  return {};
 }
 
 Date today_local() {

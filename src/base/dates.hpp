@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,20 @@ std::optional<Date> parse_calendar_date(std::string_view text);
 // (a week without a day stands for its Monday). nullopt for any other text or a date that does
 // not exist.
 std::optional<Date> parse_iso_date(std::string_view text);
+
+// Draw dates and the future date are kept within these years: a date far outside them is a typing
+// slip, and the calendar arithmetic of later actions (the day after, the lunar phase) needs room.
+inline constexpr int FIRST_DRAW_YEAR = 1900;
+inline constexpr int LAST_DRAW_YEAR = 2999;
+
+// Throws Error naming `field` when the date's year is outside FIRST_DRAW_YEAR..LAST_DRAW_YEAR.
+void check_draw_year(Date date, std::string_view field);
+
+// Why draw `number` cannot be dated `date` between its neighbours by number (`previous_number`
+// or `next_number` -1 when there is none): a draw is never dated before an earlier draw nor
+// after a later one (two draws may share a date). Empty when the order holds.
+std::string date_order_fault(std::int64_t number, Date date, std::int64_t previous_number,
+                             Date previous_date, std::int64_t next_number, Date next_date);
 
 // Today's local date.
 Date today_local();

@@ -54,6 +54,7 @@ Configuration read_configuration(const ConfigurationTexts& texts) {
   // The future date comes first: the automatic lunar phase is read from it.
   const std::optional<Date> date = parse_iso_date(trim(texts.future_date));
   if (!date) throw Error("A data futura deve estar no formato AAAA-MM-DD.");
+  check_draw_year(*date, "Data futura");
 
   // How many games are kept; more than the cap (however many digits) is the cap.
   const std::int64_t quantity = read_count(texts.result_quantity, "Quantidade final apresentada");

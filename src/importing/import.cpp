@@ -1,9 +1,12 @@
 #include "importing/import.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <unordered_map>
 
 #include "base/base_format.hpp"
+#include "base/dates.hpp"
 #include "base/error.hpp"
 #include "base/format.hpp"
 #include "base/input_file.hpp"
@@ -124,6 +127,36 @@ std::string_view binary_kind(std::string_view bytes) {
   return {};
 }
 
+// The row of the file each draw number was read from.
+std::unordered_map<std::int64_t, std::size_t> rows_of(const ImportRows& rows) {
+  std::unordered_map<std::int64_t, std::size_t> out;
+  for (const ImportedDraw& draw : rows.draws) out.emplace(draw.event.event_number, draw.row);
+  return out;
+}
+
+// A new draw dated before the draw that precedes it by number, or after the one that follows
+// it, in the base or among the new ones, is refused with the reason: it is how a date read in
+// the wrong order (11/07 for 07/11) shows when no field above 12 betrays it.
+void refuse_out_of_order(ImportPlan& plan, const std::vector<EventRecord>& events,
+                         const std::unordered_map<std::int64_t, std::size_t>& rows) {
+  std::map<std::int64_t, Date> dates;
+  for (const EventRecord& e : events) dates.emplace(e.event_number, e.event_date);
+  for (const RealEvent& e : plan.added) dates.emplace(e.event_number, e.event_date);
+  std::erase_if(plan.added, [&](const RealEvent& e) {
+    const auto at = dates.find(e.event_number);
+    const auto previous = at == dates.begin() ? dates.end() : std::prev(at);
+    const auto next = std::next(at);
+    const std::string reason = date_order_fault(
+        e.event_number, e.event_date, previous == dates.end() ? -1 : previous->first,
+        previous == dates.end() ? Date{} : previous->second, next == dates.end() ? -1 : next->first,
+        next == dates.end() ? Date{} : next->second);
+    if (reason.empty()) return false;
+    const auto row = rows.find(e.event_number);
+    plan.refused.push_back({row == rows.end() ? 0 : row->second, reason});
+    return true;
+  });
+}
+
 }  // namespace
 
 std::string_view format_name(ImportFormat format) {
@@ -241,6 +274,7 @@ ImportPlan classify_import(const ImportRows& rows, const std::vector<EventRecord
   }
   std::erase_if(plan.added,
                 [&](const RealEvent& e) { return contradicted.contains(e.event_number); });
+  refuse_out_of_order(plan, events, rows_of(rows));
   std::sort(plan.added.begin(), plan.added.end(),
             [](const RealEvent& a, const RealEvent& b) { return a.event_number < b.event_number; });
   std::stable_sort(plan.conflicts.begin(), plan.conflicts.end(),

@@ -155,13 +155,30 @@ std::optional<Date> date_of_serial(double serial, bool date_1904) {
   return date;
 }
 
-// dd/mm/aaaa, with one or two digits for the day and the month.
-std::optional<Date> brazilian_date(std::string_view text) {
+// The two fields before the year of a d/m/aaaa or m/d/aaaa date, or nullopt for another shape.
+std::optional<std::pair<int, int>> slash_fields(std::string_view text) {
+  if (const std::size_t cut = text.find_first_of(" T"); cut != std::string_view::npos) {
+    text = text.substr(0, cut);
+  }
   const std::size_t first = text.find('/');
   const std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
-  const std::string_view d = text.substr(0, first);
-  const std::string_view m = text.substr(first + 1, second - first - 1);
+  const std::string_view a = text.substr(0, first);
+  const std::string_view b = text.substr(first + 1, second - first - 1);
+  if (a.empty() || b.empty() || a.size() > 2 || b.size() > 2 || !all_digits(a) || !all_digits(b)) {
+    return std::nullopt;
+  }
+  return std::pair{std::stoi(std::string(a)), std::stoi(std::string(b))};
+}
+
+// dd/mm/aaaa (or mm/dd/aaaa), with one or two digits for the day and the month.
+std::optional<Date> brazilian_date(std::string_view text, bool month_first) {
+  const std::size_t first = text.find('/');
+  const std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  std::string_view d = text.substr(0, first);
+  std::string_view m = text.substr(first + 1, second - first - 1);
+  if (month_first) std::swap(d, m);
   const std::string_view y = text.substr(second + 1);
   if (d.size() > 2 || m.size() > 2 || y.size() != 4 || !all_digits(d) || !all_digits(m) ||
       !all_digits(y)) {
@@ -200,7 +217,7 @@ std::size_t heading_count(const std::vector<Cell>& cells) {
   return count;
 }
 
-std::optional<Date> import_date(const Cell& cell, bool date_1904) {
+std::optional<Date> import_date(const Cell& cell, bool date_1904, bool month_first) {
   std::string_view text = trim(cell.text);
   if (cell.numeric) {
     const std::optional<double> serial = numeric_value(text);
@@ -210,7 +227,7 @@ std::optional<Date> import_date(const Cell& cell, bool date_1904) {
   if (const std::size_t cut = text.find_first_of(" T"); cut != std::string_view::npos) {
     text = text.substr(0, cut);
   }
-  if (text.find('/') != std::string_view::npos) return brazilian_date(text);
+  if (text.find('/') != std::string_view::npos) return brazilian_date(text, month_first);
   return parse_calendar_date(text);
 }
 
@@ -222,7 +239,7 @@ TableReader::TableReader(ImportFormat format, bool date_1904) : date_1904_(date_
 void TableReader::add(std::size_t row, std::vector<Cell> cells) {
   if (cells.size() > MAX_COLUMNS) cells.resize(MAX_COLUMNS);
   if (layout_known_) {
-    read_row(row, cells);
+    pending_.emplace_back(row, std::move(cells));
     return;
   }
   if (heading_count(cells) >= HEADER_MIN_HEADINGS) {
@@ -259,11 +276,39 @@ void TableReader::add(std::size_t row, std::vector<Cell> cells) {
   if (pending_.size() >= HEADER_SEARCH_ROWS) decide_layout(false);
 }
 
-void TableReader::decide_layout(bool found_header) {
+void TableReader::decide_layout(bool /*found_header*/) {
   layout_known_ = true;
-  if (found_header) return;
-  for (const auto& [row, cells] : pending_) read_row(row, cells);
-  pending_.clear();
+}
+
+// The order of the day and the month, from every row's date: a first field above 12 can only
+// be a day, a second one above 12 only a day too. A file that has both is refused.
+void TableReader::decide_date_order() {
+  std::optional<std::size_t> day_first_row;
+  std::optional<std::size_t> month_first_row;
+  std::string day_first_text;
+  std::string month_first_text;
+  for (const auto& [row, cells] : pending_) {
+    const std::size_t c = columns_[1];
+    if (c >= cells.size() || cells[c].numeric) continue;
+    const std::string_view text = trim(cells[c].text);
+    const auto fields = slash_fields(text);
+    if (!fields) continue;
+    if (fields->first > 12 && !day_first_row) {
+      day_first_row = row;
+      day_first_text = text;
+    }
+    if (fields->second > 12 && !month_first_row) {
+      month_first_row = row;
+      month_first_text = text;
+    }
+  }
+  if (day_first_row && month_first_row) {
+    throw Error("As datas do arquivo misturam duas ordens: " + dezamar::quoted(day_first_text) +
+                " (linha " + std::to_string(*day_first_row) + ") traz o dia primeiro, " +
+                dezamar::quoted(month_first_text) + " (linha " + std::to_string(*month_first_row) +
+                ") traz o mês primeiro.");
+  }
+  month_first_ = month_first_row.has_value();
 }
 
 void TableReader::read_row(std::size_t row, const std::vector<Cell>& cells) {
@@ -289,7 +334,7 @@ void TableReader::read_row(std::size_t row, const std::vector<Cell>& cells) {
         {row, "O número do concurso " + quoted(trim(cell(0).text)) + " não é um número inteiro."});
     return;
   }
-  const std::optional<Date> date = import_date(cell(1), date_1904_);
+  const std::optional<Date> date = import_date(cell(1), date_1904_, month_first_);
   if (!date) {
     rows_.refused.push_back({row, "Não foi possível ler " + quoted(trim(cell(1).text)) +
                                       " como data (dd/mm/aaaa ou AAAA-MM-DD)."});
@@ -318,6 +363,9 @@ void TableReader::read_row(std::size_t row, const std::vector<Cell>& cells) {
 
 ImportRows TableReader::finish() {
   if (!layout_known_) decide_layout(false);
+  decide_date_order();
+  for (const auto& [row, cells] : pending_) read_row(row, cells);
+  pending_.clear();
   if (rows_.draws.empty()) {
     std::string message = "Nenhum concurso foi encontrado no arquivo (" +
                           std::string(format_name(rows_.format)) + ").";

@@ -46,17 +46,19 @@ class TableReader {
 
  private:
   void decide_layout(bool found_header);
+  void decide_date_order();
   void read_row(std::size_t row, const std::vector<Cell>& cells);
 
   ImportRows rows_;
   bool date_1904_ = false;
   bool layout_known_ = false;
+  bool month_first_ = false;  // the file's dates read mm/dd/aaaa
   std::array<std::size_t, ROLE_COUNT> columns_{};
-  std::vector<std::pair<std::size_t, std::vector<Cell>>> pending_;  // rows before the layout
+  std::vector<std::pair<std::size_t, std::vector<Cell>>> pending_;  // rows not read yet
 };
 
-// A date cell: a spreadsheet serial (numeric), dd/mm/aaaa or AAAA-MM-DD (a time after it is
-// ignored). nullopt when it names no date.
-std::optional<Date> import_date(const Cell& cell, bool date_1904);
+// A date cell: a spreadsheet serial (numeric), dd/mm/aaaa (mm/dd/aaaa when `month_first`) or
+// AAAA-MM-DD (a time after it is ignored). nullopt when it names no date.
+std::optional<Date> import_date(const Cell& cell, bool date_1904, bool month_first = false);
 
 }  // namespace dezamar

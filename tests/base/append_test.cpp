@@ -61,17 +61,17 @@ TEST(ValidateRealEvent, ChecksAndMessagesInOrder) {
 
 TEST(ValidateRealEvent, AcceptedForms) {
   const std::vector<EventRecord> events = parse_event_text(BASE);
-  const RealEvent a = validate(" 3001.0 ", " 20240105 ",
+  const RealEvent a = validate(" 3001.0 ", " 20240205 ",
                                "1,2,3,4,5,6,7,8,9,10,11,12,"
                                "13,14,15",
                                events);
   EXPECT_EQ(a.event_number, 3001);
-  EXPECT_EQ(a.event_date, (Date{year{2024}, month{1}, day{5}}));
+  EXPECT_EQ(a.event_date, (Date{year{2024}, month{2}, day{5}}));
   EXPECT_EQ(a.numbers, (Combination{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
   // A missing old draw below the last number, and a week date.
-  const RealEvent b = validate("0", "2024-W01-5", "15 14 13 12 11 10 9 8 7 6 5 4 3 2 1", events);
+  const RealEvent b = validate("0", "2003-W01-5", "15 14 13 12 11 10 9 8 7 6 5 4 3 2 1", events);
   EXPECT_EQ(b.event_number, 0);
-  EXPECT_EQ(b.event_date, (Date{year{2024}, month{1}, day{5}}));
+  EXPECT_EQ(b.event_date, (Date{year{2003}, month{1}, day{3}}));
 }
 
 TEST_F(AppendTest, AddsALineBreakOnlyWhenTheFileLacksOneAndKeepsTheFilesOwn) {
@@ -170,6 +170,35 @@ TEST_F(AppendTest, AddValidatesUnderTheLockAgainstTheBaseOnDisk) {
   EXPECT_EQ(error_of([&] { add_real_event(path_, "4", "2024-01-06", NEW_NUMBERS); }),
             "Esse conjunto de 15 dezenas já existe na base.");
   EXPECT_EQ(read(), std::string(BASE) + NEW_LINE);
+}
+
+// The form's date stands between the dates of the draws before and after it, within the years
+// that later actions can reckon with; nothing is written otherwise.
+TEST_F(AppendTest, ADateOutOfOrderOrOfAnImpossibleYearIsRefused) {
+  write(BASE);
+  const struct {
+    const char* number;
+    const char* date;
+    const char* message;
+  } cases[] = {
+      {"3", "2003-10-05",
+       "A data 2003-10-05 do concurso 3 é anterior à do concurso 2 (2003-10-06)."},
+      {"3", "2024-02-01",
+       "A data 2024-02-01 do concurso 3 é posterior à do concurso 5 (2024-01-27)."},
+      {"6", "2024-01-26",
+       "A data 2024-01-26 do concurso 6 é anterior à do concurso 5 (2024-01-27)."},
+      {"6", "0001-01-01",
+       "O campo Data traz 0001-01-01: informe uma data entre os anos 1900 e 2999."},
+      {"6", "9999-12-31",
+       "O campo Data traz 9999-12-31: informe uma data entre os anos 1900 e 2999."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + " " + c.date);
+    EXPECT_EQ(error_of([&] { add_real_event(path_, c.number, c.date, NEW_NUMBERS); }), c.message);
+  }
+  EXPECT_EQ(read(), BASE);
+  // The date of a neighbour is allowed: two draws may share a date.
+  EXPECT_EQ(add_real_event(path_, "3", "2003-10-06", NEW_NUMBERS).event_number, 3);
 }
 
 // Another writer holds the base: the add waits for it, and gives up after the timeout with

@@ -368,11 +368,11 @@ TEST_F(Cli, AddAppendsTheLineAndReReadsTheBase) {
 
   // A missing old draw below the last number takes its place; no blank line comes before it.
   const Outcome second = run(
-      {"add", base.string(), "5", "2024-W02-1", "25 24 23 22 21 20 19 18 17 16 15 14 13 12 11"});
+      {"add", base.string(), "5", "2024-W01-1", "25 24 23 22 21 20 19 18 17 16 15 14 13 12 11"});
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(test::read_text(base),
             before + eol + line7 +
-                "5: \"2024-01-08\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25)," + eol);
+                "5: \"2024-01-01\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25)," + eol);
   EXPECT_NE(run({"stats", base.string()}).out.find("5 eventos • último concurso 7"),
             std::string::npos);
 }

@@ -360,7 +360,7 @@ TEST(ClassifyImport, PresentConflictingRefusedAndNewRows) {
       draw(8, 9, ymd(2024, 1, 9), ONE_TO_15),       // repeats row 2 of the file
       draw(9, 9, ymd(2024, 1, 10), ONE_TO_15),      // contradicts row 2 of the file
       draw(10, 10, ymd(2024, 1, 10), ONE_TO_15),    // the set of row 2 under a new number
-      draw(11, 3, ymd(2024, 1, 3), other),          // new
+      draw(11, 3, ymd(2003, 10, 13), other),        // new
   };
   const ImportPlan plan = classify_import(rows, events);
   // Of two rows of the file that contradict each other, neither goes in: both are conflicts.
@@ -402,7 +402,7 @@ class ImportWrite : public ::testing::Test {
 
   ImportRows csv_rows() const {
     return read_import_rows(
-        csv_line("3;2024-01-03", ONE_TO_15) + "\n" +
+        csv_line("3;2003-10-13", ONE_TO_15) + "\n" +
         csv_line("2;06/10/2003", {1, 4, 5, 6, 7, 9, 11, 12, 13, 15, 16, 19, 20, 23, 24}) + "\n" +
         csv_line("7;2024-01-07", ELEVEN_TO_25) + "\n");
   }
@@ -418,7 +418,7 @@ TEST_F(ImportWrite, NewDrawsGoInOneAppendAndASecondImportAddsNothing) {
   EXPECT_EQ(plan.already_present, 1u);
   const std::string after = base_text();
   EXPECT_EQ(after, std::string(BASE) +
-                       "3: \"2024-01-03\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
+                       "3: \"2003-10-13\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
                        "7: \"2024-01-07\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25),\n");
   EXPECT_EQ(load_events(base_).size(), 5u);
 
@@ -441,6 +441,68 @@ TEST_F(ImportWrite, AnAppendThatFailsPartWayLeavesTheBaseAsItWas) {
   EXPECT_NE(message.find(base_.string()), std::string::npos) << message;
   EXPECT_NE(message.find("\nNenhum concurso foi incluído."), std::string::npos) << message;
   EXPECT_EQ(base_text(), before);
+}
+
+// The order of the day and the month comes from every row of the file: one day above 12
+// anywhere decides it, and a file with both orders is refused.
+TEST_F(ImportWrite, TheDateOrderIsToldFromAllTheRows) {
+  const std::string later = "\n" + csv_line("8;20/11/2003", ELEVEN_TO_25) + "\n";
+  const std::string month_later = "\n" + csv_line("8;11/20/2003", ELEVEN_TO_25) + "\n";
+  const struct {
+    const char* name;
+    std::string csv;
+    Date first;
+  } cases[] = {
+      {"day first", csv_line("7;10/11/2003", ONE_TO_15) + later, ymd(2003, 11, 10)},
+      {"month first", csv_line("7;11/10/2003", ONE_TO_15) + month_later, ymd(2003, 11, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportRows rows = read_import_file(dir_.write("resultados.csv", c.csv));
+    ASSERT_EQ(rows.draws.size(), 2u);
+    EXPECT_EQ(rows.draws[0].event.event_date, c.first);
+    EXPECT_EQ(rows.draws[1].event.event_date, ymd(2003, 11, 20));
+  }
+  const std::string mixed = csv_line("7;13/11/2003", ONE_TO_15) + month_later;
+  const std::string message =
+      test::error_text([&] { read_import_file(dir_.write("resultados.csv", mixed)); });
+  EXPECT_NE(message.find("As datas do arquivo misturam duas ordens: \"13/11/2003\" (linha 1) "
+                         "traz o dia primeiro, \"11/20/2003\" (linha 2) traz o mês primeiro."),
+            std::string::npos)
+      << message;
+}
+
+// A date read in the wrong order shows against its neighbours: such a draw is refused with the
+// reason and the base keeps its bytes; two draws may share a date.
+TEST_F(ImportWrite, ADrawDatedOutOfOrderIsRefused) {
+  const std::string before = base_text();
+  const std::string csv = csv_line("7;11/07/2003", ONE_TO_15) + "\n" +     // July, before draw 6
+                          csv_line("3;2003-10-21", ELEVEN_TO_25) + "\n" +  // after draw 4
+                          csv_line("5;0001-10-25", ELEVEN_TO_25) + "\n" +
+                          csv_line("8;9999-01-01", ELEVEN_TO_25) + "\n";
+  const ImportPlan plan = append_import(base_, read_import_file(dir_.write("r.csv", csv)));
+  EXPECT_TRUE(plan.added.empty());
+  ASSERT_EQ(plan.refused.size(), 4u);
+  EXPECT_EQ(plan.refused[0].reason,
+            "A data 2003-07-11 do concurso 7 é anterior à do concurso 6 (2003-11-03).");
+  EXPECT_EQ(plan.refused[1].reason,
+            "A data 2003-10-21 do concurso 3 é posterior à do concurso 4 (2003-10-20).");
+  EXPECT_EQ(plan.refused[2].reason,
+            "O campo Data traz 0001-10-25: informe uma data entre os anos 1900 e 2999.");
+  EXPECT_EQ(plan.refused[3].reason,
+            "O campo Data traz 9999-01-01: informe uma data entre os anos 1900 e 2999.");
+  EXPECT_EQ(base_text(), before);
+
+  // Among the new rows too: 9 cannot come before 8 of the same file.
+  const std::string file_order =
+      csv_line("8;2003-11-03", ONE_TO_15) + "\n" +  // 6's date
+      csv_line("9;2003-11-10", ELEVEN_TO_25) + "\n" +
+      csv_line("10;2003-11-05", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}) + "\n";
+  const ImportPlan second = append_import(base_, read_import_file(dir_.write("r.csv", file_order)));
+  ASSERT_EQ(second.added.size(), 1u);
+  EXPECT_EQ(second.added[0].event_number, 8);
+  EXPECT_EQ(second.refused.size(), 2u);
+  EXPECT_EQ(base_text(), before + "\n8: \"2003-11-03\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n");
 }
 
 }  // namespace

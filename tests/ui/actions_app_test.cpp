@@ -215,19 +215,19 @@ class ActionsAppTest : public QObject {
     QCOMPARE(form->number_entry()->text(), QString("3823"));
     QCOMPARE(form->date_entry()->text(), QString("2026-11-06"));
     form->date_entry()->clear();
-    QTest::keyClicks(form->date_entry(), "20240105");
+    QTest::keyClicks(form->date_entry(), "20261106");
     QTest::keyClicks(form->numbers_entry(), "01 02 03 04 05 06 07 08 09 10 11 12 13 14 16");
     QTest::mouseClick(form->add_button(), Qt::LeftButton);
 
     const QByteArray text = read_all(w.base);
     QVERIFY(
         text.endsWith("(1,2,6,7,9,10,12,13,15,17,18,20,21,24,25),\n"
-                      "3823: \"2024-01-05\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,16),\n"));
+                      "3823: \"2026-11-06\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,16),\n"));
     QCOMPARE(widget<QLabel>(*w.app, "update_status")->text(),
              QString("Evento 3823 incluído. Base recarregada."));
     QCOMPARE(stats_of(*w.app)->events.back().event_number, 3823);
     QCOMPARE(form->number_entry()->text(), QString("3824"));
-    QCOMPARE(form->date_entry()->text(), QString("2024-01-06"));
+    QCOMPARE(form->date_entry()->text(), QString("2026-11-07"));
     QCOMPARE(form->numbers_entry()->text(), QString());
     const auto calls = w.fixture.dialogs->calls;
     QCOMPARE(calls.size(), 1);
