@@ -631,6 +631,8 @@ TEST_F(Cli, GenerateOptionsReachTheConfiguration) {
 TEST_F(Cli, GenerateRefusesBadValuesWithTheTabsMessages) {
   const Refusal cases[] = {
       {{"--date", "2024-13-01"}, "A data futura deve estar no formato AAAA-MM-DD.\n"},
+      {{"--date", "9999-01-01"},
+       "O campo Data futura traz 9999-01-01: informe uma data entre os anos 1900 e 2999.\n"},
       {{"--quantity", "0"}, "A quantidade final deve ser maior que zero.\n"},
       {{"--quantity", "0", "--forces", ""}, "A quantidade final deve ser maior que zero.\n"},
       {{"--forces", ""}, "Selecione pelo menos uma força global.\n"},
