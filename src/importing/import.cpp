@@ -187,7 +187,20 @@ ImportRows read_import_rows(std::string_view bytes) {
   if (may_hold_base_record(bytes)) {
     const std::string base_text = decode_base_text(bytes);
     const std::vector<EventRecord> records = parse_event_text(base_text);
-    if (!records.empty()) return base_rows(base_text, records);
+    if (!records.empty()) {
+      // The format is told from the whole file: a CSV that holds one line of the base grammar
+      // is no base, and a file that holds both is refused rather than half read.
+      ImportRows table;
+      try {
+        table = read_text_table(decode_import_text(bytes));
+      } catch (const Error&) {
+        return base_rows(base_text, records);
+      }
+      ImportRows base = base_rows(base_text, records);
+      throw Error("O arquivo mistura linhas da base TXT (linha " +
+                  std::to_string(base.draws.front().row) + ") e linhas de CSV (linha " +
+                  std::to_string(table.draws.front().row) + "): separe-as em dois arquivos.");
+    }
   }
   return read_text_table(decode_import_text(bytes));
 }

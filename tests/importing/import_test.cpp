@@ -300,6 +300,21 @@ TEST(BaseFile, AnotherBaseIsReadAsTheLoaderReadsIt) {
   EXPECT_EQ(rows.draws[1].row, 4u);
 }
 
+// A CSV with one line of the base grammar is neither read as a base (its rows ignored) nor as
+// a CSV (the line lost): the file is refused, naming a line of each kind.
+TEST(BaseFile, AFileThatMixesBaseLinesAndCsvRowsIsRefused) {
+  test::TempDir dir;
+  const std::string csv = csv_line("7;2003-11-10", ONE_TO_15) + "\n" +
+                          "8: \"2003-11-17\" (11,12,13,14,15,16,17,18,19,20,21,22,23,24,25),\n" +
+                          csv_line("9;2003-11-24", ELEVEN_TO_25) + "\n";
+  const std::string message =
+      test::error_text([&] { read_import_file(dir.write("resultados.csv", csv)); });
+  EXPECT_NE(message.find("O arquivo mistura linhas da base TXT (linha 2) e linhas de CSV (linha "
+                         "1): separe-as em dois arquivos."),
+            std::string::npos)
+      << message;
+}
+
 TEST(ReadImportRows, FilesThatHoldNoDrawAreRefusedWithTheReason) {
   std::mt19937 random(7);
   std::string junk(1 << 20, '\0');
