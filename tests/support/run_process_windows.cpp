@@ -53,8 +53,16 @@ Process start_process(const std::vector<std::string>& argv, const std::filesyste
   startup.hStdOutput = out_file;
   startup.hStdError = err_file;
   PROCESS_INFORMATION process{};
-  const bool started = ::CreateProcessW(wide(argv[0]).c_str(), line.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, nullptr, &startup, &process);
+  // Under Wine on a busy machine a start now and then fails and succeeds a moment later: a
+  // few tries keep such a hiccup from failing a test that is not about starting programs.
+  const std::wstring program = wide(argv[0]);
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) ::Sleep(200);
+    std::wstring attempt_line = line;
+    started = ::CreateProcessW(program.c_str(), attempt_line.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, nullptr, &startup, &process);
+  }
   ::CloseHandle(out_file);
   ::CloseHandle(err_file);
   if (!started) return Process{};
