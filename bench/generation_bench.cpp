@@ -163,10 +163,8 @@ BENCHMARK(BM_generation_million_draws)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The live count of the configuration tab: the whole run for its counters alone, at the
-// sample base's defaults, on one thread and on every core.
-void BM_live_count(benchmark::State& state) {
-  const Configuration configuration = default_configuration(9, 50, sample_stats());
+// The live count of one configuration on the benchmark's thread count, with its counters.
+void measure_live_count(benchmark::State& state, const Configuration& configuration) {
   std::optional<GenerationMetadata> counted;
   for (auto _ : state) {
     counted = count_approved(configuration, sample_stats(), nullptr,
@@ -175,6 +173,12 @@ void BM_live_count(benchmark::State& state) {
   }
   state.counters["examined"] = static_cast<double>(counted->examined);
   state.counters["approved"] = static_cast<double>(counted->approved);
+}
+
+// The live count of the configuration tab: the whole run for its counters alone, at the
+// sample base's defaults, on one thread and on every core.
+void BM_live_count(benchmark::State& state) {
+  measure_live_count(state, default_configuration(9, 50, sample_stats()));
 }
 BENCHMARK(BM_live_count)
     ->ArgNames({"threads"})
@@ -217,15 +221,7 @@ BENCHMARK(BM_generation_whole_game)
 
 // The live count over the whole game ("Repetidas: Livre" and "Ímpares: Livre").
 void BM_live_count_whole_game(benchmark::State& state) {
-  const Configuration configuration = whole_game_configuration(true, 50);
-  std::optional<GenerationMetadata> counted;
-  for (auto _ : state) {
-    counted = count_approved(configuration, sample_stats(), nullptr,
-                             static_cast<unsigned>(state.range(0)));
-    benchmark::DoNotOptimize(counted);
-  }
-  state.counters["examined"] = static_cast<double>(counted->examined);
-  state.counters["approved"] = static_cast<double>(counted->approved);
+  measure_live_count(state, whole_game_configuration(true, 50));
 }
 BENCHMARK(BM_live_count_whole_game)
     ->ArgNames({"threads"})
