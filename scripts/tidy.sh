@@ -21,5 +21,6 @@ if (($#)); then
 else
   pattern="^$(pwd)/(src|tests|bench|fuzz)/(?!.*_autogen/).*\.cpp$"
 fi
-run-clang-tidy -quiet -p "$build" -j "$jobs" "$pattern" 2>&1 |
+# -Wno-restrict quiets GCC 12 and is unknown to clang: clang-tidy is told to let it pass.
+run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p "$build" -j "$jobs" "$pattern" 2>&1 |
   { grep -Ev '^[0-9]+ warnings? generated\.$' || true; }
