@@ -56,7 +56,6 @@ struct RunSetup {
   // Every step off and no lunar score: every index, lunar score, lunar occurrence and first
   // step is 0, and the numbers alone rank the games, with no score to compute.
   bool numbers_alone_rank = false;
-  double margin = FAST_PATH_MARGIN;  // infinite when every game takes the exact path
 };
 
 // An approved game known by its estimated index and its two parts.
@@ -244,10 +243,10 @@ void cut_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
   for (std::size_t i = 0; i < pending.size(); ++i) estimates[i] = pending[i].quick_index;
   const auto nth = estimates.begin() + static_cast<std::ptrdiff_t>(run.quantity - 1);
   std::nth_element(estimates.begin(), nth, estimates.end(), std::greater<>());
-  share.pending_floor = std::max(share.pending_floor, *nth - run.margin);
+  share.pending_floor = std::max(share.pending_floor, *nth - FAST_PATH_MARGIN);
   shared.raise_floor(share.pending_floor);
   std::erase_if(pending, [&](const PendingGame& game) {
-    return game.quick_index + run.margin < share.pending_floor;
+    return game.quick_index + FAST_PATH_MARGIN < share.pending_floor;
   });
   if (pending.size() > run.quantity + run.quantity / 2) settle_pending(run, share, shared);
 }
@@ -384,7 +383,7 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
       std::max({shared.floor_index.load(std::memory_order_relaxed), share.pending_floor,
                 share.kept.has_floor() ? share.kept.floor_index()
                                        : -std::numeric_limits<double>::infinity()});
-  const double margin = run.margin;
+  const double margin = FAST_PATH_MARGIN;
   const double* const quick_of = w.final_index.data();
   auto offer_pending = [&](int choice, double quick_index) {
     if (share.pending.empty())
@@ -582,9 +581,8 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
         .quantity =
             static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)),
         .lunar_filter = configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER,
-        .numbers_alone_rank = !options.exact_only && !steps.first && !steps.second &&
-                              !steps.third && !context.lunar_active,
-        .margin = options.exact_only ? std::numeric_limits<double>::infinity() : FAST_PATH_MARGIN,
+        .numbers_alone_rank =
+            !steps.first && !steps.second && !steps.third && !context.lunar_active,
     });
     most_parts = std::max(most_parts, stages[r]->kept_parts.size());
   }

@@ -195,7 +195,7 @@ TEST(FilteredRun, TheWholeGameExaminesEveryGame) {
 }
 
 // With ranges of counts each game is scored with its own counts: the ranked list is the
-// reference's, bit for bit, on the fast and the exact paths.
+// reference's, bit for bit (the estimates choose the kept games, the exact path scores them).
 TEST(FilteredRun, RankedGamesAreTheReferenceScoresOfTheApprovedOnes) {
   const Stats& stats = sample();
   ConfigurationTexts texts = open_texts();
@@ -226,18 +226,13 @@ TEST(FilteredRun, RankedGamesAreTheReferenceScoresOfTheApprovedOnes) {
   std::sort(expected.begin(), expected.end(), reference::ranks_above);
   ASSERT_GT(expected.size(), 1000u);
 
-  for (bool exact_only : {false, true}) {
-    SCOPED_TRACE(exact_only);
-    Configuration kept = c;
-    kept.result_quantity = 200;
-    RunOptions options;
-    options.exact_only = exact_only;
-    const GenerationResult result = run_generation(kept, stats, options);
-    EXPECT_EQ(result.metadata.approved, static_cast<std::int64_t>(expected.size()));
-    ASSERT_EQ(result.records.size(), 200u);
-    for (std::size_t i = 0; i < 200; ++i)
-      ASSERT_TRUE(reference::same_bits(result.records[i], expected[i])) << "rank " << i + 1;
-  }
+  Configuration kept = c;
+  kept.result_quantity = 200;
+  const GenerationResult result = run_generation(kept, stats);
+  EXPECT_EQ(result.metadata.approved, static_cast<std::int64_t>(expected.size()));
+  ASSERT_EQ(result.records.size(), 200u);
+  for (std::size_t i = 0; i < 200; ++i)
+    ASSERT_TRUE(reference::same_bits(result.records[i], expected[i])) << "rank " << i + 1;
 }
 
 // The probe names the filter of the numbers that drops it.

@@ -12,16 +12,16 @@
 #include <atomic>
 #include <future>
 
-#include "app_test_support.hpp"
 #include "base/base_file.hpp"
 #include "base/error.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
+#include "support/app.hpp"
 #include "ui/results/generation_bar.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "app_test_support.hpp"
 #include "base/error.hpp"
+#include "support/app.hpp"
 #include "ui/startup.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/keyboard.hpp"
@@ -23,7 +23,7 @@
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

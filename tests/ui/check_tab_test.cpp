@@ -9,17 +9,17 @@
 #include <QClipboard>
 #include <QTemporaryDir>
 
-#include "actions_support.hpp"
 #include "analysis/bets.hpp"
 #include "base/base_file.hpp"
 #include "checking/check.hpp"
 #include "support/files.hpp"
+#include "support/host.hpp"
 #include "ui/checking/check_tab.hpp"
 #include "ui/checking/odds_dialog.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 

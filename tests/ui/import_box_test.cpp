@@ -6,14 +6,14 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "actions_support.hpp"
 #include "base/event.hpp"
+#include "support/host.hpp"
 #include "ui/update/import_box.hpp"
 #include "ui/update/import_preview.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 

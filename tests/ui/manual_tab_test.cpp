@@ -6,12 +6,12 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 
-#include "actions_support.hpp"
+#include "support/host.hpp"
 #include "ui/manual/manual_tab.hpp"
 #include "ui/update/update_form.hpp"
 
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 class ManualTabTest : public QObject {
   Q_OBJECT

@@ -10,17 +10,17 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "actions_support.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
+#include "support/host.hpp"
 #include "ui/results/details_window.hpp"
 #include "ui/results/results_tab.hpp"
 #include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
-using dezamar::ui::test::open_details_windows;
+using namespace dezamar::test;
+using dezamar::test::open_details_windows;
 
 namespace {
 
@@ -380,14 +380,14 @@ class ResultsTabTest : public QObject {
       QPageLayout offered;
       host.dialogs.printer_answer = [&](QPrinter& printer) {
         offered = printer.pageLayout();
-        return ui::test::print_to_pdf(pdf)(printer);
+        return test::print_to_pdf(pdf)(printer);
       };
       tab.print_results();
       QCOMPARE(offered.pageSize().id(), QPageSize::A4);
       QCOMPARE(offered.orientation(), QPageLayout::Portrait);
-      const QByteArray bytes = ui::test::read_all(pdf);
+      const QByteArray bytes = test::read_all(pdf);
       QVERIFY(bytes.startsWith("%PDF"));
-      QCOMPARE(ui::test::pdf_page_count(bytes), c.pages);
+      QCOMPARE(test::pdf_page_count(bytes), c.pages);
       QCOMPARE(host.statuses.last(), QString("%1 %2 enviados para impressão em %3 %4.")
                                          .arg(c.games)
                                          .arg(c.games == 1 ? "jogo" : "jogos")

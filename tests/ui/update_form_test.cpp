@@ -3,12 +3,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "actions_support.hpp"
+#include "support/host.hpp"
 #include "ui/update/update_form.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 

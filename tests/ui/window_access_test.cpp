@@ -20,8 +20,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app_test_support.hpp"
 #include "generation/manual.hpp"
+#include "support/app.hpp"
 #include "ui/manual/manual_tab.hpp"
 #include "ui/results/details_window.hpp"
 #include "ui/results/generation_bar.hpp"
@@ -32,7 +32,7 @@
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

@@ -21,23 +21,20 @@
 #include "ui/session/base_controller.hpp"
 #include "ui/widgets/holders.hpp"
 
-namespace dezamar::ui::testing {
-
-using dezamar::test::read_text;
-using dezamar::test::write_text;
+namespace dezamar::test {
 
 // The window's side of a tab: its boxes and dialogs recorded, its status line, and a real
 // BaseController over the base file `base_path`, counting its reads.
-class FakeHost : public ActionHost {
+class FakeHost : public ui::ActionHost {
  public:
   explicit FakeHost(QString base_path = {})
-      : base(*this, SettingsStore(settings_dir.path(), settings_dir.path()), base_path) {
-    QObject::connect(&base, &BaseController::history_loaded, [this](const LoadedBase& loaded) {
-      ++(loaded.before_action ? rereads : loads);
-    });
-    QObject::connect(&base, &BaseController::load_failed, [this] { ++loads; });
+      : base(*this, ui::SettingsStore(settings_dir.path(), settings_dir.path()), base_path) {
+    QObject::connect(
+        &base, &ui::BaseController::history_loaded,
+        [this](const ui::LoadedBase& loaded) { ++(loaded.before_action ? rereads : loads); });
+    QObject::connect(&base, &ui::BaseController::load_failed, [this] { ++loads; });
     // A full load asked to fail reads a file that is not there.
-    QObject::connect(&base, &BaseController::about_to_read, [this] {
+    QObject::connect(&base, &ui::BaseController::about_to_read, [this] {
       if (!fail_next_load) return;
       fail_next_load = false;
       base.path_var()->set(settings_dir.filePath("ausente.txt"));
@@ -74,15 +71,15 @@ class FakeHost : public ActionHost {
   }
 
   QTemporaryDir settings_dir;
-  BaseController base;
+  ui::BaseController base;
   QStringList proposed_names;
   // The re-reads before an action and the full loads (failed ones too).
   int rereads = 0;
   int loads = 0;
   bool fail_next_load = false;
   // The error and information boxes, in order.
-  ui::test::RecordingDialogs dialogs;
-  QVector<ui::test::RecordingDialogs::Call>& boxes = dialogs.calls;
+  test::RecordingDialogs dialogs;
+  QVector<test::RecordingDialogs::Call>& boxes = dialogs.calls;
   QStringList save_dialogs;
   QStringList save_answers;
   // Every text of the status line, in order.
@@ -107,4 +104,4 @@ struct BaseCopy {
   std::filesystem::path path;
 };
 
-}  // namespace dezamar::ui::testing
+}  // namespace dezamar::test
