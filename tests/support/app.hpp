@@ -24,6 +24,7 @@
 #include "ui/session/background_task.hpp"
 #include "ui/session/base_controller.hpp"
 #include "ui/session/job_engines.hpp"
+#include "ui/session/window_host.hpp"
 #include "ui/update/update_form.hpp"
 #include "ui/validation/validation_tab.hpp"
 #include "ui/widgets/free_spin_box.hpp"
@@ -64,6 +65,10 @@ inline std::vector<EventRecord> small_history(int count, std::uint32_t seed = 7)
 // The parts of a window, found as a user finds them: by their names.
 inline ui::BaseController& base_of(const ui::App& app) {
   return *widget<ui::BaseController>(app, "base_controller");
+}
+// The window's dialogs and status line.
+inline ui::WindowHost& host_of(const ui::App& app) {
+  return *widget<ui::WindowHost>(app, "window_host");
 }
 inline ui::ConfigurationTab& configuration(const ui::App& app) {
   return *widget<ui::ConfigurationTab>(app, "configuration_tab");
@@ -152,15 +157,17 @@ struct Fixture {
     write_all(settings_file(), QByteArray("{\n  \"base_path\": \"") + base_path.toUtf8() + "\"\n}");
   }
 
+  // With `timers`, the start-up load and the watch run as in the program.
   std::unique_ptr<ui::App> make_app(bool timers = false, ui::WatchIntervals intervals = {}) const {
     ui::AppOptions options;
     options.app_dir = app_dir;
     options.user_config_dir = user_dir;
     options.default_base = path("Desktop/history_15of25.txt");
     options.dialogs = dialogs;
-    options.start_timers = timers;
     options.intervals = intervals;
-    return std::make_unique<ui::App>(options);
+    auto app = std::make_unique<ui::App>(options);
+    if (timers) app->start();
+    return app;
   }
 };
 

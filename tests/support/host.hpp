@@ -1,9 +1,10 @@
 #pragma once
 
-// The window's side of a tab for the tabs' own tests: a real BaseController, the boxes recorded and
-// the save dialog answered from a queue.
+// The window's side of a tab for the tabs' own tests: the window's own host over answered
+// dialogs, and a real BaseController.
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -17,18 +18,50 @@
 #include "base/platform.hpp"
 #include "support/files.hpp"
 #include "support/window.hpp"
-#include "ui/session/action_host.hpp"
 #include "ui/session/base_controller.hpp"
+#include "ui/session/window_host.hpp"
 #include "ui/widgets/holders.hpp"
 
 namespace dezamar::test {
 
-// The window's side of a tab: its boxes and dialogs recorded, its status line, and a real
-// BaseController over the base file `base_path`, counting its reads.
-class FakeHost : public ui::ActionHost {
+// The window's side of a tab tested on its own: the window's real host over answered dialogs,
+// with every text of its status line kept, and a real BaseController over the base file
+// `base_path`, counting its reads.
+class TabHost : public ui::WindowHost {
  public:
-  explicit FakeHost(QString base_path = {})
-      : base(*this, ui::SettingsStore(settings_dir.path(), settings_dir.path()), base_path) {
+  explicit TabHost(QString base_path = {})
+      : TabHost(std::make_shared<RecordingDialogs>(), std::move(base_path)) {}
+
+  // The calls of the dialogs but the save dialogs: the boxes and the open dialogs, in order.
+  QVector<RecordingDialogs::Call> boxes() const {
+    QVector<RecordingDialogs::Call> calls;
+    for (const RecordingDialogs::Call& call : dialogs.calls)
+      if (call.kind != "save_file") calls.append(call);
+    return calls;
+  }
+  // Each save dialog as "title|filters|suffix", in order.
+  QStringList save_dialogs() const {
+    QStringList texts;
+    for (const RecordingDialogs::Call& call : dialogs.of_kind("save_file"))
+      texts.append(call.title + "|" + call.text + "|" + call.default_suffix);
+    return texts;
+  }
+  // The file name each save dialog proposed.
+  QStringList proposed_names() const {
+    QStringList names;
+    for (const RecordingDialogs::Call& call : dialogs.of_kind("save_file"))
+      names.append(QFileInfo(call.folder).fileName());
+    return names;
+  }
+
+ private:
+  TabHost(std::shared_ptr<RecordingDialogs> recording, QString base_path)
+      : ui::WindowHost(nullptr, recording, [this] { return base.session().base_path(); }),
+        base(*this, ui::SettingsStore(settings_dir.path(), settings_dir.path()), base_path),
+        dialogs(*recording),
+        recording_(std::move(recording)) {
+    QObject::connect(status_var(), &ui::TextVar::changed,
+                     [this](const QString& text) { statuses.append(text); });
     QObject::connect(
         &base, &ui::BaseController::history_loaded,
         [this](const ui::LoadedBase& loaded) { ++(loaded.before_action ? rereads : loads); });
@@ -41,49 +74,21 @@ class FakeHost : public ui::ActionHost {
     });
   }
 
-  void show_error(const QString& title, const QString& text) override {
-    dialogs.error(nullptr, title, text);
-  }
-  void show_information(const QString& title, const QString& text) override {
-    dialogs.information(nullptr, title, text);
-  }
-  QString ask_save_file_name(FilePurpose, const QString& title, const QString& filters,
-                             const QString& default_suffix, const QString& proposed) override {
-    save_dialogs.append(title + "|" + filters + "|" + default_suffix);
-    proposed_names.append(proposed);
-    return save_answers.isEmpty() ? QString() : save_answers.takeFirst();
-  }
-  QString ask_open_file_name(FilePurpose, const QString& title, const QString& filters) override {
-    return dialogs.open_file(nullptr, title, {}, filters);
-  }
-  QString ask_open_file_in(const QString& folder, const QString& title,
-                           const QString& filters) override {
-    return dialogs.open_file(nullptr, title, folder, filters);
-  }
-  int run_dialog(QDialog& dialog) override { return dialogs.run_dialog(dialog); }
-  bool choose_printer(QPrinter& printer) override {
-    return dialogs.choose_printer(nullptr, printer);
-  }
-  void set_status(const QString& text) override { statuses.append(text); }
-  QString status() const override { return statuses.isEmpty() ? QString() : statuses.back(); }
-  std::filesystem::path loaded_base() const override {
-    return dezamar::platform::path_of(base.session().base_path().toStdString());
-  }
-
+ public:
   QTemporaryDir settings_dir;
   ui::BaseController base;
-  QStringList proposed_names;
   // The re-reads before an action and the full loads (failed ones too).
   int rereads = 0;
   int loads = 0;
   bool fail_next_load = false;
-  // The error and information boxes, in order.
-  test::RecordingDialogs dialogs;
-  QVector<test::RecordingDialogs::Call>& boxes = dialogs.calls;
-  QStringList save_dialogs;
-  QStringList save_answers;
-  // Every text of the status line, in order.
+  // Every box and file dialog, and the answers of the file dialogs.
+  RecordingDialogs& dialogs;
+  QStringList& save_answers = dialogs.answers;
+  // Every text the status line took, in order.
   QStringList statuses;
+
+ private:
+  std::shared_ptr<RecordingDialogs> recording_;
 };
 
 // A small base of three draws, 2, 4 and 6.

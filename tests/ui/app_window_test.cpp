@@ -325,7 +325,7 @@ void AppWindowTest::watch_stays_silent() {
   const auto stats = stats_of(*app);
   const QByteArray bytes = read_all(base);
   const QString quiet = "nada mudou";
-  app->set_status(quiet);
+  host_of(*app).set_status(quiet);
 
   write_all(base, bytes);  // saved with the same content
   base_of(*app).monitor_base_file();
@@ -364,7 +364,7 @@ void AppWindowTest::watch_reports_a_file_without_records() {
       "Erro ao acompanhar o TXT: O arquivo foi localizado, mas nenhum evento válido foi "
       "encontrado.";
   for (int run = 0; run < 2; ++run) {
-    app->set_status("");
+    host_of(*app).set_status("");
     base_of(*app).monitor_base_file();
     QCOMPARE(status(*app), error);
   }

@@ -95,7 +95,7 @@ struct Fixture {
   QTemporaryDir dir;
   std::filesystem::path base;
   std::filesystem::path results;
-  FakeHost host;
+  TabHost host;
   ImportBox box;
   Seen seen;
 };

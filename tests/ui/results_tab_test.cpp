@@ -110,7 +110,7 @@ class ResultsTabTest : public QObject {
   }
 
   void starts_empty_with_the_columns_of_the_results() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     QCOMPARE(tab.summary_label()->text(), QString("Nenhum evento foi gerado."));
     QAbstractItemModel* model = tab.table()->model();
@@ -124,7 +124,7 @@ class ResultsTabTest : public QObject {
   }
 
   void rows_show_the_core_cells_in_rank_order() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     const Results records = make_results(3);
     tab.show_results(records, "resumo");
@@ -153,7 +153,7 @@ class ResultsTabTest : public QObject {
   }
 
   void double_click_opens_the_details_of_the_row_and_they_outlive_a_later_run() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.resize(1400, 600);
     tab.show();
@@ -178,7 +178,7 @@ class ResultsTabTest : public QObject {
   }
 
   void a_heading_sorts_numbers_as_numbers_and_the_saved_file_keeps_the_ranking() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.resize(1400, 600);
     tab.show();
@@ -223,7 +223,7 @@ class ResultsTabTest : public QObject {
   }
 
   void enter_on_a_row_opens_its_details() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
@@ -237,7 +237,7 @@ class ResultsTabTest : public QObject {
   }
 
   void the_heading_strip_reaches_the_edge_of_a_wide_table() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.resize(2600, 400);
     tab.show();
@@ -252,7 +252,7 @@ class ResultsTabTest : public QObject {
   }
 
   void double_click_without_a_selection_does_nothing() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show_results(make_results(2), "resumo");
     tab.show_result_details();
@@ -260,7 +260,7 @@ class ResultsTabTest : public QObject {
   }
 
   void save_writes_every_game_and_a_cancel_writes_nothing() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     const Results records = make_results(5000);
     tab.show_results(records, "resumo");
@@ -268,10 +268,10 @@ class ResultsTabTest : public QObject {
 
     // Cancelled: no file, no box.
     tab.save_generated_games();
-    QCOMPARE(host.save_dialogs,
+    QCOMPARE(host.save_dialogs(),
              QStringList{"Salvar jogos gerados|Arquivo de texto (*.txt);;Todos os arquivos "
                          "(*)|txt"});
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
 
     // A name without extension gets ".txt"; a second save replaces the first.
@@ -282,47 +282,47 @@ class ResultsTabTest : public QObject {
     const std::string text = read_text(saved);
     QCOMPARE(text.size(), std::size_t(225000));
     QCOMPARE(text, saved_games_text(*records));
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Jogos salvos"));
-    QCOMPARE(host.boxes[0].text, QString("5000 jogos foram salvos com sucesso."));
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].title, QString("Jogos salvos"));
+    QCOMPARE(host.boxes()[0].text, QString("5000 jogos foram salvos com sucesso."));
   }
 
   void a_file_that_cannot_be_written_shows_the_system_error() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show_results(make_results(2), "resumo");
     QTemporaryDir dir;
     host.save_answers << dir.path() + "/sem/pasta.txt";
     tab.save_generated_games();
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].kind, QString("error"));
-    QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
-    QVERIFY(!host.boxes[0].text.isEmpty());
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].kind, QString("error"));
+    QCOMPARE(host.boxes()[0].title, QString("Erro ao salvar"));
+    QVERIFY(!host.boxes()[0].text.isEmpty());
     QCOMPARE(tab.table()->model()->rowCount(), 2);
   }
 
   void export_writes_the_table_as_csv() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     const Results records = make_results(3);
     tab.show_results(records, "resumo");
     QTemporaryDir dir;
 
     tab.export_results();  // cancelled
-    QCOMPARE(host.save_dialogs,
+    QCOMPARE(host.save_dialogs(),
              QStringList{"Exportar jogos gerados|Planilha CSV (*.csv);;Todos os arquivos (*)|csv"});
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
 
     host.save_answers << dir.path() + "/jogos";
     tab.export_results();
     const std::string csv = read_text((dir.path() + "/jogos.csv").toStdString());
     QCOMPARE(csv, results_csv_text(*records));
     // Success goes to the status line, not to a box.
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
     QCOMPARE(
         host.statuses.back(),
         QString("3 jogos exportados para %1, na ordem da tabela.").arg(dir.path() + "/jogos.csv"));
-    QCOMPARE(host.proposed_names.back(), QString("jogos_concurso_0.csv"));
+    QCOMPARE(host.proposed_names().back(), QString("jogos_concurso_0.csv"));
 
     // The file follows the table's sort, as Ctrl+C does.
     tab.table()->sortByColumn(1, Qt::AscendingOrder);
@@ -333,8 +333,8 @@ class ResultsTabTest : public QObject {
 
     host.save_answers << dir.path() + "/sem/pasta.csv";
     tab.export_results();
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Erro ao exportar"));
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].title, QString("Erro ao exportar"));
   }
 
   void neither_save_nor_export_replaces_the_loaded_base() {
@@ -342,24 +342,24 @@ class ResultsTabTest : public QObject {
     const std::filesystem::path base = (dir.path() + "/base.txt").toStdString();
     const std::string history = "1: \"2024-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n";
     write_text(base, history);
-    FakeHost host(dir.path() + "/base.txt");
+    TabHost host(dir.path() + "/base.txt");
     ResultsTab tab(host);
     tab.show_results(make_results(3), "resumo");
     host.save_answers << dir.path() + "/base.txt";
     tab.save_generated_games();
     host.save_answers << dir.path() + "/base.txt";
     tab.export_results();
-    QCOMPARE(host.boxes.size(), 2);
-    QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
-    QCOMPARE(host.boxes[1].title, QString("Erro ao exportar"));
-    for (const auto& box : host.boxes) {
+    QCOMPARE(host.boxes().size(), 2);
+    QCOMPARE(host.boxes()[0].title, QString("Erro ao salvar"));
+    QCOMPARE(host.boxes()[1].title, QString("Erro ao exportar"));
+    for (const auto& box : host.boxes()) {
       QCOMPARE(box.text, QString("Este arquivo é a base de eventos; escolha outro nome."));
     }
     QCOMPARE(read_text(base), history);
   }
 
   void print_lays_the_games_on_a4_pages_through_the_print_dialog() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("jogos.pdf");
@@ -398,7 +398,7 @@ class ResultsTabTest : public QObject {
   }
 
   void ctrl_c_and_the_row_menu_copy_games_as_saved_games_lines() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.resize(1400, 600);
     tab.show();

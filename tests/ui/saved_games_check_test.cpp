@@ -49,7 +49,7 @@ struct Fixture {
 
   QTemporaryDir dir;
   QString games;
-  FakeHost host;
+  TabHost host;
   SavedGamesCheck box;
 };
 
