@@ -87,15 +87,72 @@ std::optional<double> numeric_value(std::string_view text) {
   return value;
 }
 
+// The digits of the whole number that a spreadsheet's numeric cell holds, with "-" before them
+// when it is negative, read exactly from the cell's text ("3001", "3001.0",
+// "1.23456789012345678E+17", never through a double, which would change the 17th digit). nullopt
+// when the text is no decimal number or its value has a fraction.
+std::optional<std::string> exact_whole_number(std::string_view text) {
+  // Exponents beyond this give more digits than any field takes, or none.
+  constexpr int MAX_EXPONENT = 400;
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::string digits;  // the mantissa's digits, without its point
+  int point = -1;      // how many of them stand before the point; -1: no point
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+    } else if (c == '.' && point < 0) {
+      point = static_cast<int>(digits.size());
+    } else {
+      break;
+    }
+  }
+  if (digits.empty()) return std::nullopt;
+  if (point < 0) point = static_cast<int>(digits.size());
+  int exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) exponent_negative = text[i++] == '-';
+    const std::size_t start = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (exponent > MAX_EXPONENT) return std::nullopt;
+      exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (i == start) return std::nullopt;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (i != text.size()) return std::nullopt;
+  // Zero is zero whatever its exponent; any other value must keep its digits in reach.
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return std::string("0");
+  const int whole = point + exponent;  // the digits before the point once the exponent applies
+  if (whole > MAX_EXPONENT) return std::nullopt;
+  if (whole < static_cast<int>(digits.size())) {
+    // Every digit after the point must be 0.
+    const std::size_t from = whole < 0 ? 0 : static_cast<std::size_t>(whole);
+    if (digits.find_first_not_of('0', from) != std::string::npos) return std::nullopt;
+    digits.resize(from);
+  } else {
+    digits.append(static_cast<std::size_t>(whole) - digits.size(), '0');
+  }
+  const std::size_t lead = digits.find_first_not_of('0');
+  digits = lead == std::string::npos ? "0" : digits.substr(lead);
+  return (negative && digits != "0" ? "-" : "") + digits;
+}
+
 // A number cell as the digits of one number: a text of digits, or a numeric cell that holds a
 // whole number. nullopt for anything else.
 std::optional<std::string> number_digits(const Cell& cell) {
   const std::string_view text = trim(cell.text);
   if (all_digits(text)) return std::string(text);
   if (!cell.numeric) return std::nullopt;
-  const std::optional<double> value = numeric_value(text);
-  if (!value || *value < 0 || *value > 1e6 || std::trunc(*value) != *value) return std::nullopt;
-  return std::to_string(static_cast<long long>(*value));
+  std::optional<std::string> digits = exact_whole_number(text);
+  // A number of more than 7 digits is no draw's number, and is not quoted back in full.
+  if (!digits || digits->starts_with('-') || digits->size() > 7) return std::nullopt;
+  return digits;
 }
 
 // "3.001": a whole number with its thousands grouped by dots, as a Brazilian spreadsheet shows it.
@@ -116,11 +173,7 @@ bool grouped_digits(std::string_view text) {
 // fraction is refused rather than cut, so that no row lands on another draw's number.
 std::optional<std::string> event_number_text(const Cell& cell) {
   std::string_view text = trim(cell.text);
-  if (cell.numeric) {
-    const std::optional<double> value = numeric_value(text);
-    if (!value || std::trunc(*value) != *value || std::fabs(*value) >= 1e18) return std::nullopt;
-    return std::to_string(static_cast<long long>(*value));
-  }
+  if (cell.numeric) return exact_whole_number(text);
   std::string sign;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     sign = text.front() == '-' ? "-" : "";

@@ -162,6 +162,47 @@ TEST(Spreadsheet, ColumnsInAnyOrderAndThe1904DateSystem) {
   EXPECT_EQ(rows.draws[0].event.numbers, combination(ELEVEN_TO_25));
 }
 
+// A numeric cell is read from its text, never through a double (which makes 123456789012345678
+// another draw's number); only a value with a fraction is refused.
+TEST(Spreadsheet, NumericCellsAreReadExactlyFromTheirText) {
+  const struct {
+    const char* number;
+    const char* ball;           // the cell of the first number, 1 in every form
+    std::int64_t event_number;  // -1: refused with the reason
+    const char* reason;
+  } cases[] = {
+      {"123456789012345678", "1", 123456789012345678, ""},
+      {"999999999999999999", "1", 999999999999999999, ""},
+      {"1.23456789012345678E+17", "1.0", 123456789012345678, ""},
+      {"3001.000", "10E-1", 3001, ""},
+      {"3.001e3", "0.01e2", 3001, ""},
+      {"3001.5", "1", -1, "O número do concurso \"3001.5\" não é um número inteiro."},
+      {"1.5e-400", "1", -1, "O número do concurso \"1.5e-400\" não é um número inteiro."},
+      {"1E+18", "1", -1, "O número do concurso deve ter no máximo 18 algarismos."},
+      {"3001", "1.5", -1, "A coluna Bola1 não traz uma dezena: \"1.5\"."},
+      {"3001", "1E+400", -1, "A coluna Bola1 não traz uma dezena: \"1E+400\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    Workbook book;
+    book.rows.push_back(official_header());
+    book.rows.push_back(official_row(1, 45296, ELEVEN_TO_25));
+    std::vector<XCell> row = official_row(0, 45297, ONE_TO_15);
+    row[0] = n(c.number);
+    row[2] = n(c.ball);
+    book.rows.push_back(row);
+    const ImportRows rows = read_import_rows(xlsx_bytes(book));
+    if (c.event_number >= 0) {
+      ASSERT_EQ(rows.draws.size(), 2u);
+      EXPECT_EQ(rows.draws[1].event.event_number, c.event_number);
+      EXPECT_EQ(rows.draws[1].event.numbers, combination(ONE_TO_15));
+    } else {
+      ASSERT_EQ(rows.refused.size(), 1u);
+      EXPECT_EQ(rows.refused[0].reason, c.reason);
+    }
+  }
+}
+
 // Sets the uncompressed size that a zip declares for one entry, in its local header and in the
 // central directory.
 std::string with_declared_size(std::string zip, const std::string& name, std::uint32_t size) {
