@@ -5,7 +5,7 @@
 //
 // Each benchmark prints the run's counters and a hash of its ranked list beside the timing, so
 // an optimisation that changes a result shows at once: the hash is the same for every thread
-// count.
+// count and with the exact path forced.
 
 #include <benchmark/benchmark.h>
 
@@ -114,11 +114,12 @@ void report(benchmark::State& state, const GenerationResult& result) {
 
 // The run with the sample base's defaults (the same candidates, filters and future draw) on
 // the given statistics.
-void run_and_report(benchmark::State& state, const Stats& stats) {
+void run_and_report(benchmark::State& state, const Stats& stats, bool exact_only) {
   const Configuration configuration = default_configuration(
       static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), sample_stats());
   RunOptions options;
   options.threads = static_cast<unsigned>(state.range(2));
+  options.exact_only = exact_only;
   GenerationResult result;
   for (auto _ : state) {
     result = run_generation(configuration, stats, options);
@@ -129,7 +130,7 @@ void run_and_report(benchmark::State& state, const Stats& stats) {
 
 // threads 0: every core.
 void BM_generation(benchmark::State& state) {
-  run_and_report(state, sample_stats());
+  run_and_report(state, sample_stats(), false);
 }
 BENCHMARK(BM_generation)
     ->ArgNames({"repeated", "top", "threads"})
@@ -140,10 +141,20 @@ BENCHMARK(BM_generation)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// Every approved game through the exact path: what the fast path saves.
+void BM_generation_exact_only(benchmark::State& state) {
+  run_and_report(state, sample_stats(), true);
+}
+BENCHMARK(BM_generation_exact_only)
+    ->ArgNames({"repeated", "top", "threads"})
+    ->Args({9, 50, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 // The same run, with the same configuration, on a million draws; reading the base and building
 // its statistics stay outside.
 void BM_generation_million_draws(benchmark::State& state) {
-  run_and_report(state, million_stats());
+  run_and_report(state, million_stats(), false);
 }
 BENCHMARK(BM_generation_million_draws)
     ->ArgNames({"repeated", "top", "threads"})

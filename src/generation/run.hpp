@@ -33,7 +33,8 @@ struct GenerationMetadata {
 
 // How a run goes about its work; none of it changes the ranked list or a counter.
 struct RunOptions {
-  unsigned threads = 0;  // 0: every core of the machine
+  unsigned threads = 0;     // 0: every core of the machine
+  bool exact_only = false;  // every approved game takes the exact scoring path (for tests)
   // A game whose place in the whole approved set the run reports (the history validation).
   std::optional<Combination> probe;
   // Checked between chunks of work: once it reads true the run stops and reports `cancelled`.

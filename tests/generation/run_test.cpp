@@ -127,9 +127,8 @@ void expect_same_records(const std::vector<ScoreRecord>& actual,
 }
 
 // A complete run keeping every approved game, checked against the reference game by game, then
-// the runs that keep the best 1, 50 and 5000; each on one thread, two and every core. Keeping
-// every game, none is cut on its estimate: each approved game takes the exact path, and the
-// fast path's cuts are checked by the shorter runs.
+// the runs that keep the best 1, 50 and 5000; each on one thread, two and every core, with the
+// fast path and with every game through the exact path.
 GenerationMetadata check_complete_run(Configuration c) {
   const Stats& stats = sample();
   const Expected expected = naive_run(c, stats);
@@ -138,20 +137,22 @@ GenerationMetadata check_complete_run(Configuration c) {
   EXPECT_EQ(total(expected.metadata), expected.metadata.examined);
   EXPECT_GT(expected.metadata.approved, 1000);
 
-  for (unsigned threads : {1u, 2u, 0u}) {
-    SCOPED_TRACE(testing::Message() << "threads " << threads);
-    RunOptions options;
-    options.threads = threads;
-    for (std::int64_t quantity :
-         {std::int64_t{10'000'000}, std::int64_t{1}, std::int64_t{50}, std::int64_t{5000}}) {
-      SCOPED_TRACE(quantity);
-      c.result_quantity = quantity;
-      const GenerationResult result = run_generation(c, stats, options);
-      EXPECT_EQ(result.metadata, expected.metadata);
-      expect_same_records(result.records, expected.approved,
-                          std::min<std::size_t>(quantity, expected.approved.size()));
+  for (unsigned threads : {1u, 2u, 0u})
+    for (bool exact_only : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "threads " << threads << ", exact only " << exact_only);
+      RunOptions options;
+      options.threads = threads;
+      options.exact_only = exact_only;
+      for (std::int64_t quantity :
+           {std::int64_t{10'000'000}, std::int64_t{1}, std::int64_t{50}, std::int64_t{5000}}) {
+        SCOPED_TRACE(quantity);
+        c.result_quantity = quantity;
+        const GenerationResult result = run_generation(c, stats, options);
+        EXPECT_EQ(result.metadata, expected.metadata);
+        expect_same_records(result.records, expected.approved,
+                            std::min<std::size_t>(quantity, expected.approved.size()));
+      }
     }
-  }
   return expected.metadata;
 }
 
@@ -418,11 +419,14 @@ TEST(Probe, RankAndFirstFailingTestAsTheBruteForceGivesThem) {
 
   for (const Case& test : cases) {
     SCOPED_TRACE(signature(test.game));
-    const GenerationResult result = run_generation(c, *stats, {.probe = test.game});
-    ASSERT_TRUE(result.probe);
-    EXPECT_EQ(*result.probe, test.outcome);
-    EXPECT_EQ(result.metadata, expected.metadata);
-    expect_same_records(result.records, expected.approved, 20);
+    for (bool exact_only : {false, true}) {
+      const GenerationResult result =
+          run_generation(c, *stats, {.exact_only = exact_only, .probe = test.game});
+      ASSERT_TRUE(result.probe);
+      EXPECT_EQ(*result.probe, test.outcome);
+      EXPECT_EQ(result.metadata, expected.metadata);
+      expect_same_records(result.records, expected.approved, 20);
+    }
   }
   EXPECT_THROW(run_generation(c, *stats, {.probe = Combination{1, 1, 2}}), Error);
 }
