@@ -2,13 +2,13 @@
 // pread, flock, fsync, ftruncate and rename.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <limits>
 #include <system_error>
 
@@ -41,7 +41,7 @@ bool holds_nul(const fs::path& path) {
 int write_all(int fd, std::string_view bytes) {
   // Past the process's file-size limit a write fails with EFBIG, and the rollback runs, instead
   // of the signal ending the process with the file torn.
-  static const bool size_signal_ignored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  static const bool size_signal_ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)size_signal_ignored;
   std::size_t written = 0;
   while (written < bytes.size()) {

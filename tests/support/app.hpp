@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/features.hpp"
@@ -109,14 +110,15 @@ struct EnginesForTest {
 
   // A generation engine that does not look at the cancel flag.
   static void generate(std::function<GenerationResult(const Configuration&, const Stats&)> engine) {
-    ui::job_engines().generate = [engine](const Configuration& c, const Stats& s,
-                                          const std::atomic<bool>*) { return engine(c, s); };
+    ui::job_engines().generate = [engine = std::move(engine)](
+                                     const Configuration& c, const Stats& s,
+                                     const std::atomic<bool>*) { return engine(c, s); };
   }
   static void count(std::function<std::optional<GenerationMetadata>(
                         const Configuration&, const Stats&, const std::atomic<bool>&)>
                         engine) {
-    ui::job_engines().count = [engine](const Configuration& c, const Stats& s,
-                                       const std::atomic<bool>* cancel) {
+    ui::job_engines().count = [engine = std::move(engine)](const Configuration& c, const Stats& s,
+                                                           const std::atomic<bool>* cancel) {
       return engine(c, s, *cancel);
     };
   }

@@ -57,7 +57,8 @@ class TabHost : public ui::WindowHost {
  private:
   TabHost(std::shared_ptr<RecordingDialogs> recording, QString base_path)
       : ui::WindowHost(nullptr, recording, [this] { return base.session().base_path(); }),
-        base(*this, ui::SettingsStore(settings_dir.path(), settings_dir.path()), base_path),
+        base(*this, ui::SettingsStore(settings_dir.path(), settings_dir.path()),
+             std::move(base_path)),
         dialogs(*recording),
         recording_(std::move(recording)) {
     QObject::connect(status_var(), &ui::TextVar::changed,

@@ -77,7 +77,7 @@ Configuration configuration_of(int quantity) {
 
 // A run's task alone, with its signals recorded.
 struct Runner {
-  void start(const Configuration& configuration, std::shared_ptr<const Stats> stats) {
+  void start(const Configuration& configuration, const std::shared_ptr<const Stats>& stats) {
     runner->start([this, configuration, stats](const TaskControl& control) {
       const auto engine = [this](const Configuration& c, const Stats& s, const std::atomic<bool>*) {
         return this->engine.answer(c, s);
