@@ -105,13 +105,13 @@ struct EnginesForTest {
   ~EnginesForTest() { job_engines() = JobEngines::core(); }
 
   // A generation engine that does not look at the cancel flag.
-  static void generate(std::function<GenerationResult(const Configuration&, const Stats&)> engine) {
+  static void generate(
+      const std::function<GenerationResult(const Configuration&, const Stats&)>& engine) {
     job_engines().generate = [engine](const Configuration& c, const Stats& s,
                                       const std::atomic<bool>*) { return engine(c, s); };
   }
-  static void count(std::function<std::optional<GenerationMetadata>(
-                        const Configuration&, const Stats&, const std::atomic<bool>&)>
-                        engine) {
+  static void count(const std::function<std::optional<GenerationMetadata>(
+                        const Configuration&, const Stats&, const std::atomic<bool>&)>& engine) {
     job_engines().count = [engine](const Configuration& c, const Stats& s,
                                    const std::atomic<bool>* cancel) {
       return engine(c, s, *cancel);
