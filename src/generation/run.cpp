@@ -507,24 +507,25 @@ std::optional<RankingKey> judge_probe(const Combination& game, const Configurati
   if (std::popcount(mask) != GAME_SIZE)
     throw Error("O jogo sondado deve ter 15 dezenas distintas de 1 a 25.");
   const std::uint32_t last = number_mask(stats.events.back().numbers);
-  const auto fails = [&](std::string_view test) {
+  const auto fails = [&](Elimination test) {
     outcome.eliminated_by = test;
     return std::optional<RankingKey>();
   };
   if (!repeated_counts(configuration).contains(std::popcount(mask & last)))
-    return fails("repeated");
-  if (!odd_counts(configuration).contains(std::popcount(mask & ODD_MASK))) return fails("odd");
-  if (!quadrant_matches(game, configuration.quadrants)) return fails("quadrants");
-  if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails("rule_11_22");
+    return fails(Elimination::repeated);
+  if (!odd_counts(configuration).contains(std::popcount(mask & ODD_MASK)))
+    return fails(Elimination::odd);
+  if (!quadrant_matches(game, configuration.quadrants)) return fails(Elimination::quadrants);
+  if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails(Elimination::rule);
   const GamePredicate predicate(configuration.filters);
   if (const auto failed = predicate.first_failure(mask, game_value(GameFilter::sum, mask)))
-    return fails(info_of(*failed).key);
-  if (stats.was_drawn(mask)) return fails("history");
+    return fails(elimination_of(*failed));
+  if (stats.was_drawn(mask)) return fails(Elimination::history);
   const ScoreRecord record = score_game(game, configuration, stats);
-  if (!configuration.accepted_forces.contains(record.force)) return fails("force");
+  if (!configuration.accepted_forces.contains(record.force)) return fails(Elimination::force);
   if (configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER &&
       record.lunar_score < configuration.lunar_minimum)
-    return fails("lunar");
+    return fails(Elimination::lunar);
   outcome.passed = true;
   return ranking_key(record);
 }
