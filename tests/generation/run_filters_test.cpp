@@ -279,13 +279,13 @@ TEST(FilteredRun, CandidatesPassedOverAreCountedAndRankedAsIfScored) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::string(test.odd) + " / " + test.repeated + " / " + test.quantity);
-    ConfigurationTexts texts = open_texts();
+    ConfigurationForm texts = open_texts();
     texts.lunar_selection = std::string(LUNAR_AUTOMATIC);
     texts.ticked_forces = default_ticked_forces(stats);
     texts.exact_odd = test.odd;
     texts.exact_repeat = test.repeated;
     texts.result_quantity = test.quantity;
-    const Configuration c = read_configuration(texts);
+    const Configuration c = texts.read();
     const GenerationMetadata expected = brute_force(c, stats);
     ASSERT_GT(expected.eliminated_force, 0);
     const GenerationResult exact = run_on(c, 0, true);
