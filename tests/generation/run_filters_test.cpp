@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <map>
 
+#include "analysis/history_defaults.hpp"
 #include "base/dates.hpp"
 #include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
 #include "generation/game_filters.hpp"
 #include "generation/run.hpp"
 #include "reference.hpp"
@@ -21,9 +24,9 @@ using test_data::sample;
 
 // Every force accepted and the lunar analysis off: only the filters of the numbers, the
 // quadrants, the 11–22 rule and the past draws remove games, so the brute force needs no score.
-ConfigurationTexts open_texts() {
+ConfigurationForm open_texts() {
   const Stats& stats = sample();
-  ConfigurationTexts t;
+  ConfigurationForm t;
   t.future_number = std::to_string(stats.events.back().event_number + 1);
   t.future_date = iso_text(*next_day(stats.events.back().event_date));
   t.lunar_selection = "Desativada";
@@ -38,7 +41,18 @@ std::vector<int> numbers_of(std::uint32_t mask) {
 }
 
 // Every game there is, put through the tests in the run's order, written from their definitions.
+// The force of a game follows from its sum: the reference scorer's, on the first game of each sum.
 GenerationMetadata brute_force(const Configuration& c, const Stats& stats) {
+  std::map<int, bool> accepted_by_sum;
+  const auto force_accepted = [&](const std::vector<int>& numbers, int sum) {
+    const auto [at, added] = accepted_by_sum.try_emplace(sum, false);
+    if (added) {
+      Combination game{};
+      std::copy(numbers.begin(), numbers.end(), game.begin());
+      at->second = c.accepted_forces.contains(reference::score(game, c, stats).force);
+    }
+    return at->second;
+  };
   GenerationMetadata m;
   m.filters_on = filters_on(c.filters);
   const std::uint32_t last = number_mask(stats.events.back().numbers);
@@ -106,6 +120,8 @@ GenerationMetadata brute_force(const Configuration& c, const Stats& stats) {
       count(GameFilter::columns);
     } else if (stats.was_drawn(mask)) {
       ++m.eliminated_history;
+    } else if (!force_accepted(numbers, sum)) {
+      ++m.eliminated_force;
     } else {
       ++m.approved;
     }
@@ -120,26 +136,34 @@ std::int64_t total(const GenerationMetadata& m) {
   return sum;
 }
 
+// The run on the sample base on `threads` threads (0: every core).
+GenerationResult run_on(const Configuration& c, unsigned threads, bool exact_only = false) {
+  RunOptions options;
+  options.threads = threads;
+  options.exact_only = exact_only;
+  return run_generation(c, sample(), options);
+}
+
 struct FilterSet {
   const char* name;
-  std::function<void(ConfigurationTexts&)> set;
+  std::function<void(ConfigurationForm&)> set;
 };
 
 const FilterSet FILTER_SETS[] = {
     {"the whole game",
-     [](ConfigurationTexts& t) {
+     [](ConfigurationForm& t) {
        t.exact_odd = "Livre";
        t.exact_repeat = "Livre";
      }},
     {"ranges of odd and repeated, primes and sum",
-     [](ConfigurationTexts& t) {
+     [](ConfigurationForm& t) {
        t.exact_odd = "6-9";
        t.exact_repeat = "8-10";
        t.filters.primes = "4-6";
        t.filters.sum = "170-220";
      }},
     {"fixed, excluded, frame and runs over every repeated count",
-     [](ConfigurationTexts& t) {
+     [](ConfigurationForm& t) {
        t.exact_odd = "livre";
        t.exact_repeat = "livre";
        t.filters.fixed = "1 2";
@@ -148,7 +172,7 @@ const FilterSet FILTER_SETS[] = {
        t.filters.max_run = "2-5";
      }},
     {"exact counts with Fibonacci, multiples of 3, columns, a quadrant and the 11–22 rule",
-     [](ConfigurationTexts& t) {
+     [](ConfigurationForm& t) {
        t.filters.fibonacci = "3-5";
        t.filters.multiples_of_3 = "4 a 6";
        t.filters.columns[0] = "2-4";
@@ -157,23 +181,21 @@ const FilterSet FILTER_SETS[] = {
        t.quadrant_values[2] = "3";
        t.rule_11_22 = "Pelo menos um";
      }},
-    {"every number of the last draw", [](ConfigurationTexts& t) { t.exact_repeat = "15"; }},
+    {"every number of the last draw", [](ConfigurationForm& t) { t.exact_repeat = "15"; }},
 };
 
 class FilteredRun : public testing::TestWithParam<FilterSet> {};
 
 TEST_P(FilteredRun, CountersAreTheBruteForceCountsOverEveryGame) {
   const Stats& stats = sample();
-  ConfigurationTexts texts = open_texts();
+  ConfigurationForm texts = open_texts();
   GetParam().set(texts);
-  const Configuration c = read_configuration(texts);
+  const Configuration c = texts.read();
   const GenerationMetadata expected = brute_force(c, stats);
   EXPECT_EQ(total(expected), expected.examined);
   for (unsigned threads : {1u, 0u}) {
     SCOPED_TRACE(threads);
-    RunOptions options;
-    options.threads = threads;
-    const GenerationResult result = run_generation(c, stats, options);
+    const GenerationResult result = run_on(c, threads);
     EXPECT_EQ(result.metadata, expected);
     EXPECT_EQ(result.records.size(), std::min<std::int64_t>(50, expected.approved));
   }
@@ -185,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(FilterSets, FilteredRun, testing::ValuesIn(FILTER_SETS)
                          });
 
 TEST(FilteredRun, TheWholeGameExaminesEveryGame) {
-  ConfigurationTexts texts = open_texts();
+  ConfigurationForm texts = open_texts();
   FILTER_SETS[0].set(texts);
-  const GenerationResult result = run_generation(read_configuration(texts), sample());
+  const GenerationResult result = run_generation(texts.read(), sample());
   EXPECT_EQ(result.metadata.examined, 3'268'760);
   EXPECT_EQ(result.metadata.approved,
             3'268'760 - static_cast<std::int64_t>(sample().drawn_masks.size()));
@@ -198,14 +220,14 @@ TEST(FilteredRun, TheWholeGameExaminesEveryGame) {
 // reference's, bit for bit, on the fast and the exact paths.
 TEST(FilteredRun, RankedGamesAreTheReferenceScoresOfTheApprovedOnes) {
   const Stats& stats = sample();
-  ConfigurationTexts texts = open_texts();
+  ConfigurationForm texts = open_texts();
   texts.lunar_selection = "Lua Cheia";
   texts.exact_odd = "7-8";
   texts.exact_repeat = "9-10";
   texts.filters.primes = "5";
   texts.filters.sum = "190-200";
   texts.filters.excluded = "13";
-  const Configuration c = read_configuration(texts);
+  const Configuration c = texts.read();
 
   std::vector<ScoreRecord> expected;
   const std::uint32_t last = number_mask(stats.events.back().numbers);
@@ -240,15 +262,54 @@ TEST(FilteredRun, RankedGamesAreTheReferenceScoresOfTheApprovedOnes) {
   }
 }
 
+// A run passes over the candidates that cannot beat its floor and counts them without scoring
+// them: with the tab's forces and the lunar score, its counters are still the brute force's and
+// its ranked list is that of the run that takes every approved game through the exact path.
+TEST(FilteredRun, CandidatesPassedOverAreCountedAndRankedAsIfScored) {
+  const Stats& stats = sample();
+  struct Case {
+    const char* odd;
+    const char* repeated;
+    const char* quantity;
+  };
+  const Case cases[] = {
+      {"Livre", "Livre", "50"},  // every game
+      {"7", "Livre", "1"},       // as the live count runs
+      {"6-8", "8-10", "300"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.odd) + " / " + test.repeated + " / " + test.quantity);
+    ConfigurationForm texts = open_texts();
+    texts.lunar_selection = std::string(LUNAR_AUTOMATIC);
+    texts.ticked_forces = default_ticked_forces(stats);
+    texts.exact_odd = test.odd;
+    texts.exact_repeat = test.repeated;
+    texts.result_quantity = test.quantity;
+    const Configuration c = texts.read();
+    const GenerationMetadata expected = brute_force(c, stats);
+    ASSERT_GT(expected.eliminated_force, 0);
+    const GenerationResult exact = run_on(c, 0, true);
+    EXPECT_EQ(exact.metadata, expected);
+    for (unsigned threads : {1u, 0u}) {
+      SCOPED_TRACE(threads);
+      const GenerationResult result = run_on(c, threads);
+      EXPECT_EQ(result.metadata, expected);
+      ASSERT_EQ(result.records.size(), exact.records.size());
+      for (std::size_t i = 0; i < exact.records.size(); ++i)
+        ASSERT_TRUE(reference::same_bits(result.records[i], exact.records[i])) << "rank " << i + 1;
+    }
+  }
+}
+
 // The probe names the filter of the numbers that drops it.
 TEST(FilteredRun, TheProbeNamesTheFilterThatDropsIt) {
   const Stats& stats = sample();
-  ConfigurationTexts texts = open_texts();
+  ConfigurationForm texts = open_texts();
   texts.exact_odd = "Livre";
   texts.exact_repeat = "Livre";
   texts.filters.excluded = "25";
   texts.filters.sum = "150-160";
-  const Configuration c = read_configuration(texts);
+  const Configuration c = texts.read();
   struct Case {
     Combination game;
     const char* eliminated_by;
@@ -264,7 +325,8 @@ TEST(FilteredRun, TheProbeNamesTheFilterThatDropsIt) {
     SCOPED_TRACE(signature(game));
     const GenerationResult result = run_generation(c, stats, {.probe = game});
     ASSERT_TRUE(result.probe);
-    EXPECT_EQ(result.probe->eliminated_by, test.eliminated_by);
+    const std::optional<Elimination> dropped = result.probe->eliminated_by;
+    EXPECT_EQ(dropped ? key_of(*dropped) : std::string_view(), test.eliminated_by);
   }
 }
 

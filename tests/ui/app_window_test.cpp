@@ -436,7 +436,7 @@ void AppWindowTest::ticks_and_rule_survive_a_reload() {
   QVERIFY(widget<QFrame>(*app, "rule_percentage_container")
               ->findChildren<QRadioButton*>()[2]
               ->isChecked());
-  QCOMPARE(configuration(*app).texts().ticked_forces, std::vector<int>{first});
+  QCOMPARE(configuration(*app).form().ticked_forces, std::vector<int>{first});
 
   // With every check off, the defaults come back.
   for (QCheckBox* check : widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>()) {
