@@ -94,7 +94,7 @@ inline std::shared_ptr<const Stats> stats_of(const ui::App& app) {
   return base_of(app).session().stats();
 }
 inline Configuration read_configuration_of(const ui::App& app) {
-  return read_configuration(configuration(app).texts());
+  return configuration(app).form().read();
 }
 // The re-read at the start of an action, with an action that does nothing: whether it went.
 inline bool reread(const ui::App& app) {
