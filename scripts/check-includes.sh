@@ -63,7 +63,7 @@ declare -A library_files=(
   [nlohmann]="src/base/settings.cpp src/cli/json_output.hpp src/generation/filter_file.cpp
               tests/cli/*"
   [zip]="src/importing/spreadsheet.cpp tests/importing/xlsx_writer.hpp"
-  [pugixml]="src/importing/spreadsheet.cpp"
+  [expat]="src/importing/spreadsheet.cpp"
   [gtest]="tests/*"
   [benchmark]="bench/*"
 )
@@ -71,7 +71,7 @@ library_of() {
   case $1 in
     nlohmann/*) echo nlohmann ;;
     zip.h) echo zip ;;
-    pugixml.hpp) echo pugixml ;;
+    expat.h) echo expat ;;
     gtest/* | gmock/*) echo gtest ;;
     benchmark/*) echo benchmark ;;
     # The C and C++ standard libraries: <cstdio>, <vector>, <stdio.h>-style names of C's.
