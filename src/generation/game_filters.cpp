@@ -265,6 +265,17 @@ GamePredicate::GamePredicate(const GameFilters& filters) {
     if (filters.columns[c])
       columns_[column_tests_++] = {column_mask(c + 1), allowed_counts(*filters.columns[c]),
                                    GameFilter::columns};
+
+  masks_.fixed = fixed_;
+  masks_.excluded = excluded_;
+  for (int i = 0; i < count_tests_; ++i)
+    masks_.counted[static_cast<int>(counts_[i].filter) - static_cast<int>(GameFilter::primes)] =
+        counts_[i].allowed;
+  masks_.sum_low = sum_low_;
+  masks_.sum_high = sum_high_;
+  masks_.run = run_allowed_;
+  for (int c = 0; c < 5; ++c)
+    if (filters.columns[c]) masks_.columns[c] = allowed_counts(*filters.columns[c]);
 }
 
 std::optional<CountRange> read_count_range(std::string_view text, std::string_view field) {
