@@ -13,6 +13,7 @@
 #include "base/error.hpp"
 #include "base/worker_pool.hpp"
 #include "generation/cheap_tests.hpp"
+#include "generation/choice_groups.hpp"
 #include "generation/exact_mean.hpp"
 #include "generation/kept_set.hpp"
 #include "generation/quick_scores.hpp"
@@ -48,6 +49,7 @@ struct RunSetup {
   DrawParts parts;
   RunTables tables;
   AbsentChoices choices;
+  ChoiceGroups groups;                           // the choices by odd count
   const std::vector<std::uint32_t>& kept_parts;  // positions in the last draw
   CountRange odd_counts;                         // the odd counts a game may have
   std::optional<RankingKey> probe_key;
@@ -57,6 +59,12 @@ struct RunSetup {
   // step is 0, and the numbers alone rank the games, with no score to compute.
   bool numbers_alone_rank = false;
   double margin = FAST_PATH_MARGIN;  // infinite when every game takes the exact path
+  // Only the kept set decides which approved games matter, on their estimated index: a group of
+  // candidates whose highest index cannot beat the floor may be passed over...
+  bool bound_groups = false;
+  // ... and counted from its sums, when no quadrant, 11–22 or number filter can drop one of its
+  // candidates: only the history and force tests can.
+  bool count_by_sums = false;
 };
 
 // An approved game known by its estimated index and its two parts.
@@ -248,6 +256,82 @@ void cut_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
 void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, int begin, int end,
                     ThreadShare& share, SharedState& shared);
 
+// The index an approved game must reach to be offered to the thread's kept set: the highest
+// floor of any kept set, the thread's pending games' floor and its own kept set's.
+double floor_of(const ThreadShare& share, const SharedState& shared) {
+  return std::max({shared.floor_index.load(std::memory_order_relaxed), share.pending_floor,
+                   share.kept.has_floor() ? share.kept.floor_index()
+                                          : -std::numeric_limits<double>::infinity()});
+}
+
+// The highest estimated index of a candidate that joins the kept part with a choice of the
+// group: the fast path's formulas, in its order, over the group's highest figures. Each step of
+// them is a rounded sum or product with a positive weight, or a clamp, which never falls when
+// an operand grows, so no candidate's estimate lies above it.
+double index_bound(const RunSetup& run, const KeptChoice& s, const ChoiceGroup& g, int odd) {
+  constexpr double PER_NUMBER = 1.0 / GAME_SIZE;
+  const RunTables& t = run.tables;
+  const ScoreContext& c = run.context;
+  const ActiveSteps& steps = run.configuration.active_steps;
+  double substitution = 0;
+  for (int i = 0; i < s.exited_count; ++i) substitution += g.best_substitution[s.exited[i]];
+  double second = 0;
+  for (int sum : g.sums) second = std::max(second, t.second_step[s.sum + sum]);
+  double quadrant = 0;
+  double moon_quadrant = 0;
+  for (int code : g.codes) {
+    quadrant = std::max(quadrant, t.quadrant_score[s.code + code]);
+    moon_quadrant = std::max(moon_quadrant, t.moon_quadrant[s.code + code]);
+  }
+  const double first = steps.first ? first_step_of(g.entry_strength, s.permanence_strength,
+                                                   substitution * s.exited_inverse)
+                                   : 0.0;
+  const double third =
+      steps.third ? third_step_of(s.exit_pressure, g.entry_delay, t.repeat_score, quadrant) : 0.0;
+  double lunar = 0;
+  if (c.lunar_active) {
+    const std::uint32_t kept_bits = ((s.mask >> 10) & 1u) | ((s.mask >> 20) & 2u);
+    double rule = 0;
+    for (std::uint32_t bits = 0; bits < 4; ++bits)
+      if ((g.rule_bits >> bits) & 1u) {
+        const std::uint32_t game = kept_bits | bits;
+        rule = std::max(
+            rule, c.moon_rule_component[category_index((game & 1u) << 10 | (game & 2u) << 20)]);
+      }
+    lunar = lunar_score_of((s.moon_number + g.moon_number) * PER_NUMBER,
+                           (s.moon_stay + g.moon_entry) * PER_NUMBER, t.moon_repeat,
+                           c.moon_odd_component[static_cast<std::size_t>(s.odd + odd)],
+                           moon_quadrant, rule);
+  }
+  return historical_index(c.lunar_enabled, first, steps.second ? second : 0.0, third, lunar);
+}
+
+// The candidates of a group passed over, counted as the cheap tests would count them when only
+// the history and force tests can drop one: those drawn before fail the history test, the
+// others whose sum's force is not accepted the force test, and the rest are approved.
+void count_group(const RunSetup& run, const KeptChoice& s, const ChoiceGroup& g,
+                 const std::uint64_t* drawn, ThreadShare& share) {
+  const char* const accepted = run.tables.force_accepted.data();
+  std::int64_t failed_force = 0;
+  for (std::size_t i = 0; i < g.sums.size(); ++i)
+    failed_force += accepted[s.sum + g.sums[i]] ? 0 : g.sum_counts[i];
+  std::int64_t failed_history = 0;
+  const std::int32_t* const sums = run.choices.columns().sum.data();
+  for (std::size_t word = 0; word < DrawnIndex::WORDS; ++word)
+    for (std::uint64_t bits = drawn[word]; bits; bits &= bits - 1) {
+      const int choice =
+          run.groups.choice_of_rank(static_cast<int>(word * 64) + std::countr_zero(bits));
+      if (choice < g.begin || choice >= g.end) continue;
+      ++failed_history;
+      if (!accepted[s.sum + sums[choice]]) --failed_force;
+    }
+  const std::int64_t size = g.end - g.begin;
+  share.failed[FAILED_HISTORY] += failed_history;
+  share.failed[FAILED_FORCE] += failed_force;
+  share.failed[PASSED] += size - failed_history - failed_force;
+  share.counters.approved += size - failed_history - failed_force;
+}
+
 // Every candidate that keeps the given part of the last draw, through the tests in their order:
 // odd count, quadrants, 11–22 rule, the filters of the game's numbers, already drawn, force,
 // lunar minimum; the approved ones are counted against the probe and offered to the thread's
@@ -271,10 +355,15 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
     __builtin_prefetch(run.stats.drawn_index.kept(run.kept_parts[part + 1]));
   std::int64_t in_range = 0;
   for (int odd = lowest; odd <= highest; ++odd) {
-    const int begin = run.choices.group_begin(odd);
-    const int end = run.choices.group_begin(odd + 1);
-    in_range += end - begin;
-    if (begin < end) scan_odd_group(run, part, s, begin, end, share, shared);
+    const ChoiceGroup& g = run.groups[odd];
+    in_range += g.end - g.begin;
+    if (g.begin == g.end) continue;
+    if (run.bound_groups && run.count_by_sums &&
+        index_bound(run, s, g, odd) + run.margin < floor_of(share, shared)) {
+      count_group(run, s, g, run.stats.drawn_index.kept(run.kept_parts[part]), share);
+      continue;
+    }
+    scan_odd_group(run, part, s, g.begin, g.end, share, shared);
   }
   m.eliminated_odd += choice_count - in_range;
 }
@@ -353,10 +442,7 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   // Step 4. The candidates that passed: the lunar minimum, the probe and the kept set, on the
   // estimates, and on the exact scores only where a decision is within the margin (or where
   // the numbers alone rank, none at all).
-  const double floor_index =
-      std::max({shared.floor_index.load(std::memory_order_relaxed), share.pending_floor,
-                share.kept.has_floor() ? share.kept.floor_index()
-                                       : -std::numeric_limits<double>::infinity()});
+  const double floor_index = floor_of(share, shared);
   const double margin = run.margin;
   const double* const quick_of = w.final_index.data();
   auto offer_pending = [&](int choice, double quick_index) {
@@ -544,22 +630,33 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   std::size_t most_parts = 0;
   for (int r = std::max(repeated.low, LAST_DRAW_SIZE - ABSENT_SIZE);
        r <= std::min(repeated.high, LAST_DRAW_SIZE); ++r) {
+    AbsentChoices choices(context, parts, GAME_SIZE - r);
+    ChoiceGroups groups(choices);
+    RunTables tables = make_run_tables(context, r);
+    const bool lunar_filter =
+        configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER;
+    const bool numbers_alone_rank = !options.exact_only && !steps.first && !steps.second &&
+                                    !steps.third && !context.lunar_active;
+    const bool count_by_sums =
+        !tables.cheap.filtered && !tables.cheap.rule && !tables.cheap.quadrants;
     stages[r] = std::make_unique<const RunSetup>(RunSetup{
         .configuration = configuration,
         .stats = stats,
         .context = context,
         .parts = parts,
-        .tables = make_run_tables(context, r),
-        .choices = AbsentChoices(context, parts, GAME_SIZE - r),
+        .tables = std::move(tables),
+        .choices = std::move(choices),
+        .groups = std::move(groups),
         .kept_parts = kept_parts(r),
         .odd_counts = odd_counts(configuration),
         .probe_key = probe_key,
         .quantity =
             static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)),
-        .lunar_filter = configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER,
-        .numbers_alone_rank = !options.exact_only && !steps.first && !steps.second &&
-                              !steps.third && !context.lunar_active,
+        .lunar_filter = lunar_filter,
+        .numbers_alone_rank = numbers_alone_rank,
         .margin = options.exact_only ? std::numeric_limits<double>::infinity() : FAST_PATH_MARGIN,
+        .bound_groups = !lunar_filter && !probe_key && !numbers_alone_rank,
+        .count_by_sums = count_by_sums,
     });
     most_parts = std::max(most_parts, stages[r]->kept_parts.size());
   }

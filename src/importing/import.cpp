@@ -190,16 +190,19 @@ ImportRows read_import_rows(std::string_view bytes) {
     if (!records.empty()) {
       // The format is told from the whole file: a CSV that holds one line of the base grammar
       // is no base, and a file that holds both is refused rather than half read.
-      ImportRows table;
-      try {
-        table = read_text_table(decode_import_text(bytes));
-      } catch (const Error&) {
-        return base_rows(base_text, records);
+      const std::string text = decode_import_text(bytes);
+      std::size_t table_line = first_bare_draw_line(text);
+      if (table_line == 0) {
+        try {
+          table_line = read_text_table(text).draws.front().row;
+        } catch (const Error&) {
+          return base_rows(base_text, records);
+        }
       }
       ImportRows base = base_rows(base_text, records);
       throw Error("O arquivo mistura linhas da base TXT (linha " +
                   std::to_string(base.draws.front().row) + ") e linhas de CSV (linha " +
-                  std::to_string(table.draws.front().row) + "): separe-as em dois arquivos.");
+                  std::to_string(table_line) + "): separe-as em dois arquivos.");
     }
   }
   return read_text_table(decode_import_text(bytes));

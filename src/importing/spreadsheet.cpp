@@ -287,27 +287,29 @@ ImportRows read_spreadsheet(std::string_view bytes) {
   parse_xml(sheet, sheet_bytes, sheet_part);
 
   // Rows in the order of the sheet, numbered as the spreadsheet shows them.
-  TableReader reader(ImportFormat::spreadsheet, date_1904);
-  std::size_t row_number = 0;
-  for (pugi::xml_node row : child_named(child_named(sheet, "worksheet"), "sheetData").children()) {
-    if (local_name(row.name()) != "row") continue;
-    const unsigned long long r = row.attribute("r").as_ullong(0);
-    row_number = r > 0 ? static_cast<std::size_t>(r) : row_number + 1;
+  const pugi::xml_node sheet_data = child_named(child_named(sheet, "worksheet"), "sheetData");
+  return read_table(ImportFormat::spreadsheet, date_1904, [&](const RowVisitor& visit) {
+    std::size_t row_number = 0;
     std::vector<Cell> cells;
-    std::size_t next_column = 0;
-    for (pugi::xml_node c : row.children()) {
-      if (local_name(c.name()) != "c") continue;
-      const pugi::xml_attribute reference = c.attribute("r");
-      const std::optional<std::size_t> column =
-          reference ? column_of(reference.value()) : std::optional<std::size_t>(next_column);
-      if (!column || *column >= MAX_COLUMNS) continue;
-      next_column = *column + 1;
-      if (cells.size() <= *column) cells.resize(*column + 1);
-      cells[*column] = cell_of(c, strings);
+    for (pugi::xml_node row : sheet_data.children()) {
+      if (local_name(row.name()) != "row") continue;
+      const unsigned long long r = row.attribute("r").as_ullong(0);
+      row_number = r > 0 ? static_cast<std::size_t>(r) : row_number + 1;
+      cells.clear();
+      std::size_t next_column = 0;
+      for (pugi::xml_node c : row.children()) {
+        if (local_name(c.name()) != "c") continue;
+        const pugi::xml_attribute reference = c.attribute("r");
+        const std::optional<std::size_t> column =
+            reference ? column_of(reference.value()) : std::optional<std::size_t>(next_column);
+        if (!column || *column >= MAX_COLUMNS) continue;
+        next_column = *column + 1;
+        if (cells.size() <= *column) cells.resize(*column + 1);
+        cells[*column] = cell_of(c, strings);
+      }
+      visit(row_number, cells);
     }
-    reader.add(row_number, std::move(cells));
-  }
-  return reader.finish();
+  });
 }
 
 }  // namespace dezamar

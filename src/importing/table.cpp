@@ -1,5 +1,6 @@
 #include "importing/table.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -13,10 +14,9 @@ namespace {
 
 using namespace std::chrono;
 
-// A header is looked for among the first rows only, under the titles a spreadsheet may carry.
-constexpr std::size_t HEADER_SEARCH_ROWS = 20;
-// Rows with this many headings of a draw are taken for a header, complete or not.
-constexpr std::size_t HEADER_MIN_HEADINGS = 3;
+// Rows with this many headings of a draw are taken for a header, complete or not: a title
+// holds at most one.
+constexpr std::size_t HEADER_MIN_HEADINGS = 2;
 // Refused rows named in the error of a file without a single draw.
 constexpr std::size_t REFUSED_IN_MESSAGE = 3;
 // Cell texts quoted in a reason are cut to this many bytes.
@@ -55,7 +55,7 @@ constexpr std::string_view NUMBER_HEADINGS[] = {
 constexpr std::string_view DATE_HEADINGS[] = {
     "data",         "datasorteio",    "datadosorteio",      "datadesorteio",
     "dataconcurso", "datadoconcurso", "datasorteioconcurso"};
-constexpr std::string_view NUMBER_PREFIXES[] = {"bola", "dezena", "dez"};
+constexpr std::string_view NUMBER_PREFIXES[] = {"bola", "dezena", "dez", "b"};
 
 std::string role_name(std::size_t role) {
   if (role == 0) return "Concurso";
@@ -87,15 +87,72 @@ std::optional<double> numeric_value(std::string_view text) {
   return value;
 }
 
+// The digits of the whole number that a spreadsheet's numeric cell holds, with "-" before them
+// when it is negative, read exactly from the cell's text ("3001", "3001.0",
+// "1.23456789012345678E+17", never through a double, which would change the 17th digit). nullopt
+// when the text is no decimal number or its value has a fraction.
+std::optional<std::string> exact_whole_number(std::string_view text) {
+  // Exponents beyond this give more digits than any field takes, or none.
+  constexpr int MAX_EXPONENT = 400;
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::string digits;  // the mantissa's digits, without its point
+  int point = -1;      // how many of them stand before the point; -1: no point
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+    } else if (c == '.' && point < 0) {
+      point = static_cast<int>(digits.size());
+    } else {
+      break;
+    }
+  }
+  if (digits.empty()) return std::nullopt;
+  if (point < 0) point = static_cast<int>(digits.size());
+  int exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) exponent_negative = text[i++] == '-';
+    const std::size_t start = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (exponent > MAX_EXPONENT) return std::nullopt;
+      exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (i == start) return std::nullopt;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (i != text.size()) return std::nullopt;
+  // Zero is zero whatever its exponent; any other value must keep its digits in reach.
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return std::string("0");
+  const int whole = point + exponent;  // the digits before the point once the exponent applies
+  if (whole > MAX_EXPONENT) return std::nullopt;
+  if (whole < static_cast<int>(digits.size())) {
+    // Every digit after the point must be 0.
+    const std::size_t from = whole < 0 ? 0 : static_cast<std::size_t>(whole);
+    if (digits.find_first_not_of('0', from) != std::string::npos) return std::nullopt;
+    digits.resize(from);
+  } else {
+    digits.append(static_cast<std::size_t>(whole) - digits.size(), '0');
+  }
+  const std::size_t lead = digits.find_first_not_of('0');
+  digits = lead == std::string::npos ? "0" : digits.substr(lead);
+  return (negative && digits != "0" ? "-" : "") + digits;
+}
+
 // A number cell as the digits of one number: a text of digits, or a numeric cell that holds a
 // whole number. nullopt for anything else.
 std::optional<std::string> number_digits(const Cell& cell) {
   const std::string_view text = trim(cell.text);
   if (all_digits(text)) return std::string(text);
   if (!cell.numeric) return std::nullopt;
-  const std::optional<double> value = numeric_value(text);
-  if (!value || *value < 0 || *value > 1e6 || std::trunc(*value) != *value) return std::nullopt;
-  return std::to_string(static_cast<long long>(*value));
+  std::optional<std::string> digits = exact_whole_number(text);
+  // A number of more than 7 digits is no draw's number, and is not quoted back in full.
+  if (!digits || digits->starts_with('-') || digits->size() > 7) return std::nullopt;
+  return digits;
 }
 
 // "3.001": a whole number with its thousands grouped by dots, as a Brazilian spreadsheet shows it.
@@ -116,11 +173,7 @@ bool grouped_digits(std::string_view text) {
 // fraction is refused rather than cut, so that no row lands on another draw's number.
 std::optional<std::string> event_number_text(const Cell& cell) {
   std::string_view text = trim(cell.text);
-  if (cell.numeric) {
-    const std::optional<double> value = numeric_value(text);
-    if (!value || std::trunc(*value) != *value || std::fabs(*value) >= 1e18) return std::nullopt;
-    return std::to_string(static_cast<long long>(*value));
-  }
+  if (cell.numeric) return exact_whole_number(text);
   std::string sign;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     sign = text.front() == '-' ? "-" : "";
@@ -189,129 +242,114 @@ std::optional<Date> brazilian_date(std::string_view text, bool month_first) {
   return parse_calendar_date(iso);
 }
 
-}  // namespace
-
-std::optional<std::size_t> heading_role(std::string_view heading) {
-  const std::string name = folded(heading);
-  for (std::string_view n : NUMBER_HEADINGS) {
-    if (name == n) return 0;
-  }
-  for (std::string_view n : DATE_HEADINGS) {
-    if (name == n) return 1;
-  }
-  for (std::string_view prefix : NUMBER_PREFIXES) {
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string_view digits = std::string_view(name).substr(prefix.size());
-    if (!all_digits(digits) || digits.size() > 3) continue;
-    const int k = std::stoi(std::string(digits));
-    if (k >= 1 && k <= GAME_SIZE) return static_cast<std::size_t>(1 + k);
-  }
-  return std::nullopt;
-}
-
-std::size_t heading_count(const std::vector<Cell>& cells) {
-  std::size_t count = 0;
-  for (const Cell& cell : cells) {
-    if (!cell.numeric && heading_role(cell.text)) ++count;
-  }
-  return count;
-}
-
-std::optional<Date> import_date(const Cell& cell, bool date_1904, bool month_first) {
+// Whether a date cell has the shape of a date (a serial, d/m/aaaa, AAAA-MM-DD), valid or not:
+// a row of a file without a header must hold one in its second column.
+bool date_shaped(const Cell& cell) {
   std::string_view text = trim(cell.text);
-  if (cell.numeric) {
-    const std::optional<double> serial = numeric_value(text);
-    return serial ? date_of_serial(*serial, date_1904) : std::nullopt;
-  }
-  // "2024-01-05T00:00:00", "05/01/2024 00:00": the time of day is ignored.
+  if (cell.numeric) return numeric_value(text).has_value();
   if (const std::size_t cut = text.find_first_of(" T"); cut != std::string_view::npos) {
     text = text.substr(0, cut);
   }
-  if (text.find('/') != std::string_view::npos) return brazilian_date(text, month_first);
-  return parse_calendar_date(text);
-}
-
-TableReader::TableReader(ImportFormat format, bool date_1904) : date_1904_(date_1904) {
-  rows_.format = format;
-  for (std::size_t role = 0; role < ROLE_COUNT; ++role) columns_[role] = role;
-}
-
-void TableReader::add(std::size_t row, std::vector<Cell> cells) {
-  if (cells.size() > MAX_COLUMNS) cells.resize(MAX_COLUMNS);
-  if (layout_known_) {
-    pending_.emplace_back(row, std::move(cells));
-    return;
+  std::size_t fields = 0;
+  std::size_t digits = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (++digits > 4) return false;
+    } else if ((c == '/' || c == '-') && digits > 0 && fields < 2) {
+      ++fields;
+      digits = 0;
+    } else {
+      return false;
+    }
   }
-  if (heading_count(cells) >= HEADER_MIN_HEADINGS) {
-    // A header: every role once, in any column.
-    std::array<std::optional<std::size_t>, ROLE_COUNT> found{};
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (cells[c].numeric) continue;
-      const std::optional<std::size_t> role = heading_role(cells[c].text);
-      if (!role) continue;
-      if (found[*role]) {
-        throw Error("A coluna " + role_name(*role) + " aparece duas vezes no cabeçalho (linha " +
-                    std::to_string(row) + ").");
-      }
-      found[*role] = c;
-    }
-    std::string missing;
-    for (std::size_t role = 0; role < ROLE_COUNT; ++role) {
-      if (found[role]) {
-        columns_[role] = *found[role];
-      } else {
-        missing += (missing.empty() ? "" : ", ") + role_name(role);
-      }
-    }
-    if (!missing.empty()) {
-      throw Error("O cabeçalho da linha " + std::to_string(row) +
-                  " não tem as colunas: " + missing + ".");
-    }
-    pending_.clear();  // titles above the header
-    decide_layout(true);
-    return;
+  return fields == 2 && digits > 0;
+}
+
+std::string shape_fault(const std::vector<Cell>& cells) {
+  std::size_t used = cells.size();
+  while (used > 0 && trim(cells[used - 1].text).empty()) --used;
+  if (used == 0) return {};
+  if (used != ROLE_COUNT) {
+    return "traz " + std::to_string(used) + (used == 1 ? " coluna" : " colunas") + ", não " +
+           std::to_string(ROLE_COUNT);
   }
-  pending_.emplace_back(row, std::move(cells));
-  // No header among the first rows: number, date and the 15 numbers, in this order.
-  if (pending_.size() >= HEADER_SEARCH_ROWS) decide_layout(false);
+  const auto column = [&](std::size_t c, std::string_view what) {
+    return "a coluna " + std::to_string(c + 1) + " (" + quoted(trim(cells[c].text)) + ") não é " +
+           std::string(what);
+  };
+  if (!event_number_text(cells[0])) return column(0, "um número de concurso");
+  if (!date_shaped(cells[1])) return column(1, "uma data");
+  for (std::size_t c = 2; c < ROLE_COUNT; ++c) {
+    if (!number_digits(cells[c])) return column(c, "uma dezena");
+  }
+  return {};
 }
 
-void TableReader::decide_layout(bool /*found_header*/) {
-  layout_known_ = true;
+// The column of every role in a header row; a role named twice refuses the file.
+std::array<std::optional<std::size_t>, ROLE_COUNT> header_columns(std::size_t row,
+                                                                  const std::vector<Cell>& cells) {
+  std::array<std::optional<std::size_t>, ROLE_COUNT> found{};
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (cells[c].numeric) continue;
+    const std::optional<std::size_t> role = heading_role(cells[c].text);
+    if (!role) continue;
+    if (found[*role]) {
+      throw Error("A coluna " + role_name(*role) + " aparece duas vezes no cabeçalho (linha " +
+                  std::to_string(row) + ").");
+    }
+    found[*role] = c;
+  }
+  return found;
 }
 
-// The order of the day and the month, from every row's date: a first field above 12 can only
-// be a day, a second one above 12 only a day too. A file that has both is refused.
-void TableReader::decide_date_order() {
-  std::optional<std::size_t> day_first_row;
-  std::optional<std::size_t> month_first_row;
-  std::string day_first_text;
-  std::string month_first_text;
-  for (const auto& [row, cells] : pending_) {
+// The draws of a table once its layout is known.
+class DrawReader {
+ public:
+  DrawReader(ImportRows& rows, bool date_1904, const std::array<std::size_t, ROLE_COUNT>& columns)
+      : rows_(rows), date_1904_(date_1904), columns_(columns) {}
+
+  // The order of the day and the month, from every row's date: a first field above 12 can only
+  // be a day, a second one above 12 only a day too. A file that has both is refused.
+  void see_date(std::size_t row, const std::vector<Cell>& cells) {
     const std::size_t c = columns_[1];
-    if (c >= cells.size() || cells[c].numeric) continue;
+    if (c >= cells.size() || cells[c].numeric) return;
     const std::string_view text = trim(cells[c].text);
     const auto fields = slash_fields(text);
-    if (!fields) continue;
-    if (fields->first > 12 && !day_first_row) {
-      day_first_row = row;
-      day_first_text = text;
+    if (!fields) return;
+    if (fields->first > 12 && !day_first_row_) {
+      day_first_row_ = row;
+      day_first_text_ = text;
     }
-    if (fields->second > 12 && !month_first_row) {
-      month_first_row = row;
-      month_first_text = text;
+    if (fields->second > 12 && !month_first_row_) {
+      month_first_row_ = row;
+      month_first_text_ = text;
     }
   }
-  if (day_first_row && month_first_row) {
-    throw Error("As datas do arquivo misturam duas ordens: " + dezamar::quoted(day_first_text) +
-                " (linha " + std::to_string(*day_first_row) + ") traz o dia primeiro, " +
-                dezamar::quoted(month_first_text) + " (linha " + std::to_string(*month_first_row) +
-                ") traz o mês primeiro.");
-  }
-  month_first_ = month_first_row.has_value();
-}
 
-void TableReader::read_row(std::size_t row, const std::vector<Cell>& cells) {
+  void decide_date_order() {
+    if (day_first_row_ && month_first_row_) {
+      throw Error("As datas do arquivo misturam duas ordens: " + dezamar::quoted(day_first_text_) +
+                  " (linha " + std::to_string(*day_first_row_) + ") traz o dia primeiro, " +
+                  dezamar::quoted(month_first_text_) + " (linha " +
+                  std::to_string(*month_first_row_) + ") traz o mês primeiro.");
+    }
+    month_first_ = month_first_row_.has_value();
+  }
+
+  void read(std::size_t row, const std::vector<Cell>& cells);
+
+ private:
+  ImportRows& rows_;
+  bool date_1904_;
+  std::array<std::size_t, ROLE_COUNT> columns_;
+  bool month_first_ = false;  // the file's dates read mm/dd/aaaa
+  std::optional<std::size_t> day_first_row_;
+  std::optional<std::size_t> month_first_row_;
+  std::string day_first_text_;
+  std::string month_first_text_;
+};
+
+void DrawReader::read(std::size_t row, const std::vector<Cell>& cells) {
   static const Cell EMPTY;
   const auto cell = [&](std::size_t role) -> const Cell& {
     const std::size_t c = columns_[role];
@@ -361,20 +399,141 @@ void TableReader::read_row(std::size_t row, const std::vector<Cell>& cells) {
   }
 }
 
-ImportRows TableReader::finish() {
-  if (!layout_known_) decide_layout(false);
-  decide_date_order();
-  for (const auto& [row, cells] : pending_) read_row(row, cells);
-  pending_.clear();
-  if (rows_.draws.empty()) {
-    std::string message = "Nenhum concurso foi encontrado no arquivo (" +
-                          std::string(format_name(rows_.format)) + ").";
-    for (std::size_t i = 0; i < rows_.refused.size() && i < REFUSED_IN_MESSAGE; ++i) {
-      message += "\nLinha " + std::to_string(rows_.refused[i].row) + ": " + rows_.refused[i].reason;
+}  // namespace
+
+std::optional<std::size_t> heading_role(std::string_view heading) {
+  const std::string name = folded(heading);
+  for (std::string_view n : NUMBER_HEADINGS) {
+    if (name == n) return 0;
+  }
+  for (std::string_view n : DATE_HEADINGS) {
+    if (name == n) return 1;
+  }
+  for (std::string_view prefix : NUMBER_PREFIXES) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string_view digits = std::string_view(name).substr(prefix.size());
+    if (!all_digits(digits) || digits.size() > 3) continue;
+    const int k = std::stoi(std::string(digits));
+    if (k >= 1 && k <= GAME_SIZE) return static_cast<std::size_t>(1 + k);
+  }
+  return std::nullopt;
+}
+
+std::string draw_shape_fault(const std::vector<Cell>& cells) {
+  return shape_fault(cells);
+}
+
+std::size_t heading_count(const std::vector<Cell>& cells) {
+  std::size_t count = 0;
+  for (const Cell& cell : cells) {
+    if (!cell.numeric && heading_role(cell.text)) ++count;
+  }
+  return count;
+}
+
+std::optional<Date> import_date(const Cell& cell, bool date_1904, bool month_first) {
+  std::string_view text = trim(cell.text);
+  if (cell.numeric) {
+    const std::optional<double> serial = numeric_value(text);
+    return serial ? date_of_serial(*serial, date_1904) : std::nullopt;
+  }
+  // "2024-01-05T00:00:00", "05/01/2024 00:00": the time of day is ignored.
+  if (const std::size_t cut = text.find_first_of(" T"); cut != std::string_view::npos) {
+    text = text.substr(0, cut);
+  }
+  if (text.find('/') != std::string_view::npos) return brazilian_date(text, month_first);
+  return parse_calendar_date(text);
+}
+
+ImportRows read_table(ImportFormat format, bool date_1904, const RowSource& source) {
+  // The header: the first of the rows with the most headings, wherever it stands.
+  std::size_t header_index = 0;
+  std::size_t header_row = 0;
+  std::size_t header_headings = 0;
+  std::vector<Cell> header;
+  std::size_t index = 0;
+  source([&](std::size_t row, const std::vector<Cell>& cells) {
+    const std::size_t headings = heading_count(cells);
+    if (headings >= HEADER_MIN_HEADINGS && headings > header_headings) {
+      header_index = index, header_row = row, header_headings = headings, header = cells;
+    }
+    ++index;
+  });
+  const bool has_header = header_headings > 0;
+  std::array<std::size_t, ROLE_COUNT> columns{};
+  for (std::size_t role = 0; role < ROLE_COUNT; ++role) columns[role] = role;
+  if (has_header) {
+    const auto found = header_columns(header_row, header);
+    std::string missing;
+    for (std::size_t role = 0; role < ROLE_COUNT; ++role) {
+      if (found[role]) {
+        columns[role] = *found[role];
+      } else {
+        missing += (missing.empty() ? "" : ", ") + role_name(role);
+      }
+    }
+    if (!missing.empty()) {
+      throw Error("O cabeçalho da linha " + std::to_string(header_row) +
+                  " não tem as colunas: " + missing + ".");
+    }
+  }
+
+  // Every row against the layout, and the order of the dates.
+  ImportRows rows;
+  rows.format = format;
+  DrawReader reader(rows, date_1904, columns);
+  index = 0;
+  source([&](std::size_t row, const std::vector<Cell>& cells) {
+    const std::size_t at = index++;
+    if (!has_header) {
+      if (const std::string fault = shape_fault(cells); !fault.empty()) {
+        throw Error(
+            "O arquivo não tem um cabeçalho com as colunas Concurso, Data e Bola1 a Bola15, e a "
+            "linha " +
+            std::to_string(row) +
+            " não traz exatamente o número do concurso, a data e as 15 dezenas: " + fault + ".");
+      }
+    } else if (at < header_index) {
+      // Titles stand above a header; a draw there would be left out without a word.
+      if (shape_fault(cells).empty() && std::any_of(cells.begin(), cells.end(), [](const Cell& c) {
+            return !trim(c.text).empty();
+          })) {
+        throw Error("A linha " + std::to_string(row) +
+                    " traz um concurso acima do cabeçalho (linha " + std::to_string(header_row) +
+                    ").");
+      }
+      return;
+    } else if (at > header_index && heading_count(cells) >= HEADER_MIN_HEADINGS) {
+      // A header again, as where two tables were joined: the same columns or none.
+      const auto found = header_columns(row, cells);
+      for (std::size_t role = 0; role < ROLE_COUNT; ++role) {
+        if (found[role] != columns[role]) {
+          throw Error("O arquivo tem dois cabeçalhos com colunas diferentes (linhas " +
+                      std::to_string(header_row) + " e " + std::to_string(row) + ").");
+        }
+      }
+      return;
+    }
+    if (at != header_index || !has_header) reader.see_date(row, cells);
+  });
+  reader.decide_date_order();
+
+  index = 0;
+  source([&](std::size_t row, const std::vector<Cell>& cells) {
+    const std::size_t at = index++;
+    if (has_header && at <= header_index) return;
+    reader.read(row, cells);
+  });
+
+  if (rows.draws.empty()) {
+    std::string message =
+        "Nenhum concurso foi encontrado no arquivo (" + std::string(format_name(format)) + ").";
+    for (std::size_t i = 0; i < rows.refused.size() && i < REFUSED_IN_MESSAGE; ++i) {
+      message += "\nLinha " + std::to_string(rows.refused[i].row) + ": " + rows.refused[i].reason;
     }
     throw Error(message);
   }
-  return std::move(rows_);
+  return rows;
 }
 
 }  // namespace dezamar

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,30 +33,24 @@ std::optional<std::size_t> heading_role(std::string_view heading);
 // How many cells of the row are headings of a draw's columns.
 std::size_t heading_count(const std::vector<Cell>& cells);
 
-// Turns the rows of a table, in the order of the file, into draws. The first rows are searched
-// for a header (number, date and 15 numbers in any order, any other column ignored); without
-// one the columns are number, date, then the 15 numbers. Rows that are no draw at all (blank,
-// titles, totals) are skipped; rows that look like a draw and fail are refused with the reason.
-class TableReader {
- public:
-  TableReader(ImportFormat format, bool date_1904);
+// Why a row of a file without a header is not exactly a draw's number, date and 15 numbers
+// ("traz 18 colunas, não 17"); empty when it is, or when it is blank.
+std::string draw_shape_fault(const std::vector<Cell>& cells);
 
-  void add(std::size_t row, std::vector<Cell> cells);
-  // Throws Error when no row reads as a draw.
-  ImportRows finish();
+// Calls the visitor for every row of a table, in the order of the file. A table is gone over
+// more than once (to find its header, then its date order, then its draws), so that no row is
+// kept: a source gives the same rows every time.
+using RowVisitor = std::function<void(std::size_t row, const std::vector<Cell>& cells)>;
+using RowSource = std::function<void(const RowVisitor& visit)>;
 
- private:
-  void decide_layout(bool found_header);
-  void decide_date_order();
-  void read_row(std::size_t row, const std::vector<Cell>& cells);
-
-  ImportRows rows_;
-  bool date_1904_ = false;
-  bool layout_known_ = false;
-  bool month_first_ = false;  // the file's dates read mm/dd/aaaa
-  std::array<std::size_t, ROLE_COUNT> columns_{};
-  std::vector<std::pair<std::size_t, std::vector<Cell>>> pending_;  // rows not read yet
-};
+// Turns the rows of a table into draws, never by a guessed layout. The header is the row with
+// the most headings of a draw's columns, wherever it stands; it must name the number, the date
+// and the 15 numbers, in any order (any other column, winners, prizes, cities, is ignored).
+// Without a header, every row that is not blank must be exactly a number, a date and 15 numbers.
+// Anything else refuses the file with the reason (Error). Under a header, rows that are no draw
+// at all (blank, titles, totals) are skipped; rows that look like a draw and fail are refused
+// with the reason. Throws Error too when no row reads as a draw.
+ImportRows read_table(ImportFormat format, bool date_1904, const RowSource& rows);
 
 // A date cell: a spreadsheet serial (numeric), dd/mm/aaaa (mm/dd/aaaa when `month_first`) or
 // AAAA-MM-DD (a time after it is ignored). nullopt when it names no date.

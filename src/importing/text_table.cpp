@@ -1,9 +1,11 @@
 #include "importing/text_table.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "base/typed_values.hpp"
 #include "importing/table.hpp"
 
 namespace dezamar {
@@ -192,30 +194,58 @@ char detect_separator(std::string_view text) {
     const std::size_t last_break = sample.find_last_of('\n');
     if (last_break != std::string_view::npos) sample = sample.substr(0, last_break + 1);
   }
-  char best = ';';
-  std::size_t best_rows = 0;
-  for (char separator : {';', '\t', ','}) {
+  // The separator under which a row holds the most headings (in the first lines, else in the
+  // whole text, since a header may stand anywhere); without headings, the one that splits the
+  // most of the first lines into a draw's fields.
+  constexpr char SEPARATORS[] = {';', '\t', ','};
+  std::array<std::size_t, 3> headings{};
+  std::array<std::size_t, 3> draw_rows{};
+  for (std::size_t s = 0; s < 3; ++s) {
     std::size_t lines = 0;
-    std::size_t draw_rows = 0;
-    bool header = false;
-    for_each_record(sample, separator, [&](std::size_t, const std::vector<Cell>& cells) {
-      if (cells.size() >= ROLE_COUNT) ++draw_rows;
-      header = heading_count(cells) >= ROLE_COUNT;
-      return !header && ++lines < SEPARATOR_SAMPLE_LINES;
+    for_each_record(sample, SEPARATORS[s], [&](std::size_t, const std::vector<Cell>& cells) {
+      if (cells.size() >= ROLE_COUNT) ++draw_rows[s];
+      headings[s] = std::max(headings[s], heading_count(cells));
+      return headings[s] < ROLE_COUNT && ++lines < SEPARATOR_SAMPLE_LINES;
     });
-    if (header) return separator;
-    if (draw_rows > best_rows) best = separator, best_rows = draw_rows;
   }
-  return best;
+  if (*std::max_element(headings.begin(), headings.end()) < 2 && sample.size() < text.size()) {
+    for (std::size_t s = 0; s < 3; ++s) {
+      for_each_record(text, SEPARATORS[s], [&](std::size_t, const std::vector<Cell>& cells) {
+        headings[s] = std::max(headings[s], heading_count(cells));
+        return headings[s] < ROLE_COUNT;
+      });
+    }
+  }
+  std::size_t best = 0;
+  for (std::size_t s = 1; s < 3; ++s) {
+    if (headings[s] > headings[best] ||
+        (headings[s] == headings[best] && draw_rows[s] > draw_rows[best])) {
+      best = s;
+    }
+  }
+  return SEPARATORS[best];
+}
+
+std::size_t first_bare_draw_line(std::string_view text) {
+  std::size_t found = 0;
+  for_each_record(
+      text, detect_separator(text), [&](std::size_t line, const std::vector<Cell>& cells) {
+        const bool blank = std::all_of(cells.begin(), cells.end(),
+                                       [](const Cell& c) { return trim(c.text).empty(); });
+        if (!blank && draw_shape_fault(cells).empty()) found = line;
+        return found == 0;
+      });
+  return found;
 }
 
 ImportRows read_text_table(std::string_view text) {
-  TableReader reader(ImportFormat::text_table, false);
-  for_each_record(text, detect_separator(text), [&](std::size_t line, std::vector<Cell>& cells) {
-    reader.add(line, std::move(cells));
-    return true;
+  const char separator = detect_separator(text);
+  return read_table(ImportFormat::text_table, false, [&](const RowVisitor& visit) {
+    for_each_record(text, separator, [&](std::size_t line, const std::vector<Cell>& cells) {
+      visit(line, cells);
+      return true;
+    });
   });
-  return reader.finish();
 }
 
 }  // namespace dezamar

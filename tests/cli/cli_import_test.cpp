@@ -110,7 +110,9 @@ TEST_F(CliImport, ImportFailuresExitWithStatusTwoAndWriteNothing) {
        "O arquivo de resultados não foi encontrado:\n" + (dir_ / "sumiu.xlsx").string() + "\n"},
       {{"import", base.string(), junk.string()},
        "Não foi possível importar " + junk.string() +
-           ":\nNenhum concurso foi encontrado no arquivo (texto CSV).\n"},
+           ":\nO arquivo não tem um cabeçalho com as colunas Concurso, Data e Bola1 a Bola15, e a "
+           "linha 1 não traz exatamente o número do concurso, a data e as 15 dezenas: traz 1 "
+           "coluna, não 17.\n"},
       {{"import", (dir_ / "nada.txt").string(), csv.string()},
        "Não foi possível ler o arquivo TXT atualizado:\nA base TXT não foi encontrada:\n" +
            (dir_ / "nada.txt").string() + "\n"},

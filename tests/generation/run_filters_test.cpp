@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <map>
 
+#include "analysis/history_defaults.hpp"
 #include "base/dates.hpp"
 #include "generation/configuration.hpp"
 #include "generation/game_filters.hpp"
@@ -38,7 +40,18 @@ std::vector<int> numbers_of(std::uint32_t mask) {
 }
 
 // Every game there is, put through the tests in the run's order, written from their definitions.
+// The force of a game follows from its sum: the reference scorer's, on the first game of each sum.
 GenerationMetadata brute_force(const Configuration& c, const Stats& stats) {
+  std::map<int, bool> accepted_by_sum;
+  const auto force_accepted = [&](const std::vector<int>& numbers, int sum) {
+    const auto [at, added] = accepted_by_sum.try_emplace(sum, false);
+    if (added) {
+      Combination game{};
+      std::copy(numbers.begin(), numbers.end(), game.begin());
+      at->second = c.accepted_forces.contains(reference::score(game, c, stats).force);
+    }
+    return at->second;
+  };
   GenerationMetadata m;
   m.filters_on = filters_on(c.filters);
   const std::uint32_t last = number_mask(stats.events.back().numbers);
@@ -106,6 +119,8 @@ GenerationMetadata brute_force(const Configuration& c, const Stats& stats) {
       count(GameFilter::columns);
     } else if (stats.was_drawn(mask)) {
       ++m.eliminated_history;
+    } else if (!force_accepted(numbers, sum)) {
+      ++m.eliminated_force;
     } else {
       ++m.approved;
     }
@@ -118,6 +133,14 @@ std::int64_t total(const GenerationMetadata& m) {
                      m.eliminated_rule + m.eliminated_force + m.eliminated_lunar + m.approved;
   for (std::int64_t e : m.eliminated_by_filter) sum += e;
   return sum;
+}
+
+// The run on the sample base on `threads` threads (0: every core).
+GenerationResult run_on(const Configuration& c, unsigned threads, bool exact_only = false) {
+  RunOptions options;
+  options.threads = threads;
+  options.exact_only = exact_only;
+  return run_generation(c, sample(), options);
 }
 
 struct FilterSet {
@@ -171,9 +194,7 @@ TEST_P(FilteredRun, CountersAreTheBruteForceCountsOverEveryGame) {
   EXPECT_EQ(total(expected), expected.examined);
   for (unsigned threads : {1u, 0u}) {
     SCOPED_TRACE(threads);
-    RunOptions options;
-    options.threads = threads;
-    const GenerationResult result = run_generation(c, stats, options);
+    const GenerationResult result = run_on(c, threads);
     EXPECT_EQ(result.metadata, expected);
     EXPECT_EQ(result.records.size(), std::min<std::int64_t>(50, expected.approved));
   }
@@ -237,6 +258,45 @@ TEST(FilteredRun, RankedGamesAreTheReferenceScoresOfTheApprovedOnes) {
     ASSERT_EQ(result.records.size(), 200u);
     for (std::size_t i = 0; i < 200; ++i)
       ASSERT_TRUE(reference::same_bits(result.records[i], expected[i])) << "rank " << i + 1;
+  }
+}
+
+// A run passes over the candidates that cannot beat its floor and counts them without scoring
+// them: with the tab's forces and the lunar score, its counters are still the brute force's and
+// its ranked list is that of the run that takes every approved game through the exact path.
+TEST(FilteredRun, CandidatesPassedOverAreCountedAndRankedAsIfScored) {
+  const Stats& stats = sample();
+  struct Case {
+    const char* odd;
+    const char* repeated;
+    const char* quantity;
+  };
+  const Case cases[] = {
+      {"Livre", "Livre", "50"},  // every game
+      {"7", "Livre", "1"},       // as the live count runs
+      {"6-8", "8-10", "300"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.odd) + " / " + test.repeated + " / " + test.quantity);
+    ConfigurationTexts texts = open_texts();
+    texts.lunar_selection = std::string(LUNAR_AUTOMATIC);
+    texts.ticked_forces = default_ticked_forces(stats);
+    texts.exact_odd = test.odd;
+    texts.exact_repeat = test.repeated;
+    texts.result_quantity = test.quantity;
+    const Configuration c = read_configuration(texts);
+    const GenerationMetadata expected = brute_force(c, stats);
+    ASSERT_GT(expected.eliminated_force, 0);
+    const GenerationResult exact = run_on(c, 0, true);
+    EXPECT_EQ(exact.metadata, expected);
+    for (unsigned threads : {1u, 0u}) {
+      SCOPED_TRACE(threads);
+      const GenerationResult result = run_on(c, threads);
+      EXPECT_EQ(result.metadata, expected);
+      ASSERT_EQ(result.records.size(), exact.records.size());
+      for (std::size_t i = 0; i < exact.records.size(); ++i)
+        ASSERT_TRUE(reference::same_bits(result.records[i], exact.records[i])) << "rank " << i + 1;
+    }
   }
 }
 

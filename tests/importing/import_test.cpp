@@ -39,6 +39,12 @@ std::string csv_line(const std::string& head, const std::vector<int>& numbers, c
   return line;
 }
 
+std::string csv_header() {
+  std::string header = "Concurso;Data Sorteio";
+  for (int k = 1; k <= 15; ++k) header += ";Bola" + std::to_string(k);
+  return header + "\n";
+}
+
 TEST(HeadingRole, MatchedWithoutCaseAccentsSpacesOrPunctuation) {
   const struct {
     const char* heading;
@@ -156,6 +162,47 @@ TEST(Spreadsheet, ColumnsInAnyOrderAndThe1904DateSystem) {
   EXPECT_EQ(rows.draws[0].event.numbers, combination(ELEVEN_TO_25));
 }
 
+// A numeric cell is read from its text, never through a double (which makes 123456789012345678
+// another draw's number); only a value with a fraction is refused.
+TEST(Spreadsheet, NumericCellsAreReadExactlyFromTheirText) {
+  const struct {
+    const char* number;
+    const char* ball;           // the cell of the first number, 1 in every form
+    std::int64_t event_number;  // -1: refused with the reason
+    const char* reason;
+  } cases[] = {
+      {"123456789012345678", "1", 123456789012345678, ""},
+      {"999999999999999999", "1", 999999999999999999, ""},
+      {"1.23456789012345678E+17", "1.0", 123456789012345678, ""},
+      {"3001.000", "10E-1", 3001, ""},
+      {"3.001e3", "0.01e2", 3001, ""},
+      {"3001.5", "1", -1, "O número do concurso \"3001.5\" não é um número inteiro."},
+      {"1.5e-400", "1", -1, "O número do concurso \"1.5e-400\" não é um número inteiro."},
+      {"1E+18", "1", -1, "O número do concurso deve ter no máximo 18 algarismos."},
+      {"3001", "1.5", -1, "A coluna Bola1 não traz uma dezena: \"1.5\"."},
+      {"3001", "1E+400", -1, "A coluna Bola1 não traz uma dezena: \"1E+400\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    Workbook book;
+    book.rows.push_back(official_header());
+    book.rows.push_back(official_row(1, 45296, ELEVEN_TO_25));
+    std::vector<XCell> row = official_row(0, 45297, ONE_TO_15);
+    row[0] = n(c.number);
+    row[2] = n(c.ball);
+    book.rows.push_back(row);
+    const ImportRows rows = read_import_rows(xlsx_bytes(book));
+    if (c.event_number >= 0) {
+      ASSERT_EQ(rows.draws.size(), 2u);
+      EXPECT_EQ(rows.draws[1].event.event_number, c.event_number);
+      EXPECT_EQ(rows.draws[1].event.numbers, combination(ONE_TO_15));
+    } else {
+      ASSERT_EQ(rows.refused.size(), 1u);
+      EXPECT_EQ(rows.refused[0].reason, c.reason);
+    }
+  }
+}
+
 // Sets the uncompressed size that a zip declares for one entry, in its local header and in the
 // central directory.
 std::string with_declared_size(std::string zip, const std::string& name, std::uint32_t size) {
@@ -269,7 +316,8 @@ TEST(TextTable, EventNumbersAreWholeNumbersWithThousandsGroupedByDots) {
     SCOPED_TRACE(c.number);
     const ImportRows rows = [&] {
       try {
-        return read_import_rows(csv_line(std::string(c.number) + ";2024-01-05", ONE_TO_15));
+        return read_import_rows(csv_header() +
+                                csv_line(std::string(c.number) + ";2024-01-05", ONE_TO_15));
       } catch (const Error& e) {
         ImportRows failed;
         failed.refused.push_back({0, e.what()});
@@ -284,6 +332,100 @@ TEST(TextTable, EventNumbersAreWholeNumbersWithThousandsGroupedByDots) {
       EXPECT_NE(rows.refused[0].reason.find(c.reason), std::string::npos) << rows.refused[0].reason;
     }
   }
+}
+
+// The header names the columns wherever it stands, and any column it does not name as a draw's
+// (winners, prizes, cities) is left out, whatever it holds.
+TEST(TableLayout, TheHeaderIsFoundAnywhereAndOtherColumnsAreIgnored) {
+  test::TempDir dir;
+  std::string short_names = "Concurso;Data;Ganhadores";
+  for (int k = 1; k <= 15; ++k) short_names += ";B" + std::to_string(k);
+  std::string titles;
+  for (int i = 1; i <= 30; ++i) titles += "Resultados, página " + std::to_string(i) + "\n";
+  const std::string csv = titles + short_names + "\n" + csv_line("3001;05/01/2024;2", ONE_TO_15) +
+                          "\n" + csv_line("3002;06/01/2024;0", ELEVEN_TO_25) + "\n";
+
+  Workbook book;
+  for (int i = 0; i < 30; ++i) book.rows.push_back({s("Resultados"), s("página")});
+  std::vector<XCell> header = {s("Ganhadores 15 acertos"), s("Concurso"), s("Data")};
+  for (int k = 1; k <= 15; ++k) header.push_back(s("B" + std::to_string(k)));
+  book.rows.push_back(header);
+  for (const auto& [number, numbers] :
+       {std::pair{3001, ONE_TO_15}, std::pair{3002, ELEVEN_TO_25}}) {
+    std::vector<XCell> row = {n("2"), n(std::to_string(number)),
+                              n(std::to_string(45296 + number - 3001))};
+    for (int v : numbers) row.push_back(n(std::to_string(v)));
+    book.rows.push_back(row);
+  }
+  for (const auto& [name, bytes] :
+       {std::pair{"resultados.csv", csv}, std::pair{"resultados.xlsx", xlsx_bytes(book)}}) {
+    SCOPED_TRACE(name);
+    const ImportRows rows = read_import_file(dir.write(name, bytes));
+    ASSERT_EQ(rows.draws.size(), 2u);
+    EXPECT_EQ(rows.draws[0].row, 32u);
+    EXPECT_EQ(rows.draws[0].event.event_number, 3001);
+    EXPECT_EQ(rows.draws[0].event.event_date, ymd(2024, 1, 5));
+    EXPECT_EQ(rows.draws[0].event.numbers, combination(ONE_TO_15));
+    EXPECT_EQ(rows.draws[1].event.numbers, combination(ELEVEN_TO_25));
+    EXPECT_TRUE(rows.refused.empty());
+  }
+}
+
+// A layout that the file does not state is never guessed: such a file is refused, naming the
+// file and what was not found, and nothing of it is read.
+TEST(TableLayout, AFileWhoseLayoutIsNotStatedIsRefused) {
+  test::TempDir dir;
+  std::string full_header = "Concurso;Data";
+  std::string other_order = "Data;Concurso";
+  std::string unnamed = "Num;Dt";
+  std::string numbered = "Concurso;Data";
+  for (int k = 1; k <= 15; ++k) {
+    full_header += ";Bola" + std::to_string(k);
+    other_order += ";Bola" + std::to_string(k);
+    unnamed += ";x" + std::to_string(k);
+    numbered += ";N" + std::to_string(k);
+  }
+  const std::string draw = csv_line("3001;05/01/2024", ONE_TO_15) + "\n";
+  const struct {
+    const char* name;
+    std::string csv;
+    const char* message;
+  } cases[] = {
+      {"a winners column and no header", csv_line("3001;05/01/2024;2", ONE_TO_15) + "\n",
+       "O arquivo não tem um cabeçalho com as colunas Concurso, Data e Bola1 a Bola15, e a linha 1 "
+       "não traz exatamente o número do concurso, a data e as 15 dezenas: traz 18 colunas, não "
+       "17."},
+      {"headings of another kind", unnamed + "\n" + draw,
+       "a linha 1 não traz exatamente o número do concurso, a data e as 15 dezenas: a coluna 1 "
+       "(\"Num\") não é um número de concurso."},
+      {"a row of 14 numbers among draws",
+       draw + csv_line("3002;06/01/2024", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) + "\n",
+       "a linha 2 não traz exatamente o número do concurso, a data e as 15 dezenas: traz 16 "
+       "colunas, não 17."},
+      {"a number where the date goes", csv_line("3001;2", ONE_TO_15) + "\n",
+       "a coluna 2 (\"2\") não é uma data."},
+      {"two headings only", numbered + "\n" + draw,
+       "O cabeçalho da linha 1 não tem as colunas: Bola1, Bola2, Bola3, Bola4, Bola5, Bola6, "
+       "Bola7, Bola8, Bola9, Bola10, Bola11, Bola12, Bola13, Bola14, Bola15."},
+      {"a heading twice", full_header + ";Data\n" + draw,
+       "A coluna Data Sorteio aparece duas vezes no cabeçalho (linha 1)."},
+      {"a draw above the header", draw + "Resultados\n" + full_header + "\n" + draw,
+       "A linha 1 traz um concurso acima do cabeçalho (linha 3)."},
+      {"two headers in other orders", full_header + "\n" + draw + other_order + "\n" + draw,
+       "O arquivo tem dois cabeçalhos com colunas diferentes (linhas 1 e 3)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir.write("resultados.csv", c.csv);
+    const std::string message = test::error_text([&] { read_import_file(file); });
+    EXPECT_NE(message.find("Não foi possível importar " + file.string() + ":\n"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+  // The same header twice, as where two exports were joined, reads both tables.
+  const ImportRows joined = read_import_rows(full_header + "\n" + draw + full_header + "\n" +
+                                             csv_line("3002;06/01/2024", ELEVEN_TO_25) + "\n");
+  EXPECT_EQ(joined.draws.size(), 2u);
 }
 
 TEST(BaseFile, AnotherBaseIsReadAsTheLoaderReadsIt) {
@@ -333,10 +475,10 @@ TEST(ReadImportRows, FilesThatHoldNoDrawAreRefusedWithTheReason) {
        "O arquivo não é uma planilha nem um CSV: é uma imagem PNG."},
       {"a document", "%PDF-1.7\n", "O arquivo não é uma planilha nem um CSV: é um documento PDF."},
       {"empty", "", "Nenhum concurso foi encontrado no arquivo (texto CSV)."},
-      {"only bad rows", csv_line("1;2024-01-05", {1, 2, 3}) + "\n",
-       "Nenhum concurso foi encontrado no arquivo (texto CSV).\nLinha 1: Informe exatamente 15 "
+      {"only bad rows", csv_header() + csv_line("1;2024-01-05", {1, 2, 3}) + "\n",
+       "Nenhum concurso foi encontrado no arquivo (texto CSV).\nLinha 2: Informe exatamente 15 "
        "dezenas."},
-      {"header without Bola7", missing_column + "\n",
+      {"header without Bola7", missing_column + "\n" + csv_line("1;2024-01-05", ONE_TO_15),
        "O cabeçalho da linha 1 não tem as colunas: Bola7."},
       {"old spreadsheet", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 resto",
        "Planilhas no formato antigo do Excel (.xls)"},
