@@ -289,12 +289,11 @@ std::optional<CountRange> read_count_range(std::string_view text, std::string_vi
   if (!low) throw unreadable();
   rest = trim(rest);
   if (rest.empty()) return CountRange{*low, *low};
-  if (rest.starts_with("-"))
+  // "-" and the "a" of "4 a 6" are one byte; the dash "–" is three.
+  if (rest.starts_with("-") || rest.starts_with("a ") || rest.starts_with("a\t"))
     rest.remove_prefix(1);
   else if (rest.starts_with("–"))
     rest.remove_prefix(std::string_view("–").size());
-  else if (rest.starts_with("a ") || rest.starts_with("a\t"))
-    rest.remove_prefix(1);
   else
     throw unreadable();
   rest = trim(rest);

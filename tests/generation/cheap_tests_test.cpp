@@ -134,7 +134,7 @@ struct Setting {
   std::function<void(Configuration&)> set;
 };
 
-GameFilters filters_of(std::function<void(GameFilterTexts&)> set) {
+GameFilters filters_of(const std::function<void(GameFilterTexts&)>& set) {
   GameFilterTexts texts;
   set(texts);
   return read_game_filters(texts);
