@@ -65,6 +65,9 @@ struct RunSetup {
   // ... and counted from its sums, when no quadrant, 11–22 or number filter can drop one of its
   // candidates: only the history and force tests can.
   bool count_by_sums = false;
+  // The highest estimated index of any candidate of the stage: a stage below the floor is
+  // counted whole, from the sums and odd counts of its two sides.
+  double stage_bound = std::numeric_limits<double>::infinity();
 };
 
 // An approved game known by its estimated index and its two parts.
@@ -306,6 +309,134 @@ double index_bound(const RunSetup& run, const KeptChoice& s, const ChoiceGroup& 
   return historical_index(c.lunar_enabled, first, steps.second ? second : 0.0, third, lunar);
 }
 
+// The mean and the sum of the `count` highest terms: no mean or sum of `count` of them is higher.
+double highest_mean(std::vector<double> terms, int count) {
+  if (count == 0) return 0.0;
+  std::sort(terms.begin(), terms.end(), std::greater<>());
+  return exact_mean(std::span<const double>(terms.data(), static_cast<std::size_t>(count)));
+}
+double highest_sum(std::vector<double> terms, int count) {
+  std::sort(terms.begin(), terms.end(), std::greater<>());
+  double sum = 0;
+  for (int i = 0; i < count; ++i) sum += terms[static_cast<std::size_t>(i)];
+  return sum;
+}
+
+// What the estimates of a stage's candidates can reach at most: the fast path's formulas over
+// the highest figures any kept part of that size and any choice of the rest can have. The sums
+// of the highest terms may round otherwise than the sums of a part's own terms, by far less than
+// STAGE_BOUND_SLACK, which the bound adds.
+constexpr double STAGE_BOUND_SLACK = 1e-9;
+double stage_index_bound(const ScoreContext& c, const RunTables& t, const DrawParts& parts,
+                         const ChoiceGroups& groups, const CountRange& odd_counts, int kept) {
+  constexpr double PER_NUMBER = 1.0 / GAME_SIZE;
+  const int exited = LAST_DRAW_SIZE - kept;
+  const ActiveSteps& steps = c.configuration->active_steps;
+  std::vector<double> permanence, exit, moon_number, moon_stay;
+  for (int n : parts.last) {
+    permanence.push_back(c.permanence_term[n]);
+    exit.push_back(c.exit_term[n]);
+    moon_number.push_back(c.moon_number_term[n]);
+    moon_stay.push_back(c.moon_stay_term[n]);
+  }
+  // The highest figures of the choices, over every group that has one.
+  ChoiceGroup e;
+  bool any = false;
+  for (int odd = 0; odd <= GAME_SIZE; ++odd) {
+    const ChoiceGroup& g = groups[odd];
+    if (g.begin == g.end) continue;
+    auto highest = [&](double& to, double value) { to = any ? std::max(to, value) : value; };
+    highest(e.entry_strength, g.entry_strength);
+    highest(e.entry_delay, g.entry_delay);
+    highest(e.moon_number, g.moon_number);
+    highest(e.moon_entry, g.moon_entry);
+    for (int i = 0; i < LAST_DRAW_SIZE; ++i)
+      highest(e.best_substitution[i], g.best_substitution[i]);
+    any = true;
+  }
+  const std::vector<double> substitution(e.best_substitution.begin(), e.best_substitution.end());
+  const double exited_inverse = exited > 0 ? 1.0 / exited : 0.0;
+  const double first = steps.first
+                           ? first_step_of(e.entry_strength, highest_mean(permanence, kept),
+                                           highest_sum(substitution, exited) * exited_inverse)
+                           : 0.0;
+  const double second =
+      steps.second ? *std::max_element(t.second_step.begin(), t.second_step.end()) : 0.0;
+  const double third =
+      steps.third
+          ? third_step_of(highest_mean(exit, exited), e.entry_delay, t.repeat_score,
+                          *std::max_element(t.quadrant_score.begin(), t.quadrant_score.end()))
+          : 0.0;
+  double lunar = 0;
+  if (c.lunar_active) {
+    double odd_component = 0;
+    for (int odd = std::max(0, odd_counts.low); odd <= std::min(GAME_SIZE, odd_counts.high); ++odd)
+      odd_component = std::max(odd_component, c.moon_odd_component[static_cast<std::size_t>(odd)]);
+    lunar = lunar_score_of(
+        (highest_sum(moon_number, kept) + e.moon_number) * PER_NUMBER,
+        (highest_sum(moon_stay, kept) + e.moon_entry) * PER_NUMBER, t.moon_repeat, odd_component,
+        *std::max_element(t.moon_quadrant.begin(), t.moon_quadrant.end()),
+        *std::max_element(c.moon_rule_component.begin(), c.moon_rule_component.end()));
+  }
+  return historical_index(c.lunar_enabled, first, second, third, lunar) + STAGE_BOUND_SLACK;
+}
+
+// Every candidate of a stage counted as the cheap tests would count them when only the odd
+// count, the history and the force can drop one: by the odd counts and sums of the kept parts
+// and of the choices, then the past draws of the stage.
+void count_stage(const RunSetup& run, ThreadShare& share) {
+  const RunTables& t = run.tables;
+  const char* const accepted = t.force_accepted.data();
+  const int kept = std::popcount(run.kept_parts.front());
+  // How many kept parts have each odd count and sum.
+  std::array<std::array<std::int64_t, 271>, GAME_SIZE + 1> parts{};
+  for (std::uint32_t positions : run.kept_parts) {
+    int sum = 0;
+    int odd = 0;
+    for (int group = 0; group < KEPT_GROUPS; ++group) {
+      const KeptGroup& g = t.kept_groups[group][(positions >> (5 * group)) & 31u];
+      sum += g.sum;
+      odd += g.odd;
+    }
+    ++parts[static_cast<std::size_t>(odd)][static_cast<std::size_t>(sum)];
+  }
+  std::int64_t in_range = 0;
+  std::int64_t failed_force = 0;
+  for (int kept_odd = 0; kept_odd <= kept; ++kept_odd)
+    for (int kept_sum = 0; kept_sum < 271; ++kept_sum) {
+      const std::int64_t count =
+          parts[static_cast<std::size_t>(kept_odd)][static_cast<std::size_t>(kept_sum)];
+      if (count == 0) continue;
+      for (int odd = std::max(0, run.odd_counts.low - kept_odd);
+           odd <= std::min(GAME_SIZE - kept, run.odd_counts.high - kept_odd); ++odd) {
+        const ChoiceGroup& g = run.groups[odd];
+        for (std::size_t i = 0; i < g.sums.size(); ++i) {
+          in_range += count * g.sum_counts[i];
+          failed_force += accepted[kept_sum + g.sums[i]] ? 0 : count * g.sum_counts[i];
+        }
+      }
+    }
+  std::int64_t failed_history = 0;
+  const std::uint32_t last = run.context.last_mask;
+  for (std::uint32_t mask : run.stats.drawn_masks) {
+    if (std::popcount(mask & last) != kept ||
+        !run.odd_counts.contains(std::popcount(mask & ODD_MASK)))
+      continue;
+    ++failed_history;
+    int sum = 0;
+    for (std::uint32_t rest = mask; rest; rest &= rest - 1) sum += std::countr_zero(rest) + 1;
+    if (!accepted[sum]) --failed_force;
+  }
+  const std::int64_t examined =
+      static_cast<std::int64_t>(run.kept_parts.size()) * run.choices.count();
+  share.counters.examined += examined;
+  share.counters.eliminated_odd += examined - in_range;
+  share.failed[FAILED_HISTORY] += failed_history;
+  share.failed[FAILED_FORCE] += failed_force;
+  share.failed[PASSED] += in_range - failed_history - failed_force;
+  share.counters.approved += in_range - failed_history - failed_force;
+}
+
 // The candidates of a group passed over, counted as the cheap tests would count them when only
 // the history and force tests can drop one: those drawn before fail the history test, the
 // others whose sum's force is not accepted the force test, and the rest are approved.
@@ -511,19 +642,28 @@ using Stages = std::array<std::unique_ptr<const RunSetup>, LAST_DRAW_SIZE + 1>;
 // A thread's work: chunks of kept parts, stage by stage, until none is left or the run is
 // cancelled. A thread settles its pending games of a stage before it takes the next stage, so
 // no thread waits for another between stages.
-void run_share(const Stages& stages, const RunOptions& options, ThreadShare& share,
-               SharedState& shared) {
+void run_share(const Stages& stages, const std::vector<int>& order, const RunOptions& options,
+               ThreadShare& share, SharedState& shared) {
   try {
-    for (std::size_t r = 0; r < stages.size(); ++r) {
-      if (!stages[r]) continue;
-      const RunSetup& run = *stages[r];
+    for (const int r : order) {
+      const RunSetup& run = *stages[static_cast<std::size_t>(r)];
       const std::size_t parts = run.kept_parts.size();
+      // A stage whose every candidate lies below the floor is counted whole, by the one thread
+      // that takes all its chunks at once before any other has taken one.
+      if (run.bound_groups && run.count_by_sums &&
+          run.stage_bound + run.margin < floor_of(share, shared)) {
+        std::size_t untaken = 0;
+        if (shared.next_chunk[static_cast<std::size_t>(r)].compare_exchange_strong(
+                untaken, (parts + PARTS_PER_CHUNK - 1) / PARTS_PER_CHUNK))
+          count_stage(run, share);
+      }
       while (true) {
         if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
           shared.cancelled = true;
           return;
         }
-        const std::size_t first = shared.next_chunk[r].fetch_add(1) * PARTS_PER_CHUNK;
+        const std::size_t first =
+            shared.next_chunk[static_cast<std::size_t>(r)].fetch_add(1) * PARTS_PER_CHUNK;
         if (first >= parts) {
           settle_pending(run, share, shared);
           break;
@@ -570,24 +710,25 @@ std::optional<RankingKey> judge_probe(const Combination& game, const Configurati
   if (std::popcount(mask) != GAME_SIZE)
     throw Error("O jogo sondado deve ter 15 dezenas distintas de 1 a 25.");
   const std::uint32_t last = number_mask(stats.events.back().numbers);
-  const auto fails = [&](std::string_view test) {
+  const auto fails = [&](Elimination test) {
     outcome.eliminated_by = test;
     return std::optional<RankingKey>();
   };
   if (!repeated_counts(configuration).contains(std::popcount(mask & last)))
-    return fails("repeated");
-  if (!odd_counts(configuration).contains(std::popcount(mask & ODD_MASK))) return fails("odd");
-  if (!quadrant_matches(game, configuration.quadrants)) return fails("quadrants");
-  if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails("rule_11_22");
+    return fails(Elimination::repeated);
+  if (!odd_counts(configuration).contains(std::popcount(mask & ODD_MASK)))
+    return fails(Elimination::odd);
+  if (!quadrant_matches(game, configuration.quadrants)) return fails(Elimination::quadrants);
+  if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails(Elimination::rule);
   const GamePredicate predicate(configuration.filters);
   if (const auto failed = predicate.first_failure(mask, game_value(GameFilter::sum, mask)))
-    return fails(info_of(*failed).key);
-  if (stats.was_drawn(mask)) return fails("history");
+    return fails(elimination_of(*failed));
+  if (stats.was_drawn(mask)) return fails(Elimination::history);
   const ScoreRecord record = score_game(game, configuration, stats);
-  if (!configuration.accepted_forces.contains(record.force)) return fails("force");
+  if (!configuration.accepted_forces.contains(record.force)) return fails(Elimination::force);
   if (configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER &&
       record.lunar_score < configuration.lunar_minimum)
-    return fails("lunar");
+    return fails(Elimination::lunar);
   outcome.passed = true;
   return ranking_key(record);
 }
@@ -639,6 +780,8 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
                                     !steps.third && !context.lunar_active;
     const bool count_by_sums =
         !tables.cheap.filtered && !tables.cheap.rule && !tables.cheap.quadrants;
+    const double stage_bound =
+        stage_index_bound(context, tables, parts, groups, odd_counts(configuration), r);
     stages[r] = std::make_unique<const RunSetup>(RunSetup{
         .configuration = configuration,
         .stats = stats,
@@ -657,10 +800,20 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
         .margin = options.exact_only ? std::numeric_limits<double>::infinity() : FAST_PATH_MARGIN,
         .bound_groups = !lunar_filter && !probe_key && !numbers_alone_rank,
         .count_by_sums = count_by_sums,
+        .stage_bound = stage_bound,
     });
     most_parts = std::max(most_parts, stages[r]->kept_parts.size());
   }
   if (most_parts == 0) return result;  // no game keeps that many numbers of the last draw
+  // The stages in the order of their highest estimate, so that the floor rises early and the
+  // stages far below it can be counted whole.
+  std::vector<int> order;
+  for (int r = 0; r <= LAST_DRAW_SIZE; ++r)
+    if (stages[static_cast<std::size_t>(r)]) order.push_back(r);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return stages[static_cast<std::size_t>(a)]->stage_bound >
+           stages[static_cast<std::size_t>(b)]->stage_bound;
+  });
 
   // Every kept part of L, stage by stage, in chunks over the threads; each thread keeps its own
   // counters and kept set across the stages, and they all share the highest floor of the kept
@@ -673,7 +826,8 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     shares.emplace_back(
         static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)));
   on_threads(
-      threads, [&](unsigned i) { run_share(stages, options, shares[i], shared); }, options.cancel);
+      threads, [&](unsigned i) { run_share(stages, order, options, shares[i], shared); },
+      options.cancel);
   for (const ThreadShare& share : shares)
     if (share.failure) std::rethrow_exception(share.failure);
   // A share the pool skipped once the flag was up leaves no mark of its own.
