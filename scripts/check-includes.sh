@@ -66,6 +66,7 @@ declare -A library_files=(
   [expat]="src/importing/spreadsheet.cpp"
   [gtest]="tests/*"
   [benchmark]="bench/*"
+  [intrinsics]="src/generation/cheap_tests.cpp"
 )
 library_of() {
   case $1 in
@@ -74,6 +75,8 @@ library_of() {
     expat.h) echo expat ;;
     gtest/* | gmock/*) echo gtest ;;
     benchmark/*) echo benchmark ;;
+    # The processor's vector instructions, for the block functions that choose them at run time.
+    immintrin.h) echo intrinsics ;;
     # The C and C++ standard libraries: <cstdio>, <vector>, <stdio.h>-style names of C's.
     *.h)
       case $1 in
