@@ -26,6 +26,7 @@
 #include "base/dates.hpp"
 #include "base/event.hpp"
 #include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
 #include "generation/live_count.hpp"
 #include "generation/run.hpp"
 #include "generation/score_context.hpp"
@@ -67,13 +68,13 @@ const Stats& million_stats() {
 // the day after the last, and the forces with a share of at least 9% are ticked.
 Configuration default_configuration(int repeated, int quantity, const Stats& stats) {
   const NextEvent next = next_event_suggestion(stats);
-  ConfigurationTexts texts;
+  ConfigurationForm texts;
   texts.future_number = std::to_string(next.number);
   texts.future_date = next.date;
   texts.exact_repeat = std::to_string(repeated);
   texts.result_quantity = std::to_string(quantity);
   texts.ticked_forces = default_ticked_forces(stats);
-  return read_configuration(texts);
+  return texts.read();
 }
 
 // FNV-1a over every field of the ranked records that a change of result would touch.
@@ -191,14 +192,14 @@ BENCHMARK(BM_live_count)
 // or free too (odd 1), beside BM_floor_whole_space.
 Configuration whole_game_configuration(bool odd_free, int quantity) {
   const NextEvent next = next_event_suggestion(sample_stats());
-  ConfigurationTexts texts;
+  ConfigurationForm texts;
   texts.future_number = std::to_string(next.number);
   texts.future_date = next.date;
   texts.exact_repeat = "Livre";
   if (odd_free) texts.exact_odd = "Livre";
   texts.result_quantity = std::to_string(quantity);
   texts.ticked_forces = default_ticked_forces(sample_stats());
-  return read_configuration(texts);
+  return texts.read();
 }
 
 void BM_generation_whole_game(benchmark::State& state) {

@@ -39,7 +39,7 @@ int run_backtest(const Arguments& arguments) {
     throw UsageError("Uso: dezamar-cli backtest BASE [opções]; veja dezamar-cli --help.");
   }
   WalkSettings settings;
-  settings.texts = filter_texts(arguments);
+  settings.form = configuration_form(arguments);
   WalkRange range;
   range.last = integer_option(arguments, "last");
   range.from = integer_option(arguments, "from");

@@ -11,7 +11,7 @@
 #include "analysis/base_snapshot.hpp"
 #include "analysis/history_texts.hpp"
 #include "base/error.hpp"
-#include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
 
 namespace dezamar::cli {
 
@@ -63,8 +63,9 @@ void print(std::string_view text);
 // The filter options that generate and backtest share (a function, so that the other
 // subcommands' tables can be built from it while the program starts).
 const std::vector<OptionSpec>& filter_options();
-// Those options read as the configuration tab's texts (the future draw and the forces aside).
-ConfigurationTexts filter_texts(const Arguments& arguments);
+// Those options filled into a configuration form, as the configuration tab's widgets fill one
+// (the future draw and the forces aside).
+ConfigurationForm configuration_form(const Arguments& arguments);
 // The --forces text ("1,2,11"; "" ticks none) as ticks of the base's force list.
 std::vector<int> forces_of(std::string_view text, const std::vector<ForceEntry>& list);
 // The --threads text: a whole number from 1 to 1024.

@@ -11,7 +11,7 @@
 #include "base/typed_values.hpp"
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
-#include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
 #include "generation/filter_file.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
@@ -102,7 +102,7 @@ std::vector<Choice> quadrant_name_choices() {
 }
 
 // "Quadrante 3=Quantidade exata:2", "Quadrante 1=Quadrante completo", "q5=livre".
-void apply_quadrant(std::string_view option, ConfigurationTexts& texts) {
+void apply_quadrant(std::string_view option, ConfigurationForm& form) {
   const auto eq = option.find('=');
   if (eq == std::string_view::npos) {
     throw UsageError(
@@ -121,10 +121,10 @@ void apply_quadrant(std::string_view option, ConfigurationTexts& texts) {
   const auto q = static_cast<std::size_t>(
       std::find_if(names.begin(), names.end(), [&](const Choice& c) { return c.text == name; }) -
       names.begin());
-  texts.quadrant_modes[q] = mode;
+  form.quadrant_modes[q] = mode;
   // Choosing the complete quadrant sets its value to 5, as the tab's mode list does.
-  if (mode == MODE_COMPLETE) texts.quadrant_values[q] = "5";
-  if (value) texts.quadrant_values[q] = std::string(*value);
+  if (mode == MODE_COMPLETE) form.quadrant_values[q] = "5";
+  if (value) form.quadrant_values[q] = std::string(*value);
 }
 
 // An exact count among the tab's choices, or a range ("6-9") or "livre", which the reading of
@@ -141,12 +141,12 @@ std::string count_option(std::string_view value, const std::vector<Choice>& choi
 }
 
 // "3=2-4": the range of column 3 of the card.
-void apply_column(std::string_view option, ConfigurationTexts& texts) {
+void apply_column(std::string_view option, ConfigurationForm& form) {
   const auto eq = option.find('=');
   const std::string_view column = eq == std::string_view::npos ? "" : trim(option.substr(0, eq));
   if (column.size() != 1 || column[0] < '1' || column[0] > '5')
     throw UsageError("Use --column N=A-B, com N de 1 a 5; por exemplo --column 3=2-4.");
-  texts.filters.columns[static_cast<std::size_t>(column[0] - '1')] =
+  form.filters.columns[static_cast<std::size_t>(column[0] - '1')] =
       std::string(option.substr(eq + 1));
 }
 
@@ -205,47 +205,46 @@ unsigned threads_of(std::string_view text) {
 
 namespace {
 
-// The filter options over what `texts` holds.
-void apply_filter_options(const Arguments& arguments, ConfigurationTexts& texts) {
-  if (auto v = arguments.value("odd")) texts.exact_odd = count_option(*v, ODD_CHOICES, "ímpares");
+// The filter options over what `form` holds.
+void apply_filter_options(const Arguments& arguments, ConfigurationForm& form) {
+  if (auto v = arguments.value("odd")) form.exact_odd = count_option(*v, ODD_CHOICES, "ímpares");
   if (auto v = arguments.value("repeated")) {
-    texts.exact_repeat = count_option(*v, REPEAT_CHOICES, "repetidas");
+    form.exact_repeat = count_option(*v, REPEAT_CHOICES, "repetidas");
   }
   // The filters of the game's numbers, as typed: the reading of the configuration checks them.
-  GameFilterTexts& f = texts.filters;
+  GameFilterTexts& f = form.filters;
   for (auto [name, text] :
        {std::pair{"primes", &f.primes}, std::pair{"fibonacci", &f.fibonacci},
         std::pair{"frame", &f.frame}, std::pair{"multiples-of-3", &f.multiples_of_3},
         std::pair{"sum", &f.sum}, std::pair{"max-run", &f.max_run}, std::pair{"fixed", &f.fixed},
         std::pair{"excluded", &f.excluded}})
     if (auto v = arguments.value(name)) *text = *v;
-  for (const std::string& option : arguments.values("column")) apply_column(option, texts);
-  for (const std::string& option : arguments.values("quadrant")) apply_quadrant(option, texts);
+  for (const std::string& option : arguments.values("column")) apply_column(option, form);
+  for (const std::string& option : arguments.values("quadrant")) apply_quadrant(option, form);
   if (auto v = arguments.value("lunar")) {
-    texts.lunar_selection = choose(*v, LUNAR_SELECTION_CHOICES, "a fase lunar");
+    form.lunar_selection = choose(*v, LUNAR_SELECTION_CHOICES, "a fase lunar");
   }
   if (auto v = arguments.value("lunar-mode")) {
-    texts.lunar_mode = choose(*v, LUNAR_MODE_CHOICES, "o modo lunar");
+    form.lunar_mode = choose(*v, LUNAR_MODE_CHOICES, "o modo lunar");
   }
-  if (auto v = arguments.value("rule"))
-    texts.rule_11_22 = choose(*v, RULE_CHOICES, "a regra 11–22");
+  if (auto v = arguments.value("rule")) form.rule_11_22 = choose(*v, RULE_CHOICES, "a regra 11–22");
   if (auto v = arguments.value("steps")) {
     const ActiveSteps steps = steps_of(*v);
-    texts.step_1 = steps.first;
-    texts.step_2 = steps.second;
-    texts.step_3 = steps.third;
+    form.step_1 = steps.first;
+    form.step_2 = steps.second;
+    form.step_3 = steps.third;
   }
-  if (auto v = arguments.value("quantity")) texts.result_quantity = *v;
-  if (auto v = arguments.value("lunar-minimum")) texts.lunar_minimum = *v;
+  if (auto v = arguments.value("quantity")) form.result_quantity = *v;
+  if (auto v = arguments.value("lunar-minimum")) form.lunar_minimum = *v;
 }
 
 }  // namespace
 
-ConfigurationTexts filter_texts(const Arguments& arguments) {
+ConfigurationForm configuration_form(const Arguments& arguments) {
   // The choices of the lists first: a value the tab does not offer is refused before any read.
-  ConfigurationTexts texts;
-  apply_filter_options(arguments, texts);
-  return texts;
+  ConfigurationForm form;
+  apply_filter_options(arguments, form);
+  return form;
 }
 
 namespace {
@@ -258,7 +257,7 @@ int run_generate(const Arguments& arguments) {
     throw UsageError("As opções --json e --details não podem ser usadas juntas.");
   }
 
-  ConfigurationTexts texts = filter_texts(arguments);
+  ConfigurationForm form = configuration_form(arguments);
   std::optional<std::int64_t> detail_number;
   if (auto v = arguments.value("details")) detail_number = read_integer(*v);
   RunOptions options;  // every core unless told otherwise
@@ -271,27 +270,27 @@ int run_generate(const Arguments& arguments) {
 
   // The suggested next event, as a reload writes it into the tab.
   const NextEvent next = next_event_suggestion(stats);
-  texts.future_number = std::to_string(next.number);
-  texts.future_date = next.date;
-  if (auto v = arguments.value("number")) texts.future_number = *v;
-  if (auto v = arguments.value("date")) texts.future_date = *v;
+  form.future_number = std::to_string(next.number);
+  form.future_date = next.date;
+  if (auto v = arguments.value("number")) form.future_number = *v;
+  if (auto v = arguments.value("date")) form.future_date = *v;
 
   const std::vector<ForceEntry> list = force_list(stats);
-  texts.ticked_forces = default_ticked_forces(stats);
+  form.ticked_forces = default_ticked_forces(stats);
   if (filters) {
     // The file's filters as the tab's "Abrir filtros…" sets them, and the options over them.
     std::vector<int> available;
     for (const ForceEntry& entry : list) available.push_back(entry.force);
-    const std::vector<int> dropped = apply_filters(*filters, available, texts);
-    apply_filter_options(arguments, texts);
+    const std::vector<int> dropped = form.apply(*filters, available);
+    apply_filter_options(arguments, form);
     if (!dropped.empty() && !arguments.has("forces")) {
       std::fflush(stdout);
       std::fprintf(stderr, "%s\n", dropped_forces_text(dropped).c_str());
     }
   }
-  if (auto v = arguments.value("forces")) texts.ticked_forces = forces_of(*v, list);
+  if (auto v = arguments.value("forces")) form.ticked_forces = forces_of(*v, list);
 
-  const Configuration configuration = read_configuration(texts);
+  const Configuration configuration = form.read();
   const GenerationResult result = run_generation(configuration, stats, options);
   const std::vector<ScoreRecord>& records = result.records;
   const std::string summary = summary_text(result.metadata, records.size());

@@ -552,9 +552,7 @@ Json walk_json(const WalkResult& result) {
         {"event_number", d.event.event_number},
         {"event_date", iso_text(d.event.event_date)},
         {"passed", d.passed},
-        {"eliminated_by", d.eliminated_by
-                              ? Json(ELIMINATION_KEYS[static_cast<int>(*d.eliminated_by)])
-                              : Json(nullptr)},
+        {"eliminated_by", d.eliminated_by ? Json(key_of(*d.eliminated_by)) : Json(nullptr)},
         {"rank", optional_json(d.rank)},
         {"approved", d.approved},
         {"percentile", optional_json(d.percentile)},

@@ -6,7 +6,7 @@
 #include "base/typed_values.hpp"
 #include "cli/cli.hpp"
 #include "cli/json_output.hpp"
-#include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
 
 namespace dezamar::cli {
 
@@ -22,7 +22,7 @@ int run_stats(const Arguments& arguments) {
   const Stats& stats = *snapshot.stats;
 
   // The tab's defaults after a reload: the future date is the day after the last draw.
-  const ConfigurationTexts defaults;
+  const ConfigurationForm defaults;
   const std::string future_date = next_event_suggestion(stats).date;
   const std::string info = base_info_text(stats, snapshot.path_text);
   const std::vector<ForceEntry> forces = force_list(stats);

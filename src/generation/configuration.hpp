@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -46,31 +47,14 @@ struct Configuration {
   ActiveSteps active_steps;
   bool lunar_enabled = true;
   std::string lunar_phase;
+  bool lunar_phase_from_date = false;  // "Automática pela data futura": the phase of event_date
   std::string lunar_mode = std::string(LUNAR_SCORE_ONLY);
   double lunar_minimum = 50.0;
   friend bool operator==(const Configuration&, const Configuration&) = default;
 };
 
-// The raw texts and choices that the configuration tab holds, as typed.
-struct ConfigurationTexts {
-  std::string future_number;
-  std::string future_date;
-  std::string result_quantity = "50";
-  std::string exact_odd = "7";
-  std::string exact_repeat = "9";
-  std::array<std::string, 5> quadrant_modes = {"Livre", "Livre", "Livre", "Livre", "Livre"};
-  std::array<std::string, 5> quadrant_values = {"3", "3", "3", "3", "3"};
-  std::string lunar_selection = std::string(LUNAR_AUTOMATIC);
-  std::string lunar_mode = std::string(LUNAR_SCORE_ONLY);
-  std::string lunar_minimum = "50.0";
-  std::string rule_11_22 = "Livre";
-  bool step_1 = true;
-  bool step_2 = true;
-  bool step_3 = true;
-  std::vector<int> ticked_forces;  // the forces whose check is on
-  // exact_odd and exact_repeat above also take a range ("6-9") or "Livre".
-  GameFilterTexts filters;
-};
+// "Livre": any count of odd numbers, or of numbers kept from the last draw.
+inline constexpr CountRange ANY_COUNT{0, GAME_SIZE};
 
 // The counts of odd numbers, and of numbers kept from the last draw, that a run lets through:
 // the range, or the exact value as a range of one (an empty range when no game has it).
@@ -79,8 +63,11 @@ CountRange repeated_counts(const Configuration& configuration);
 // "7", "6–9" or "Livre", as the configuration echo shows the choice.
 std::string count_choice_text(std::int64_t exact, const std::optional<CountRange>& range);
 
-// Reads and validates the texts in the fixed order; throws Error with the message to show.
-Configuration read_configuration(const ConfigurationTexts& texts);
+// The configuration for another future draw: its number and date and, when the lunar phase
+// follows the date, that date's phase. Throws Error when the date's year cannot be reckoned.
+void set_future_event(Configuration& configuration, std::int64_t number, Date date);
+// The forces a run accepts; throws Error when there is none.
+void set_accepted_forces(Configuration& configuration, const std::vector<int>& forces);
 
 bool quadrant_matches(std::span<const int> numbers,
                       const std::vector<std::pair<std::string, QuadrantRule>>& quadrants);

@@ -22,10 +22,6 @@ using Json = nlohmann::ordered_json;
 constexpr std::int64_t MAXIMUM_QUANTITY = 5000;
 constexpr int HIGHEST_FORCE = 22;
 
-// The future event the filters are read with: any valid one, since no filter depends on it.
-constexpr const char* SOME_DATE = "2000-01-01";
-constexpr const char* SOME_NUMBER = "0";
-
 // The members of a filter file, in the order they are written; version 2 adds "filters".
 constexpr std::array<std::string_view, 12> MEMBERS = {
     "format_version", "result_quantity", "exact_odd",       "exact_repeated",
@@ -189,66 +185,6 @@ GameFilters game_filters_member(const Json& object) {
 }
 
 }  // namespace
-
-Filters filters_of(const ConfigurationTexts& texts) {
-  ConfigurationTexts read = texts;
-  read.future_date = SOME_DATE;
-  read.future_number = SOME_NUMBER;
-  const Configuration c = read_configuration(read);
-
-  Filters f;
-  f.result_quantity = c.result_quantity;
-  f.exact_odd = static_cast<int>(c.exact_odd);
-  f.exact_repeated = static_cast<int>(c.exact_repeated);
-  f.odd_range = c.odd_range;
-  f.repeated_range = c.repeated_range;
-  f.game_filters = c.filters;
-  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
-    f.quadrants[q] = c.quadrants[q].second;
-    if (f.quadrants[q].mode == MODE_EXACT) continue;
-    // An ignored value is kept when the spinbox holds one it could show; otherwise 0.
-    try {
-      const std::int64_t shown = read_integer(texts.quadrant_values[q]);
-      if (shown >= 0 && shown <= 5) f.quadrants[q].value = static_cast<int>(shown);
-    } catch (const Error&) {
-    }
-  }
-  f.lunar_selection = texts.lunar_selection;
-  f.lunar_mode = c.lunar_mode;
-  f.lunar_minimum = c.lunar_minimum;
-  f.rule_11_22 = c.rule_11_22;
-  f.active_steps = c.active_steps;
-  f.accepted_forces.assign(c.accepted_forces.begin(), c.accepted_forces.end());
-  return f;
-}
-
-std::vector<int> apply_filters(const Filters& filters, const std::vector<int>& available_forces,
-                               ConfigurationTexts& texts) {
-  texts.result_quantity = integer_text(filters.result_quantity);
-  texts.exact_odd = count_choice_text(filters.exact_odd, filters.odd_range);
-  texts.exact_repeat = count_choice_text(filters.exact_repeated, filters.repeated_range);
-  texts.filters = game_filter_texts(filters.game_filters);
-  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
-    texts.quadrant_modes[q] = filters.quadrants[q].mode;
-    texts.quadrant_values[q] = integer_text(filters.quadrants[q].value);
-  }
-  texts.lunar_selection = filters.lunar_selection;
-  texts.lunar_mode = filters.lunar_mode;
-  texts.lunar_minimum = shortest_decimal(filters.lunar_minimum);
-  texts.rule_11_22 = filters.rule_11_22;
-  texts.step_1 = filters.active_steps.first;
-  texts.step_2 = filters.active_steps.second;
-  texts.step_3 = filters.active_steps.third;
-
-  std::vector<int> dropped;
-  texts.ticked_forces.clear();
-  for (const int force : filters.accepted_forces) {
-    const bool present = std::find(available_forces.begin(), available_forces.end(), force) !=
-                         available_forces.end();
-    (present ? texts.ticked_forces : dropped).push_back(force);
-  }
-  return dropped;
-}
 
 std::string dropped_forces_text(const std::vector<int>& dropped) {
   if (dropped.size() == 1) {

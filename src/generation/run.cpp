@@ -13,6 +13,7 @@
 
 #include "base/error.hpp"
 #include "base/worker_pool.hpp"
+#include "generation/cheap_tests.hpp"
 #include "generation/choice_groups.hpp"
 #include "generation/exact_mean.hpp"
 #include "generation/kept_set.hpp"
@@ -55,7 +56,6 @@ struct RunSetup {
   ChoiceGroups groups;                           // the choices by odd count
   const std::vector<std::uint32_t>& kept_parts;  // positions in the last draw
   CountRange odd_counts;                         // the odd counts a game may have
-  GamePredicate predicate;                       // the filters of the game's numbers
   std::optional<RankingKey> probe_key;
   std::size_t quantity = 0;  // how many games the run keeps
   bool lunar_filter = false;
@@ -81,17 +81,6 @@ struct PendingGame {
   std::uint16_t absent_choice = 0;
 };
 
-// The cheap tests of a candidate, in their order; the first that fails drops it.
-enum CandidateTest : std::uint8_t {
-  PASSED,
-  FAILED_QUADRANTS,
-  FAILED_RULE,
-  FAILED_FILTER,  // the filters of the game's numbers, one value each in GameFilter order
-  FAILED_HISTORY = FAILED_FILTER + GAME_FILTER_COUNT,
-  FAILED_FORCE,
-  CANDIDATE_TESTS
-};
-
 // What a thread works out for the candidates of one kept part, by candidate of the odd group:
 // those that pass the cheap tests, and the estimated index and lunar score of every one. Padded
 // to whole blocks.
@@ -101,9 +90,13 @@ struct GroupScratch {
     final_index.assign(size, 0.0);
     lunar_score.assign(size, 0.0);
     survivors.assign(size, 0);
+    selected.assign(size, 0);
+    passed_bits.assign(size / CANDIDATE_BLOCK + 1, 0);
   }
   std::vector<double> final_index, lunar_score;
-  std::vector<int> survivors;  // the choices that passed the cheap tests
+  std::vector<int> survivors;  // the candidates that passed the cheap tests
+  std::vector<int> selected;   // those of them whose estimate reaches the kept set's floor
+  std::vector<std::uint8_t> passed_bits;  // by block, bit j for its candidate j: passed
 };
 
 // One thread's share of a run: its counters and its kept set, merged at the end.
@@ -620,43 +613,23 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   // numbers.
   const std::uint64_t* drawn = run.stats.drawn_index.kept(positions);
 
-  // Step 2. The cheap tests of every candidate of the group, without a branch: each records the
-  // first test it fails, and those that pass them all are listed. Alongside, what its score
-  // reads from the run's tables, gathered in the candidates' order.
-  // The columns, tables and outputs in locals: the stores below cannot then be taken for
-  // changing them, and nothing is read again per candidate.
-  const std::uint32_t* const masks = e.mask.data();
-  const std::int32_t* const codes = e.code.data();
-  const std::int32_t* const sums = e.sum.data();
-  const std::int32_t* const ranks = e.drawn_rank.data();
-  const char* const force_accepted = t.force_accepted.data();
-  const char* const quadrant_ok = t.quadrant_ok.data();
-  const std::array<bool, 4> rule_ok = t.rule_ok;
-  const bool filtered = run.predicate.active();
-  std::int64_t* const tally = share.failed.data();
-  int* const listed = w.survivors.data();
-  int survivors = 0;
-  for (int choice = begin; choice < end; ++choice) {
-    const std::uint32_t mask = s.mask | masks[choice];
-    const int code = s.code + codes[choice];
-    const int category = category_index(mask);
-    const int sum = s.sum + sums[choice];
-    // The earliest test that fails wins, so the tests are written from the last to the first.
-    // A further test of the candidate's numbers (its mask) takes its place here, in its order,
-    // with a value of its own in CandidateTest.
-    int failed = PASSED;
-    failed = force_accepted[sum] ? failed : FAILED_FORCE;
-    failed = DrawnIndex::taken(drawn, ranks[choice]) ? FAILED_HISTORY : failed;
-    if (filtered) {
-      const std::optional<GameFilter> filter = run.predicate.first_failure(mask, sum);
-      failed = filter ? FAILED_FILTER + static_cast<int>(*filter) : failed;
-    }
-    failed = rule_ok[category] ? failed : FAILED_RULE;
-    failed = quadrant_ok[code] ? failed : FAILED_QUADRANTS;
-    tally[failed] += 1;
-    listed[survivors] = choice;
-    survivors += failed == PASSED;
-  }
+  // Step 2. The cheap tests of every candidate of the group, block by block: the quadrants,
+  // the 11–22 rule, the filters of the game's numbers, already drawn and force, the first
+  // that fails counted against the candidate.
+  CheapInputs tested;
+  tested.mask = e.mask.data() + begin;
+  tested.sum = e.sum.data() + begin;
+  tested.drawn_rank = e.drawn_rank.data() + begin;
+  for (int word = 0; word < COUNT_WORDS; ++word)
+    tested.counts[word] = e.counts[word].data() + begin;
+  tested.count = end - begin;
+  tested.kept_mask = s.mask;
+  tested.kept_sum = s.sum;
+  tested.kept_counts = s.counts;
+  tested.drawn = drawn;
+  const int* const listed = w.survivors.data();
+  const int survivors = run_cheap_tests(t.cheap, tested, share.failed.data(), w.passed_bits.data(),
+                                        w.survivors.data());
   if (survivors == 0) return;
 
   // Step 3. The fast path's estimates of every candidate of the group, field by field.
@@ -713,27 +686,31 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   std::int64_t below_lunar = 0;
   if (!run.lunar_filter && !run.probe_key) {
     // Only the kept set to offer them to: the estimates alone against its floor.
-    if (run.quantity > 0)
-      for (int n = 0; n < survivors; ++n) {
-        const int choice = listed[n];
-        const double quick_index = run.numbers_alone_rank ? 0.0 : quick_of[choice - begin];
-        if (quick_index + margin < floor_index) continue;
-        offer_pending(choice, quick_index);
+    if (run.quantity > 0 && run.numbers_alone_rank) {
+      if (!(0.0 + margin < floor_index))
+        for (int n = 0; n < survivors; ++n) offer_pending(begin + listed[n], 0.0);
+    } else if (run.quantity > 0) {
+      const int selected = select_above_floor(quick_of, w.passed_bits.data(), end - begin, margin,
+                                              floor_index, w.selected.data());
+      for (int n = 0; n < selected; ++n) {
+        const int at = w.selected[n];
+        offer_pending(begin + at, quick_of[at]);
       }
+    }
   } else {
     std::optional<KeptExact> kept_exact;  // only once a game of the part needs it
     for (int n = 0; n < survivors; ++n) {
-      const int choice = listed[n];
-      const int at = choice - begin;
+      const int at = listed[n];
+      const int choice = begin + at;
       const double quick_index = run.numbers_alone_rank ? 0.0 : quick_of[at];
       std::optional<GameScores> exact;
-      const std::uint32_t mask = s.mask | masks[choice];
+      const std::uint32_t mask = s.mask | e.mask[choice];
       auto exact_key = [&] {
         if (run.numbers_alone_rank) return RankingKey{0, 0, 0, 0, mask};
         if (!kept_exact) kept_exact = make_kept_exact(run.context, run.parts, positions);
         if (!exact)
-          exact = exact_scores(run, s, *kept_exact, choice, s.code + codes[choice],
-                               category_index(mask), t.by_sum[s.sum + sums[choice]]);
+          exact = exact_scores(run, s, *kept_exact, choice, s.code + e.code[choice],
+                               category_index(mask), t.by_sum[s.sum + e.sum[choice]]);
         return key_of(*exact, mask);
       };
       if (run.lunar_filter) {
@@ -833,43 +810,27 @@ std::optional<RankingKey> judge_probe(const Combination& game, const Configurati
   if (std::popcount(mask) != GAME_SIZE)
     throw Error("O jogo sondado deve ter 15 dezenas distintas de 1 a 25.");
   const std::uint32_t last = number_mask(stats.events.back().numbers);
-  const auto fails = [&](std::string_view test) {
+  const auto fails = [&](Elimination test) {
     outcome.eliminated_by = test;
     return std::optional<RankingKey>();
   };
   if (!repeated_counts(configuration).contains(std::popcount(mask & last)))
-    return fails("repeated");
-  if (!odd_counts(configuration).contains(std::popcount(mask & ODD_MASK))) return fails("odd");
-  if (!quadrant_matches(game, configuration.quadrants)) return fails("quadrants");
-  if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails("rule_11_22");
+    return fails(Elimination::repeated);
+  if (!odd_counts(configuration).contains(std::popcount(mask & ODD_MASK)))
+    return fails(Elimination::odd);
+  if (!quadrant_matches(game, configuration.quadrants)) return fails(Elimination::quadrants);
+  if (!rule_11_22_matches(game, configuration.rule_11_22)) return fails(Elimination::rule);
   const GamePredicate predicate(configuration.filters);
   if (const auto failed = predicate.first_failure(mask, game_value(GameFilter::sum, mask)))
-    return fails(info_of(*failed).key);
-  if (stats.was_drawn(mask)) return fails("history");
+    return fails(elimination_of(*failed));
+  if (stats.was_drawn(mask)) return fails(Elimination::history);
   const ScoreRecord record = score_game(game, configuration, stats);
-  if (!configuration.accepted_forces.contains(record.force)) return fails("force");
+  if (!configuration.accepted_forces.contains(record.force)) return fails(Elimination::force);
   if (configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER &&
       record.lunar_score < configuration.lunar_minimum)
-    return fails("lunar");
+    return fails(Elimination::lunar);
   outcome.passed = true;
   return ranking_key(record);
-}
-
-// True when the quadrant filter passes every game.
-bool every_game_code_passes(const RunTables& tables) {
-  // The codes of five quadrant counts that add up to a game.
-  static const std::vector<int> game_codes = [] {
-    std::vector<int> codes;
-    for (int code = 0; code < QUADRANT_CODES; ++code) {
-      int counted = 0;
-      for (int rest = code; rest > 0; rest /= 6) counted += rest % 6;
-      if (counted == GAME_SIZE) codes.push_back(code);
-    }
-    return codes;
-  }();
-  return std::all_of(game_codes.begin(), game_codes.end(), [&](int code) {
-    return tables.quadrant_ok[static_cast<std::size_t>(code)] != 0;
-  });
 }
 
 unsigned thread_count(unsigned wanted, std::size_t parts) {
@@ -906,7 +867,6 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   const DrawParts parts = split_at_last_draw(context.last_mask);
   const CountRange repeated = repeated_counts(configuration);
   const ActiveSteps& steps = configuration.active_steps;
-  const GamePredicate predicate(configuration.filters);
   std::vector<int> order;  // the stages, by the count of L their games keep
   std::size_t most_parts = 0;
   for (int r = std::max(repeated.low, LAST_DRAW_SIZE - ABSENT_SIZE);
@@ -924,9 +884,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   const bool numbers_alone_rank =
       !options.exact_only && !steps.first && !steps.second && !steps.third && !context.lunar_active;
   const bool count_by_sums =
-      !predicate.active() &&
-      std::all_of(tables.rule_ok.begin(), tables.rule_ok.end(), [](bool ok) { return ok; }) &&
-      every_game_code_passes(tables);
+      !tables.cheap.filtered && !tables.cheap.rule && !tables.cheap.quadrants;
   const BoundTables bounds(context, tables, odd_counts(configuration));
   Stages stages;
   const auto build_stage = [&](int r) {
@@ -945,7 +903,6 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
         .groups = std::move(groups),
         .kept_parts = kept_parts(r),
         .odd_counts = odd_counts(configuration),
-        .predicate = predicate,
         .probe_key = probe_key,
         .quantity =
             static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)),

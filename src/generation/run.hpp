@@ -9,6 +9,7 @@
 
 #include "analysis/stats.hpp"
 #include "generation/configuration.hpp"
+#include "generation/elimination.hpp"
 #include "generation/game_filters.hpp"
 #include "generation/ranking.hpp"
 #include "generation/score.hpp"
@@ -44,11 +45,9 @@ struct RunOptions {
 // Where the probe game stands in the run.
 struct ProbeOutcome {
   bool passed = false;  // approved by every filter of the run
-  // Empty when passed; otherwise the first test that drops it, named as the run's counters are:
-  // "repeated" (it does not keep exactly exact_repeated numbers of the last draw), "odd",
-  // "quadrants", "rule_11_22", the key of a filter of the game's numbers ("primes", "sum", …),
-  // "history", "force", "lunar".
-  std::string eliminated_by;
+  // None when passed; otherwise the first test that drops it ("repeated" when it does not keep
+  // one of the chosen counts of numbers of the last draw).
+  std::optional<Elimination> eliminated_by;
   // Approved games ranked above it, over the whole approved set (not only the kept ones); 0 when
   // it did not pass. Its rank is 1 + this.
   std::int64_t ranked_above = 0;

@@ -59,7 +59,6 @@ DrawParts split_at_last_draw(std::uint32_t last_mask) {
 RunTables make_run_tables(const ScoreContext& context, int repeated) {
   const Configuration& configuration = *context.configuration;
   RunTables t;
-  t.quadrant_ok.assign(QUADRANT_CODES, 0);
   t.quadrant_score.assign(QUADRANT_CODES, 0.0);
   t.moon_quadrant.assign(QUADRANT_CODES, 0.0);
 
@@ -74,7 +73,6 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
   for (const std::array<int, 5>& counts : games_counts) {
     int code = 0;
     for (int q = 0, weight = 1; q < 5; ++q, weight *= 6) code += counts[q] * weight;
-    t.quadrant_ok[code] = quadrant_counts_match(counts, configuration.quadrants);
     std::array<double, 5> occurrences{};
     std::array<double, 5> moon_terms{};
     for (int q = 0; q < 5; ++q) {
@@ -84,14 +82,12 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
     t.quadrant_score[code] = exact_mean(occurrences);
     t.moon_quadrant[code] = exact_mean(moon_terms);
   }
-  for (int category = 0; category < 4; ++category)
-    t.rule_ok[category] =
-        category_matches(static_cast<Category>(category), configuration.rule_11_22);
   for (int sum = 120; sum <= 270; ++sum) {
     t.by_sum[sum] = sum_scores(context, sum);
     t.force_accepted[sum] = t.by_sum[sum].force_accepted;
     t.second_step[sum] = t.by_sum[sum].second_step;
   }
+  t.cheap = make_cheap_tests(configuration, GamePredicate(configuration.filters), t.force_accepted);
   for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
     t.permanence_fixed[n] = fixed_of(context.permanence_term[n]);
     t.exit_fixed[n] = fixed_of(context.exit_term[n]);
@@ -114,6 +110,7 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
         }
       }
       g.code = quadrant_code(g.mask);
+      g.counts = count_words(g.mask);
     }
   return with_repeated(std::move(t), context, repeated);
 }
@@ -195,6 +192,7 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
   AbsentColumns& c = columns_;
   c.mask.assign(padded, 0);
   for (auto* column : {&c.sum, &c.code, &c.drawn_rank}) column->assign(padded, 0);
+  for (auto& column : c.counts) column.assign(padded, 0);
   for (auto* column : {&c.entry_strength, &c.entry_delay, &c.moon_number, &c.moon_entry})
     column->assign(padded, 0.0);
   for (auto& column : c.best_substitution) column.assign(padded, 0.0);
@@ -204,6 +202,8 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
     c.sum[at] = e.sum;
     c.code[at] = e.code;
     c.drawn_rank[at] = e.drawn_rank;
+    const CountWords counts = count_words(e.mask);
+    for (int w = 0; w < COUNT_WORDS; ++w) c.counts[w][at] = counts[w];
     c.entry_strength[at] = e.entry_strength;
     c.entry_delay[at] = e.entry_delay;
     c.moon_number[at] = e.moon_number;
@@ -227,6 +227,7 @@ KeptChoice make_kept_choice(const ScoreContext& context, const RunTables& tables
     s.sum += g.sum;
     s.odd += g.odd;
     s.code += g.code;
+    for (int w = 0; w < COUNT_WORDS; ++w) s.counts[w] += g.counts[w];
     permanence_sum += g.permanence;
     exit_sum += g.exit;
     s.moon_number += g.moon_number;

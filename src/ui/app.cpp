@@ -139,7 +139,7 @@ void App::_build_interface() {
 
   // The walk takes the configuration tab's filters as they stand when it starts.
   auto* validation_view =
-      new ValidationTab(*this, *base_, [configuration_tab] { return configuration_tab->texts(); });
+      new ValidationTab(*this, *base_, [configuration_tab] { return configuration_tab->form(); });
   validation_view->setObjectName("validation_tab");
   auto* charts_view = new HistoryChartsTab(*this, *base_);
   charts_view->setObjectName("charts_tab");
@@ -159,9 +159,9 @@ void App::_build_interface() {
   notebook->addTab(wheels_view, "Fechamentos");
   notebook->setCurrentIndex(0);
 
-  // The run reads the configuration tab's texts as they stand when it starts.
+  // The run reads the configuration tab's form as it stands when it starts.
   auto* generation_bar = new GenerationBar(*this, *base_, *results_view, [configuration_tab] {
-    return read_configuration(configuration_tab->texts());
+    return configuration_tab->form().read();
   });
   connect(generation_bar, &GenerationBar::generated, this,
           [this, results_page] { notebook->setCurrentWidget(results_page); });

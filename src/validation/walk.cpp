@@ -18,28 +18,17 @@ namespace dezamar {
 
 namespace {
 
-// The test the run names by its counter key.
-Elimination elimination_of(std::string_view key) {
-  const auto at = std::find(ELIMINATION_KEYS.begin(), ELIMINATION_KEYS.end(), key);
-  if (at == ELIMINATION_KEYS.end())
-    throw Error("Teste de eliminação desconhecido: " + std::string(key));
-  return static_cast<Elimination>(at - ELIMINATION_KEYS.begin());
-}
-
-// The user's filters for draw t: its number and date, and the forces.
-Configuration configuration_for(const WalkSettings& settings, const EventRecord& draw,
-                                const Stats& before) {
-  ConfigurationTexts texts = settings.texts;
-  texts.future_number = std::to_string(draw.event_number);
-  texts.future_date = iso_text(draw.event_date);
-  texts.ticked_forces = settings.forces ? *settings.forces : default_ticked_forces(before);
-  return read_configuration(texts);
+// The ticked forces for draw t: the user's, or the default ticks of the history before it.
+std::vector<int> forces_for(const WalkSettings& settings, const Stats& before) {
+  return settings.forces ? *settings.forces : default_ticked_forces(before);
 }
 
 // The run for draw t on the history before it, with t as the probe; nullopt when cancelled.
 std::optional<DrawOutcome> walk_draw(const EventRecord& draw, const Stats& before,
-                                     const WalkSettings& settings, RunOptions options) {
-  const Configuration c = configuration_for(settings, draw, before);
+                                     const WalkSettings& settings, Configuration c,
+                                     RunOptions options) {
+  set_future_event(c, draw.event_number, draw.event_date);
+  if (!settings.forces) set_accepted_forces(c, forces_for(settings, before));
   options.probe = draw.numbers;
   const GenerationResult run = run_generation(c, before, options);
   if (run.cancelled) return std::nullopt;
@@ -48,7 +37,7 @@ std::optional<DrawOutcome> walk_draw(const EventRecord& draw, const Stats& befor
   DrawOutcome o;
   o.event = draw;
   o.passed = probe.passed;
-  if (!probe.passed) o.eliminated_by = elimination_of(probe.eliminated_by);
+  o.eliminated_by = probe.eliminated_by;
   o.approved = run.metadata.approved;
   if (probe.passed) {
     o.rank = probe.ranked_above + 1;
@@ -104,10 +93,13 @@ std::optional<WalkResult> walk_history(const std::vector<EventRecord>& history,
   const std::size_t total = span.end - span.first;
   auto cancelled = [&] { return control.cancel && control.cancel->load(); };
 
-  // The filters are read once before any thread starts, so that a bad field is reported as the
-  // run would report it.
-  configuration_for(settings, history[span.first],
-                    *build_stats({history.begin(), history.begin() + span.first}));
+  // The filters are read once, before any thread starts, so that a bad field is reported as the
+  // run would report it; each draw then changes only its own event and default forces.
+  ConfigurationForm form = settings.form;
+  form.ticked_forces =
+      forces_for(settings, *build_stats({history.begin(), history.begin() + span.first}));
+  const EventRecord& first = history[span.first];
+  const Configuration configuration = form.read_for(first.event_number, first.event_date);
 
   // Each thread takes the next block of draws and grows its own statistics up to it: blocks are
   // handed out in ascending order, so a thread's statistics only ever move forward.
@@ -137,7 +129,7 @@ std::optional<WalkResult> walk_history(const std::vector<EventRecord>& history,
         while (builder->size() < t) builder->add(history[builder->size()]);
         try {
           std::optional<DrawOutcome> outcome =
-              walk_draw(history[t], builder->stats(), settings, options);
+              walk_draw(history[t], builder->stats(), settings, configuration, options);
           if (!outcome) return;  // cancelled inside the run
           outcomes[i] = *outcome;
         } catch (...) {

@@ -12,51 +12,10 @@
 #include "analysis/bets.hpp"
 #include "analysis/stats.hpp"
 #include "base/event.hpp"
-#include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
+#include "generation/elimination.hpp"
 
 namespace dezamar {
-
-// The first test of a run that drops a game, named as the run's counters name it (the filters of
-// the game's numbers by their GameFilter keys, in their order); the run examines only the games
-// that keep one of the chosen repeated counts, so that test has no counter.
-enum class Elimination : std::uint8_t {
-  repeated,
-  odd,
-  quadrants,
-  rule,
-  fixed,
-  excluded,
-  primes,
-  fibonacci,
-  frame,
-  multiples_of_3,
-  sum,
-  max_run,
-  columns,
-  history,
-  force,
-  lunar
-};
-inline constexpr std::array<std::string_view, 16> ELIMINATION_KEYS = {
-    "repeated", "odd",       "quadrants", "rule_11_22",     "fixed", "excluded",
-    "primes",   "fibonacci", "frame",     "multiples_of_3", "sum",   "max_run",
-    "columns",  "history",   "force",     "lunar"};
-inline constexpr std::array<std::string_view, 16> ELIMINATION_LABELS = {"dezenas repetidas",
-                                                                        "dezenas ímpares",
-                                                                        "quadrantes",
-                                                                        "regra 11–22",
-                                                                        "dezenas fixas",
-                                                                        "dezenas excluídas",
-                                                                        "primos",
-                                                                        "Fibonacci",
-                                                                        "moldura",
-                                                                        "múltiplos de 3",
-                                                                        "soma",
-                                                                        "sequência máxima",
-                                                                        "colunas do volante",
-                                                                        "já sorteado",
-                                                                        "força global",
-                                                                        "filtro lunar"};
 
 // Which draws the walk goes over. Either the last `last` draws (default 100) or the draws whose
 // event numbers lie in from..to. Only a draw with at least two draws before it is walked.
@@ -76,11 +35,12 @@ struct WalkSpan {
 };
 WalkSpan walk_span(const std::vector<EventRecord>& history, const WalkRange& range);
 
-// The user's filters as the configuration tab holds them. For every draw t the future number and
-// date become t's (so the automatic lunar phase is t's); the ticked forces are the user's, or,
-// when `forces` is empty, the default ticks of the history before t.
+// The user's filters as the configuration tab holds them, read once. For every draw t the future
+// number and date become t's (so the automatic lunar phase is t's); the ticked forces are the
+// user's, applied as given even where the history before t has no such force, or, when `forces`
+// is empty, the default ticks of the history before t.
 struct WalkSettings {
-  ConfigurationTexts texts;
+  ConfigurationForm form;
   std::optional<std::vector<int>> forces;
 };
 

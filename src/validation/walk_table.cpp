@@ -23,7 +23,7 @@ std::vector<std::string> walk_cells(const DrawOutcome& d) {
       std::to_string(d.event.event_number),
       iso_text(d.event.event_date),
       d.passed ? "Sim" : "Não",
-      d.eliminated_by ? std::string(ELIMINATION_LABELS[static_cast<int>(*d.eliminated_by)]) : none,
+      d.eliminated_by ? std::string(label_of(*d.eliminated_by)) : none,
       d.rank ? grouped(*d.rank) : none,
       grouped(d.approved),
       d.percentile ? percentage_text(*d.percentile) : none,

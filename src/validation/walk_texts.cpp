@@ -39,11 +39,9 @@ std::string draw_line(const DrawOutcome& d) {
     line += "passou • posição " + grouped(d.rank.value_or(0)) + " de " + grouped(d.approved) +
             " aprovados • percentil " + percentage_text(d.percentile.value_or(0));
   } else {
-    line +=
-        "eliminado por " +
-        std::string(
-            ELIMINATION_LABELS[static_cast<int>(d.eliminated_by.value_or(Elimination::repeated))]) +
-        " • " + grouped(d.approved) + " aprovados";
+    line += "eliminado por " +
+            std::string(label_of(d.eliminated_by.value_or(Elimination::repeated))) + " • " +
+            grouped(d.approved) + " aprovados";
   }
   if (d.kept == 0) return line + " • nenhum jogo mantido";
   return line + " • melhor acerto " + std::to_string(d.best_hits) +

@@ -112,6 +112,25 @@ TEST_F(AppendTest, TheAppendedDrawReadsBackInItsPlace) {
   EXPECT_EQ(events[3].event_number, 5);
 }
 
+// The history followed by a gigabyte of NUL bytes is no base: it is refused, by every reader
+// and by the writer, before a byte of it is read, and nothing is appended.
+TEST_F(AppendTest, ABasePastTheSizeLimitIsRefusedBeforeItIsRead) {
+  write(BASE);
+  const std::uintmax_t size = std::strlen(BASE) + (std::uintmax_t{1} << 30);
+  fs::resize_file(path_, size);  // sparse: no gigabyte is written
+  const std::string message =
+      "A base passa do limite de 64 MB (mais de um milhão de concursos) e "
+      "não foi lida; confira se é mesmo o arquivo da base:\n" +
+      path_.string();
+  EXPECT_EQ(error_of([&] { load_events(path_); }), message);
+  EXPECT_EQ(error_of([&] { read_checked_base(path_.string()); }), message);
+  EXPECT_NE(error_of([&] { append_one(path_, event3()); }).find(message), std::string::npos);
+  EXPECT_EQ(fs::file_size(path_), size);
+  // At the limit it is read.
+  fs::resize_file(path_, MAX_BASE_BYTES);
+  EXPECT_EQ(load_events(path_).size(), 3u);
+}
+
 TEST_F(AppendTest, AMissingFileOrAFolderIsNotAvailable) {
   EXPECT_EQ(error_of([&] { append_one(dir_ / "sumiu.txt", event3()); }),
             "O arquivo TXT da base não está disponível.");

@@ -34,10 +34,10 @@ TEST_F(CliPaths, EverySubcommandTakesFilesInFoldersWithAccents) {
                    "Concurso;Data Sorteio;Bola1;Bola2;Bola3;Bola4;Bola5;Bola6;Bola7;Bola8;Bola9;"
                    "Bola10;Bola11;Bola12;Bola13;Bola14;Bola15\n"
                    "31;26/04/2004;1;3;4;5;6;8;9;10;12;13;15;18;21;22;25\n");
-  ConfigurationTexts texts;
+  ConfigurationForm texts;
   texts.exact_repeat = "10";
   texts.ticked_forces = default_ticked_forces(*read_base_snapshot(base).stats);
-  save_filter_file(file("filtros_ção.json"), filters_of(texts), {});
+  save_filter_file(file("filtros_ção.json"), texts.filters_to_save(), {});
 
   struct Case {
     std::vector<std::string> args;

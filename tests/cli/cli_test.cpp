@@ -537,12 +537,12 @@ TEST_F(Cli, GenerateJsonDoublesReadBackToTheSameBits) {
   ASSERT_EQ(o.status, 0) << o.err;
   const Json doc = Json::parse(o.out);
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
-  ConfigurationTexts texts;
+  ConfigurationForm texts;
   texts.future_number = "31";
   texts.future_date = "2004-04-20";
   texts.result_quantity = "5";
   texts.ticked_forces = default_ticked_forces(*snapshot.stats);
-  const GenerationResult result = run_generation(read_configuration(texts), *snapshot.stats);
+  const GenerationResult result = run_generation(texts.read(), *snapshot.stats);
   ASSERT_EQ(doc["games"].size(), result.records.size());
   for (std::size_t i = 0; i < result.records.size(); ++i) {
     const ScoreRecord& r = result.records[i];
@@ -671,9 +671,9 @@ TEST_F(Cli, BacktestIsTheCoresWalkInTextAndJson) {
       "--from", "20",       "--to",  "27",      "--quantity", "200",       "--odd",
       "8",      "--forces", "1,3,6", "--lunar", "cheia",      "--threads", "3"};
   WalkSettings settings;
-  settings.texts.result_quantity = "200";
-  settings.texts.exact_odd = "8";
-  settings.texts.lunar_selection = "Lua Cheia";
+  settings.form.result_quantity = "200";
+  settings.form.exact_odd = "8";
+  settings.form.lunar_selection = "Lua Cheia";
   settings.forces = std::vector<int>{1, 3, 6};
   const BaseSnapshot snapshot = read_base_snapshot(BASE);
   const WalkResult walk = *walk_history(snapshot.stats->events, {{}, 20, 27}, settings);
@@ -743,7 +743,7 @@ TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
   const std::vector<int> forces = default_ticked_forces(*snapshot.stats);
   ASSERT_GE(forces.size(), 2u);
   // The filters as the window saves them, with a force the base does not have.
-  ConfigurationTexts texts;
+  ConfigurationForm texts;
   texts.result_quantity = "7";
   texts.exact_odd = "8";
   texts.exact_repeat = "10";
@@ -756,7 +756,7 @@ TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
   texts.step_2 = false;
   texts.ticked_forces = {forces[0], forces[1], 10};
   const fs::path file = dir_ / "filtros.json";
-  save_filter_file(file, filters_of(texts), {});
+  save_filter_file(file, texts.filters_to_save(), {});
 
   // What the tab would run after opening the file: the forces of the base only.
   const NextEvent next = next_event_suggestion(*snapshot.stats);
@@ -765,8 +765,7 @@ TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
   texts.ticked_forces = {forces[0], forces[1]};
   const Outcome o = run({"generate", BASE, "--json", "--filters", file.string()});
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(Json::parse(o.out)["configuration"],
-            cli::configuration_json(read_configuration(texts)));
+  EXPECT_EQ(Json::parse(o.out)["configuration"], cli::configuration_json(texts.read()));
   EXPECT_EQ(o.err,
             "A força global 10 do arquivo de filtros não existe na base carregada e foi "
             "desmarcada.\n");
@@ -778,8 +777,7 @@ TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
   texts.exact_odd = "7";
   texts.quadrant_modes[2] = "Livre";
   texts.ticked_forces = {forces[0]};
-  EXPECT_EQ(Json::parse(over.out)["configuration"],
-            cli::configuration_json(read_configuration(texts)));
+  EXPECT_EQ(Json::parse(over.out)["configuration"], cli::configuration_json(texts.read()));
 
   test::write_text(file, "{\"format_version\": 3}");
   const Outcome bad = run({"generate", BASE, "--filters", file.string()});

@@ -6,22 +6,24 @@
 
 #include "base/error.hpp"
 #include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
+#include "support/files.hpp"
 
 namespace {
 
 using namespace dezamar;
 
-ConfigurationTexts valid_texts() {
-  ConfigurationTexts t;
+ConfigurationForm valid_texts() {
+  ConfigurationForm t;
   t.future_number = "3001";
   t.future_date = "2024-01-20";
   t.ticked_forces = {5, 7};
   return t;
 }
 
-std::string message_of(const ConfigurationTexts& texts) {
+std::string message_of(const ConfigurationForm& texts) {
   try {
-    read_configuration(texts);
+    texts.read();
   } catch (const Error& error) {
     return error.what();
   }
@@ -39,50 +41,50 @@ std::string not_integer(const std::string& field) {
 
 struct Case {
   const char* name;
-  std::function<void(ConfigurationTexts&)> change;
+  std::function<void(ConfigurationForm&)> change;
   std::string message;  // empty: accepted
 };
 
 TEST(ReadConfiguration, ChecksRunInOrderWithTheirMessages) {
   const Case cases[] = {
-      {"defaults", [](ConfigurationTexts&) {}, ""},
-      {"month 13", [](ConfigurationTexts& t) { t.future_date = "2024-13-01"; }, DATE},
-      {"empty date", [](ConfigurationTexts& t) { t.future_date = ""; }, DATE},
-      {"day beyond the month", [](ConfigurationTexts& t) { t.future_date = "2023-02-29"; }, DATE},
-      {"date with spaces", [](ConfigurationTexts& t) { t.future_date = "  2024-01-20 "; }, ""},
-      {"basic date form", [](ConfigurationTexts& t) { t.future_date = "20240120"; }, ""},
-      {"week date", [](ConfigurationTexts& t) { t.future_date = "2024-W03-6"; }, ""},
+      {"defaults", [](ConfigurationForm&) {}, ""},
+      {"month 13", [](ConfigurationForm& t) { t.future_date = "2024-13-01"; }, DATE},
+      {"empty date", [](ConfigurationForm& t) { t.future_date = ""; }, DATE},
+      {"day beyond the month", [](ConfigurationForm& t) { t.future_date = "2023-02-29"; }, DATE},
+      {"date with spaces", [](ConfigurationForm& t) { t.future_date = "  2024-01-20 "; }, ""},
+      {"basic date form", [](ConfigurationForm& t) { t.future_date = "20240120"; }, ""},
+      {"week date", [](ConfigurationForm& t) { t.future_date = "2024-W03-6"; }, ""},
       {"bad date before bad quantity",
-       [](ConfigurationTexts& t) {
+       [](ConfigurationForm& t) {
          t.future_date = "x";
          t.result_quantity = "0";
        },
        DATE},
-      {"quantity 0", [](ConfigurationTexts& t) { t.result_quantity = "0"; }, QUANTITY},
-      {"quantity negative", [](ConfigurationTexts& t) { t.result_quantity = "-4"; }, QUANTITY},
-      {"quantity text", [](ConfigurationTexts& t) { t.result_quantity = "abc"; },
+      {"quantity 0", [](ConfigurationForm& t) { t.result_quantity = "0"; }, QUANTITY},
+      {"quantity negative", [](ConfigurationForm& t) { t.result_quantity = "-4"; }, QUANTITY},
+      {"quantity text", [](ConfigurationForm& t) { t.result_quantity = "abc"; },
        not_integer("Quantidade final apresentada")},
       {"quantity beyond 64 bits",
-       [](ConfigurationTexts& t) { t.result_quantity = "99999999999999999999"; }, ""},
-      {"quantity beyond a double", [](ConfigurationTexts& t) { t.result_quantity = "1e400"; }, ""},
+       [](ConfigurationForm& t) { t.result_quantity = "99999999999999999999"; }, ""},
+      {"quantity beyond a double", [](ConfigurationForm& t) { t.result_quantity = "1e400"; }, ""},
       {"quantity below 64 bits",
-       [](ConfigurationTexts& t) { t.result_quantity = "-99999999999999999999"; }, QUANTITY},
+       [](ConfigurationForm& t) { t.result_quantity = "-99999999999999999999"; }, QUANTITY},
       {"quantity 0 and no force",
-       [](ConfigurationTexts& t) {
+       [](ConfigurationForm& t) {
          t.result_quantity = "0";
          t.ticked_forces.clear();
        },
        QUANTITY},
-      {"no force", [](ConfigurationTexts& t) { t.ticked_forces.clear(); }, FORCES},
+      {"no force", [](ConfigurationForm& t) { t.ticked_forces.clear(); }, FORCES},
       {"no force before a bad quadrant",
-       [](ConfigurationTexts& t) {
+       [](ConfigurationForm& t) {
          t.ticked_forces.clear();
          t.quadrant_modes[0] = "Quantidade exata";
          t.quadrant_values[0] = "9";
        },
        FORCES},
       {"two bad quadrants name the first",
-       [](ConfigurationTexts& t) {
+       [](ConfigurationForm& t) {
          t.quadrant_modes[3] = "Quantidade exata";
          t.quadrant_values[3] = "-1";
          t.quadrant_modes[1] = "Quantidade exata";
@@ -90,67 +92,67 @@ TEST(ReadConfiguration, ChecksRunInOrderWithTheirMessages) {
        },
        "A quantidade de Quadrante 2 deve estar entre 0 e 5."},
       {"exact quadrant text",
-       [](ConfigurationTexts& t) {
+       [](ConfigurationForm& t) {
          t.quadrant_modes[2] = "Quantidade exata";
          t.quadrant_values[2] = "abc";
        },
        not_integer("Quadrante 3")},
-      {"free quadrant ignores its value", [](ConfigurationTexts& t) { t.quadrant_values[0] = "9"; },
+      {"free quadrant ignores its value", [](ConfigurationForm& t) { t.quadrant_values[0] = "9"; },
        ""},
       {"complete quadrant ignores its value",
-       [](ConfigurationTexts& t) {
+       [](ConfigurationForm& t) {
          t.quadrant_modes[4] = "Quadrante completo";
          t.quadrant_values[4] = "abc";
        },
        ""},
-      {"minimum 100", [](ConfigurationTexts& t) { t.lunar_minimum = "100"; }, ""},
-      {"minimum 100.5", [](ConfigurationTexts& t) { t.lunar_minimum = "100.5"; }, MINIMUM},
+      {"minimum 100", [](ConfigurationForm& t) { t.lunar_minimum = "100"; }, ""},
+      {"minimum 100.5", [](ConfigurationForm& t) { t.lunar_minimum = "100.5"; }, MINIMUM},
       {"minimum -1 with the lunar analysis off",
-       [](ConfigurationTexts& t) {
+       [](ConfigurationForm& t) {
          t.lunar_minimum = "-1";
          t.lunar_selection = "Desativada";
        },
        MINIMUM},
       {"minimum -1 when only scoring",
-       [](ConfigurationTexts& t) {
+       [](ConfigurationForm& t) {
          t.lunar_minimum = "-1";
          t.lunar_mode = "Apenas pontuar";
        },
        MINIMUM},
-      {"minimum text", [](ConfigurationTexts& t) { t.lunar_minimum = "abc"; },
+      {"minimum text", [](ConfigurationForm& t) { t.lunar_minimum = "abc"; },
        "Nota lunar mínima: não foi possível ler \"abc\" como número real."},
-      {"minimum that underflows", [](ConfigurationTexts& t) { t.lunar_minimum = "1e-400"; }, ""},
-      {"minimum beyond a double", [](ConfigurationTexts& t) { t.lunar_minimum = "1e400"; },
+      {"minimum that underflows", [](ConfigurationForm& t) { t.lunar_minimum = "1e-400"; }, ""},
+      {"minimum beyond a double", [](ConfigurationForm& t) { t.lunar_minimum = "1e400"; },
        "Nota lunar mínima: não foi possível ler \"1e400\" como número real."},
       {"bad minimum before a bad future number",
-       [](ConfigurationTexts& t) {
+       [](ConfigurationForm& t) {
          t.lunar_minimum = "101";
          t.future_number = "abc";
        },
        MINIMUM},
-      {"future number text", [](ConfigurationTexts& t) { t.future_number = "abc"; },
+      {"future number text", [](ConfigurationForm& t) { t.future_number = "abc"; },
        not_integer("Número do concurso futuro")},
       {"future number beyond 64 bits",
-       [](ConfigurationTexts& t) { t.future_number = "99999999999999999999"; },
+       [](ConfigurationForm& t) { t.future_number = "99999999999999999999"; },
        "Número do concurso futuro: não foi possível ler \"99999999999999999999\" como número "
        "inteiro."},
-      {"future number empty", [](ConfigurationTexts& t) { t.future_number = ""; },
+      {"future number empty", [](ConfigurationForm& t) { t.future_number = ""; },
        "Número do concurso futuro: não foi possível ler \"\" como número inteiro."},
-      {"odd text", [](ConfigurationTexts& t) { t.exact_odd = "abc"; },
+      {"odd text", [](ConfigurationForm& t) { t.exact_odd = "abc"; },
        not_integer("Quantidade exata de dezenas ímpares")},
-      {"repeat text", [](ConfigurationTexts& t) { t.exact_repeat = "abc"; },
+      {"repeat text", [](ConfigurationForm& t) { t.exact_repeat = "abc"; },
        not_integer("Quantidade exata de dezenas repetidas do último concurso")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConfigurationTexts texts = valid_texts();
+    ConfigurationForm texts = valid_texts();
     c.change(texts);
     EXPECT_EQ(message_of(texts), c.message);
   }
 }
 
 TEST(ReadConfiguration, BuildsTheRecord) {
-  ConfigurationTexts t = valid_texts();
+  ConfigurationForm t = valid_texts();
   t.future_number = "-12.7";
   t.result_quantity = "6000";
   t.exact_odd = "8.9";
@@ -162,7 +164,7 @@ TEST(ReadConfiguration, BuildsTheRecord) {
   t.lunar_minimum = "62.5";
   t.step_2 = false;
   t.ticked_forces = {9, 3, 3};
-  const Configuration c = read_configuration(t);
+  const Configuration c = t.read();
   EXPECT_EQ(c.event_number, -12);
   EXPECT_EQ(c.event_date, Date{std::chrono::year{2024} / 1 / 20});
   EXPECT_EQ(c.result_quantity, 5000);
@@ -180,19 +182,19 @@ TEST(ReadConfiguration, BuildsTheRecord) {
   EXPECT_EQ(c.active_steps, (ActiveSteps{true, false, true}));
   EXPECT_EQ(c.lunar_mode, "Filtrar obrigatoriamente");
   EXPECT_EQ(c.lunar_minimum, 62.5);
-  EXPECT_EQ(read_configuration(valid_texts()).result_quantity, 50);
+  EXPECT_EQ(valid_texts().read().result_quantity, 50);
 }
 
 TEST(ReadConfiguration, QuantitiesBeyondTheRangeAreCappedAndTinyMinimumsReadZero) {
   for (const char* quantity : {"5001", "99999999999999999999", "1e30", "1e400"}) {
     SCOPED_TRACE(quantity);
-    ConfigurationTexts t = valid_texts();
+    ConfigurationForm t = valid_texts();
     t.result_quantity = quantity;
-    EXPECT_EQ(read_configuration(t).result_quantity, 5000);
+    EXPECT_EQ(t.read().result_quantity, 5000);
   }
-  ConfigurationTexts t = valid_texts();
+  ConfigurationForm t = valid_texts();
   t.lunar_minimum = "1e-400";
-  EXPECT_EQ(read_configuration(t).lunar_minimum, 0.0);
+  EXPECT_EQ(t.read().lunar_minimum, 0.0);
 }
 
 TEST(ReadConfiguration, ResolvesTheLunarSelection) {
@@ -212,13 +214,39 @@ TEST(ReadConfiguration, ResolvesTheLunarSelection) {
   };
   for (const Selection& s : cases) {
     SCOPED_TRACE(s.selection + " " + s.date);
-    ConfigurationTexts t = valid_texts();
+    ConfigurationForm t = valid_texts();
     t.lunar_selection = s.selection;
     t.future_date = s.date;
-    const Configuration c = read_configuration(t);
+    const Configuration c = t.read();
     EXPECT_EQ(c.lunar_enabled, s.enabled);
     EXPECT_EQ(c.lunar_phase, s.phase);
   }
+}
+
+// Another draw's event on a configuration read once is the configuration read with that event:
+// the automatic phase follows the date, a chosen one stays, the form's own future texts are not
+// read at all.
+TEST(ReadConfiguration, AnotherDrawsEventIsTheSameAsReadingItsTexts) {
+  for (const std::string selection : {"Automática pela data futura", "Lua Crescente"}) {
+    SCOPED_TRACE(selection);
+    ConfigurationForm t = valid_texts();
+    t.lunar_selection = selection;
+    const Date full_moon = *parse_iso_date("2025-03-14");
+    Configuration moved = t.read();
+    set_future_event(moved, 3500, full_moon);
+    ConfigurationForm typed = t;
+    typed.future_number = "3500";
+    typed.future_date = "2025-03-14";
+    EXPECT_EQ(moved, typed.read());
+
+    t.future_number = "";
+    t.future_date = "amanhã";
+    EXPECT_EQ(t.read_for(3500, full_moon), typed.read());
+  }
+  Configuration c = valid_texts().read();
+  EXPECT_EQ(test::error_text([&] { set_future_event(c, 1, *parse_iso_date("1850-01-01")); }),
+            "O campo Data futura traz 1850-01-01: informe uma data entre os anos 1900 e 2999.");
+  EXPECT_EQ(test::error_text([&] { set_accepted_forces(c, {}); }), FORCES);
 }
 
 std::vector<std::pair<std::string, QuadrantRule>> rules(

@@ -16,8 +16,8 @@ namespace {
 using test::error_text;
 
 // Texts that differ from the tab's defaults in every filter.
-ConfigurationTexts changed_texts() {
-  ConfigurationTexts t;
+ConfigurationForm changed_texts() {
+  ConfigurationForm t;
   t.future_number = "3001";
   t.future_date = "2024-01-20";
   t.result_quantity = "120";
@@ -37,7 +37,7 @@ ConfigurationTexts changed_texts() {
 }
 
 TEST(FilterFile, RangesAndTheFiltersOfTheNumbersMakeAVersion2File) {
-  ConfigurationTexts texts = changed_texts();
+  ConfigurationForm texts = changed_texts();
   texts.exact_odd = "6-9";
   texts.exact_repeat = "Livre";
   texts.filters.primes = "4-6";
@@ -45,7 +45,7 @@ TEST(FilterFile, RangesAndTheFiltersOfTheNumbersMakeAVersion2File) {
   texts.filters.columns[2] = "2";
   texts.filters.fixed = "13 1";
   texts.filters.excluded = "25";
-  const Filters filters = filters_of(texts);
+  const Filters filters = texts.filters_to_save();
   const std::string text = filter_file_text(filters);
   EXPECT_EQ(text.rfind("{\n  \"format_version\": 2,\n  \"result_quantity\": 120,\n  \"exact_odd\": "
                        "\"6–9\",\n  \"exact_repeated\": \"Livre\",\n",
@@ -58,12 +58,12 @@ TEST(FilterFile, RangesAndTheFiltersOfTheNumbersMakeAVersion2File) {
   EXPECT_NE(text.find("\"primes\": \"4–6\",\n    \"fibonacci\": null,"), std::string::npos);
   EXPECT_EQ(parse_filter_file(text), filters);
 
-  ConfigurationTexts opened;
+  ConfigurationForm opened;
   opened.future_number = texts.future_number;
   opened.future_date = texts.future_date;
-  apply_filters(filters, {2, 9, 22}, opened);
+  opened.apply(filters, {2, 9, 22});
   EXPECT_EQ(opened.filters.sum, "180–210");
-  EXPECT_EQ(read_configuration(opened), read_configuration(texts));
+  EXPECT_EQ(opened.read(), texts.read());
 
   // A filter the run refuses is refused in the file too, with the run's message.
   const auto replaced = [&](const std::string& from, const std::string& to) {
@@ -79,8 +79,8 @@ TEST(FilterFile, RangesAndTheFiltersOfTheNumbersMakeAVersion2File) {
 }
 
 TEST(FilterFile, TheTabsFiltersComeBackAsTheRunReadsThem) {
-  const ConfigurationTexts texts = changed_texts();
-  const Filters filters = filters_of(texts);
+  const ConfigurationForm texts = changed_texts();
+  const Filters filters = texts.filters_to_save();
   EXPECT_EQ(filters.result_quantity, 120);
   EXPECT_EQ(filters.quadrants[1], (QuadrantRule{"Quantidade exata", 2}));
   EXPECT_EQ(filters.quadrants[2], (QuadrantRule{"Livre", 4}));  // ignored, kept for the spinbox
@@ -94,52 +94,53 @@ TEST(FilterFile, TheTabsFiltersComeBackAsTheRunReadsThem) {
 
   // Opened into texts of other filters, the run reads what it read before; the future event
   // stays as it was.
-  ConfigurationTexts opened;
+  ConfigurationForm opened;
   opened.future_number = texts.future_number;
   opened.future_date = texts.future_date;
-  EXPECT_TRUE(apply_filters(filters, {2, 9, 22}, opened).empty());
+  EXPECT_TRUE(opened.apply(filters, {2, 9, 22}).empty());
   EXPECT_EQ(opened.future_number, "3001");
-  EXPECT_EQ(read_configuration(opened), read_configuration(texts));
+  EXPECT_EQ(opened.read(), texts.read());
 }
 
 TEST(FilterFile, SavingRefusesWhatTheRunRefusesAndNeedsNoFutureEvent) {
   struct Case {
     const char* name;
-    void (*change)(ConfigurationTexts&);
+    void (*change)(ConfigurationForm&);
     std::string message;  // empty: saved
   } cases[] = {
-      {"no future event", [](ConfigurationTexts& t) { t.future_date = t.future_number = ""; }, ""},
-      {"quantity 0", [](ConfigurationTexts& t) { t.result_quantity = "0"; },
+      {"no future event", [](ConfigurationForm& t) { t.future_date = t.future_number = ""; }, ""},
+      {"quantity 0", [](ConfigurationForm& t) { t.result_quantity = "0"; },
        "A quantidade final deve ser maior que zero."},
-      {"no force", [](ConfigurationTexts& t) { t.ticked_forces.clear(); },
+      {"no force", [](ConfigurationForm& t) { t.ticked_forces.clear(); },
        "Selecione pelo menos uma força global."},
-      {"exact value 9", [](ConfigurationTexts& t) { t.quadrant_values[1] = "9"; },
+      {"exact value 9", [](ConfigurationForm& t) { t.quadrant_values[1] = "9"; },
        "A quantidade de Quadrante 2 deve estar entre 0 e 5."},
-      {"minimum 101", [](ConfigurationTexts& t) { t.lunar_minimum = "101"; },
+      {"minimum 101", [](ConfigurationForm& t) { t.lunar_minimum = "101"; },
        "A nota lunar mínima deve estar entre 0 e 100."},
-      {"quantity text", [](ConfigurationTexts& t) { t.result_quantity = "abc"; },
+      {"quantity text", [](ConfigurationForm& t) { t.result_quantity = "abc"; },
        "Quantidade final apresentada: não foi possível ler \"abc\" como número inteiro."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConfigurationTexts texts = changed_texts();
+    ConfigurationForm texts = changed_texts();
     c.change(texts);
-    EXPECT_EQ(error_text([&] { filters_of(texts); }), c.message.empty() ? "(no error)" : c.message);
+    EXPECT_EQ(error_text([&] { texts.filters_to_save(); }),
+              c.message.empty() ? "(no error)" : c.message);
   }
 
   // The run's cap, and an ignored value the spinbox could not show, read as the run reads them.
-  ConfigurationTexts texts = changed_texts();
+  ConfigurationForm texts = changed_texts();
   texts.result_quantity = "6000";
   texts.quadrant_values[2] = "muitos";
-  const Filters filters = filters_of(texts);
+  const Filters filters = texts.filters_to_save();
   EXPECT_EQ(filters.result_quantity, 5000);
   EXPECT_EQ(filters.quadrants[2], (QuadrantRule{"Livre", 0}));
 }
 
 TEST(FilterFile, ForcesTheBaseDoesNotHaveAreDroppedAndNamed) {
-  Filters filters = filters_of(changed_texts());  // forces 2, 9, 22
-  ConfigurationTexts texts;
-  EXPECT_EQ(apply_filters(filters, {1, 2, 3, 9}, texts), (std::vector<int>{22}));
+  Filters filters = changed_texts().filters_to_save();  // forces 2, 9, 22
+  ConfigurationForm texts;
+  EXPECT_EQ(texts.apply(filters, {1, 2, 3, 9}), (std::vector<int>{22}));
   EXPECT_EQ(texts.ticked_forces, (std::vector<int>{2, 9}));
   EXPECT_EQ(dropped_forces_text({22}),
             "A força global 22 do arquivo de filtros não existe na base carregada e foi "
@@ -150,7 +151,7 @@ TEST(FilterFile, ForcesTheBaseDoesNotHaveAreDroppedAndNamed) {
 }
 
 TEST(FilterFile, ABadFileIsRefusedWithWhatIsWrong) {
-  const std::string good = filter_file_text(filters_of(changed_texts()));
+  const std::string good = filter_file_text(changed_texts().filters_to_save());
   // Each case replaces one piece of the good file.
   struct Case {
     std::string from;
@@ -224,7 +225,7 @@ TEST(FilterFile, ABadFileIsRefusedWithWhatIsWrong) {
 TEST(FilterFile, OnDiskTheMessageNamesTheFile) {
   test::TempDir dir;
   const auto path = dir.path() / "filtros.json";
-  const Filters filters = filters_of(changed_texts());
+  const Filters filters = changed_texts().filters_to_save();
   save_filter_file(path, filters, {});
   EXPECT_EQ(read_filter_file(path), filters);
 

@@ -8,6 +8,7 @@
 
 #include "base/error.hpp"
 #include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
 
 namespace dezamar {
 namespace {
@@ -196,11 +197,11 @@ TEST(GameFilters, TextsReadIntoFiltersWithTheirContradictions) {
 }
 
 TEST(GameFilters, OddAndRepeatedTakeAnExactCountARangeOrLivre) {
-  ConfigurationTexts t;
+  ConfigurationForm t;
   t.future_number = "3001";
   t.future_date = "2024-01-20";
   t.ticked_forces = {5};
-  Configuration c = read_configuration(t);
+  Configuration c = t.read();
   EXPECT_EQ(c.exact_odd, 7);
   EXPECT_FALSE(c.odd_range.has_value());
   EXPECT_EQ(odd_counts(c), (CountRange{7, 7}));
@@ -208,17 +209,17 @@ TEST(GameFilters, OddAndRepeatedTakeAnExactCountARangeOrLivre) {
 
   t.exact_odd = "6-9";
   t.exact_repeat = "Livre";
-  c = read_configuration(t);
+  c = t.read();
   EXPECT_EQ(c.odd_range, (CountRange{6, 9}));
   EXPECT_EQ(repeated_counts(c), (CountRange{0, 15}));
   EXPECT_EQ(count_choice_text(c.exact_odd, c.odd_range), "6–9");
   EXPECT_EQ(count_choice_text(c.exact_repeated, c.repeated_range), "Livre");
 
   t.exact_odd = "9-6";
-  EXPECT_THROW(read_configuration(t), Error);
+  EXPECT_THROW(t.read(), Error);
   t.exact_odd = "abc";  // the conversion message, as for any count
   try {
-    read_configuration(t);
+    t.read();
     ADD_FAILURE();
   } catch (const Error& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -227,7 +228,7 @@ TEST(GameFilters, OddAndRepeatedTakeAnExactCountARangeOrLivre) {
   }
   t.exact_odd = "7";
   t.filters.fixed = "3 3";
-  EXPECT_THROW(read_configuration(t), Error);
+  EXPECT_THROW(t.read(), Error);
 }
 
 TEST(GameFilters, SharesOfTheRealDrawsForEachValue) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/history_defaults.hpp"
+#include "generation/configuration_form.hpp"
 #include "generation/sample_data.hpp"
 
 namespace dezamar {
@@ -11,7 +12,7 @@ namespace {
 
 TEST(LiveCount, GivesTheCountersOfTheWholeRunAndStopsWhenCancelled) {
   const Stats& stats = test_data::sample();
-  ConfigurationTexts texts;
+  ConfigurationForm texts;
   const NextEvent next = next_event_suggestion(stats);
   texts.future_number = std::to_string(next.number);
   texts.future_date = next.date;
@@ -19,7 +20,7 @@ TEST(LiveCount, GivesTheCountersOfTheWholeRunAndStopsWhenCancelled) {
   texts.lunar_selection = "Lua Cheia";
   texts.lunar_mode = "Filtrar obrigatoriamente";
   texts.result_quantity = "5000";
-  const Configuration configuration = read_configuration(texts);
+  const Configuration configuration = texts.read();
 
   const GenerationResult run = run_generation(configuration, stats);
   ASSERT_GT(run.metadata.eliminated_lunar, 0);

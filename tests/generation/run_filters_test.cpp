@@ -11,6 +11,7 @@
 #include "analysis/history_defaults.hpp"
 #include "base/dates.hpp"
 #include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
 #include "generation/game_filters.hpp"
 #include "generation/run.hpp"
 #include "reference.hpp"
@@ -23,9 +24,9 @@ using test_data::sample;
 
 // Every force accepted and the lunar analysis off: only the filters of the numbers, the
 // quadrants, the 11–22 rule and the past draws remove games, so the brute force needs no score.
-ConfigurationTexts open_texts() {
+ConfigurationForm open_texts() {
   const Stats& stats = sample();
-  ConfigurationTexts t;
+  ConfigurationForm t;
   t.future_number = std::to_string(stats.events.back().event_number + 1);
   t.future_date = iso_text(*next_day(stats.events.back().event_date));
   t.lunar_selection = "Desativada";
@@ -145,24 +146,24 @@ GenerationResult run_on(const Configuration& c, unsigned threads, bool exact_onl
 
 struct FilterSet {
   const char* name;
-  std::function<void(ConfigurationTexts&)> set;
+  std::function<void(ConfigurationForm&)> set;
 };
 
 const FilterSet FILTER_SETS[] = {
     {"the whole game",
-     [](ConfigurationTexts& t) {
+     [](ConfigurationForm& t) {
        t.exact_odd = "Livre";
        t.exact_repeat = "Livre";
      }},
     {"ranges of odd and repeated, primes and sum",
-     [](ConfigurationTexts& t) {
+     [](ConfigurationForm& t) {
        t.exact_odd = "6-9";
        t.exact_repeat = "8-10";
        t.filters.primes = "4-6";
        t.filters.sum = "170-220";
      }},
     {"fixed, excluded, frame and runs over every repeated count",
-     [](ConfigurationTexts& t) {
+     [](ConfigurationForm& t) {
        t.exact_odd = "livre";
        t.exact_repeat = "livre";
        t.filters.fixed = "1 2";
@@ -171,7 +172,7 @@ const FilterSet FILTER_SETS[] = {
        t.filters.max_run = "2-5";
      }},
     {"exact counts with Fibonacci, multiples of 3, columns, a quadrant and the 11–22 rule",
-     [](ConfigurationTexts& t) {
+     [](ConfigurationForm& t) {
        t.filters.fibonacci = "3-5";
        t.filters.multiples_of_3 = "4 a 6";
        t.filters.columns[0] = "2-4";
@@ -180,16 +181,16 @@ const FilterSet FILTER_SETS[] = {
        t.quadrant_values[2] = "3";
        t.rule_11_22 = "Pelo menos um";
      }},
-    {"every number of the last draw", [](ConfigurationTexts& t) { t.exact_repeat = "15"; }},
+    {"every number of the last draw", [](ConfigurationForm& t) { t.exact_repeat = "15"; }},
 };
 
 class FilteredRun : public testing::TestWithParam<FilterSet> {};
 
 TEST_P(FilteredRun, CountersAreTheBruteForceCountsOverEveryGame) {
   const Stats& stats = sample();
-  ConfigurationTexts texts = open_texts();
+  ConfigurationForm texts = open_texts();
   GetParam().set(texts);
-  const Configuration c = read_configuration(texts);
+  const Configuration c = texts.read();
   const GenerationMetadata expected = brute_force(c, stats);
   EXPECT_EQ(total(expected), expected.examined);
   for (unsigned threads : {1u, 0u}) {
@@ -206,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(FilterSets, FilteredRun, testing::ValuesIn(FILTER_SETS)
                          });
 
 TEST(FilteredRun, TheWholeGameExaminesEveryGame) {
-  ConfigurationTexts texts = open_texts();
+  ConfigurationForm texts = open_texts();
   FILTER_SETS[0].set(texts);
-  const GenerationResult result = run_generation(read_configuration(texts), sample());
+  const GenerationResult result = run_generation(texts.read(), sample());
   EXPECT_EQ(result.metadata.examined, 3'268'760);
   EXPECT_EQ(result.metadata.approved,
             3'268'760 - static_cast<std::int64_t>(sample().drawn_masks.size()));
@@ -219,14 +220,14 @@ TEST(FilteredRun, TheWholeGameExaminesEveryGame) {
 // reference's, bit for bit, on the fast and the exact paths.
 TEST(FilteredRun, RankedGamesAreTheReferenceScoresOfTheApprovedOnes) {
   const Stats& stats = sample();
-  ConfigurationTexts texts = open_texts();
+  ConfigurationForm texts = open_texts();
   texts.lunar_selection = "Lua Cheia";
   texts.exact_odd = "7-8";
   texts.exact_repeat = "9-10";
   texts.filters.primes = "5";
   texts.filters.sum = "190-200";
   texts.filters.excluded = "13";
-  const Configuration c = read_configuration(texts);
+  const Configuration c = texts.read();
 
   std::vector<ScoreRecord> expected;
   const std::uint32_t last = number_mask(stats.events.back().numbers);
@@ -278,13 +279,13 @@ TEST(FilteredRun, CandidatesPassedOverAreCountedAndRankedAsIfScored) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::string(test.odd) + " / " + test.repeated + " / " + test.quantity);
-    ConfigurationTexts texts = open_texts();
+    ConfigurationForm texts = open_texts();
     texts.lunar_selection = std::string(LUNAR_AUTOMATIC);
     texts.ticked_forces = default_ticked_forces(stats);
     texts.exact_odd = test.odd;
     texts.exact_repeat = test.repeated;
     texts.result_quantity = test.quantity;
-    const Configuration c = read_configuration(texts);
+    const Configuration c = texts.read();
     const GenerationMetadata expected = brute_force(c, stats);
     ASSERT_GT(expected.eliminated_force, 0);
     const GenerationResult exact = run_on(c, 0, true);
@@ -303,12 +304,12 @@ TEST(FilteredRun, CandidatesPassedOverAreCountedAndRankedAsIfScored) {
 // The probe names the filter of the numbers that drops it.
 TEST(FilteredRun, TheProbeNamesTheFilterThatDropsIt) {
   const Stats& stats = sample();
-  ConfigurationTexts texts = open_texts();
+  ConfigurationForm texts = open_texts();
   texts.exact_odd = "Livre";
   texts.exact_repeat = "Livre";
   texts.filters.excluded = "25";
   texts.filters.sum = "150-160";
-  const Configuration c = read_configuration(texts);
+  const Configuration c = texts.read();
   struct Case {
     Combination game;
     const char* eliminated_by;
@@ -324,7 +325,8 @@ TEST(FilteredRun, TheProbeNamesTheFilterThatDropsIt) {
     SCOPED_TRACE(signature(game));
     const GenerationResult result = run_generation(c, stats, {.probe = game});
     ASSERT_TRUE(result.probe);
-    EXPECT_EQ(result.probe->eliminated_by, test.eliminated_by);
+    const std::optional<Elimination> dropped = result.probe->eliminated_by;
+    EXPECT_EQ(dropped ? key_of(*dropped) : std::string_view(), test.eliminated_by);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "base/error.hpp"
 #include "base/event.hpp"
 #include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
 #include "generation/run.hpp"
 #include "reference.hpp"
 #include "sample_data.hpp"
@@ -34,7 +35,7 @@ std::int64_t total(const GenerationMetadata& m) {
 // The configuration tab at its defaults after a reload of the sample base.
 Configuration sample_defaults(int repeated) {
   const Stats& stats = sample();
-  ConfigurationTexts t;
+  ConfigurationForm t;
   t.future_number = std::to_string(stats.events.back().event_number + 1);
   t.future_date = iso_text(*next_day(stats.events.back().event_date));
   t.exact_repeat = std::to_string(repeated);
@@ -42,7 +43,7 @@ Configuration sample_defaults(int repeated) {
     if (stats.global_force_counts[f] > 0 &&
         stats.global_force_counts[f] / static_cast<double>(stats.events.size()) * 100 >= 9)
       t.ticked_forces.push_back(f);
-  return read_configuration(t);
+  return t.read();
 }
 
 struct Expected {
@@ -404,18 +405,25 @@ TEST(Probe, RankAndFirstFailingTestAsTheBruteForceGivesThem) {
     Combination game;
     ProbeOutcome outcome;
   };
+  // The reference names a test by the run's counter key.
+  const auto named = [](std::string_view key) {
+    const auto at = std::find(ELIMINATION_KEYS.begin(), ELIMINATION_KEYS.end(), key);
+    return static_cast<Elimination>(at - ELIMINATION_KEYS.begin());
+  };
   std::vector<Case> cases;
   for (std::size_t at :
        {std::size_t{0}, std::size_t{1}, expected.approved.size() / 2, expected.approved.size() - 1})
-    cases.push_back({expected.approved[at].numbers, {true, "", static_cast<std::int64_t>(at)}});
+    cases.push_back(
+        {expected.approved[at].numbers, {true, std::nullopt, static_cast<std::int64_t>(at)}});
   for (const char* test : {"odd", "quadrants", "rule_11_22", "history", "force", "lunar"}) {
     const auto it = std::find_if(dropped.begin(), dropped.end(),
                                  [&](const auto& d) { return d.second == test; });
     ASSERT_NE(it, dropped.end()) << test;
-    cases.push_back({it->first, {false, test, 0}});
+    cases.push_back({it->first, {false, named(test), 0}});
   }
   // Keeping 10 numbers of the last draw, not 11.
-  cases.push_back({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 18, 19, 20}, {false, "repeated", 0}});
+  cases.push_back(
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 18, 19, 20}, {false, Elimination::repeated, 0}});
 
   for (const Case& test : cases) {
     SCOPED_TRACE(signature(test.game));

@@ -247,7 +247,7 @@ inline std::string games_text() {
 
 // The filters of a typical run, as "Salvar filtros…" writes them.
 inline std::string filters_text() {
-  ConfigurationTexts texts;
+  ConfigurationForm texts;
   texts.result_quantity = "20";
   texts.exact_odd = "8";
   texts.exact_repeat = "9";
@@ -256,7 +256,7 @@ inline std::string filters_text() {
   texts.lunar_selection = "Desativada";
   texts.rule_11_22 = "Pelo menos um";
   texts.ticked_forces = {1, 3, 5, 6, 7, 8, 9};
-  return filter_file_text(filters_of(texts));
+  return filter_file_text(texts.filters_to_save());
 }
 
 inline Files example_files() {

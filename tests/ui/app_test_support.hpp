@@ -90,7 +90,7 @@ inline std::shared_ptr<const Stats> stats_of(const App& app) {
   return base_of(app).session().stats();
 }
 inline Configuration read_configuration_of(const App& app) {
-  return read_configuration(configuration(app).texts());
+  return configuration(app).form().read();
 }
 // The re-read at the start of an action, with an action that does nothing: whether it went.
 inline bool reread(const App& app) {
@@ -106,14 +106,16 @@ struct EnginesForTest {
 
   // A generation engine that does not look at the cancel flag.
   static void generate(std::function<GenerationResult(const Configuration&, const Stats&)> engine) {
-    job_engines().generate = [engine](const Configuration& c, const Stats& s,
-                                      const std::atomic<bool>*) { return engine(c, s); };
+    job_engines().generate = [engine = std::move(engine)](const Configuration& c, const Stats& s,
+                                                          const std::atomic<bool>*) {
+      return engine(c, s);
+    };
   }
   static void count(std::function<std::optional<GenerationMetadata>(
                         const Configuration&, const Stats&, const std::atomic<bool>&)>
                         engine) {
-    job_engines().count = [engine](const Configuration& c, const Stats& s,
-                                   const std::atomic<bool>* cancel) {
+    job_engines().count = [engine = std::move(engine)](const Configuration& c, const Stats& s,
+                                                       const std::atomic<bool>* cancel) {
       return engine(c, s, *cancel);
     };
   }

@@ -363,7 +363,7 @@ void ConfigTabTest::texts_for_the_run() {
   app->findChild<QCheckBox*>("step_2_check")->click();
   widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>()[5]->click();
 
-  const ConfigurationTexts texts = configuration(*app).texts();
+  const ConfigurationForm texts = configuration(*app).form();
   QCOMPARE(texts.future_number, std::string(" 301x"));
   QCOMPARE(texts.future_date, configuration(*app).future_date_var()->get().toStdString());
   QCOMPARE(texts.result_quantity, std::string("12.5"));
@@ -389,7 +389,7 @@ void ConfigTabTest::texts_for_the_run() {
   QVERIFY(std::find(ticked.begin(), ticked.end(), 5) == ticked.end());
   // A check turned off by the user leaves the run's forces.
   force_check(*app, 3)->click();
-  const std::vector<int> without = configuration(*app).texts().ticked_forces;
+  const std::vector<int> without = configuration(*app).form().ticked_forces;
   QVERIFY(std::find(without.begin(), without.end(), 3) == without.end());
   QCOMPARE(without.size(), ticked.size() - 1);
 }
@@ -445,7 +445,7 @@ void ConfigTabTest::number_filters_with_their_shares_in_the_history() {
   // Empty, the filter is off and the most common value of the history stands beside it.
   QVERIFY(share->text().startsWith("Mais comum: "));
   QVERIFY(share->toolTip().contains(" primos: "));
-  QVERIFY(configuration(*app).texts().filters == GameFilterTexts{});
+  QVERIFY(configuration(*app).form().filters == GameFilterTexts{});
 
   // A range: its share of the real draws, counted here by hand.
   int inside = 0;
@@ -458,7 +458,7 @@ void ConfigTabTest::number_filters_with_their_shares_in_the_history() {
   QCOMPARE(primes->accessibleDescription(), share->text());
   widget<QLineEdit>(*app, "filter_column_3")->setText("2");
   widget<QLineEdit>(*app, "filter_fixed")->setText("1 2");
-  const ConfigurationTexts texts = configuration(*app).texts();
+  const ConfigurationForm texts = configuration(*app).form();
   QCOMPARE(texts.filters.primes, std::string("4-7"));
   QCOMPARE(texts.filters.columns[2], std::string("2"));
   QCOMPARE(read_configuration_of(*app).filters.fixed, (std::vector<int>{1, 2}));

@@ -60,7 +60,7 @@ void FilterFilesTest::saved_filters_open_in_another_window() {
   widget<QFrame>(*first, "rule_percentage_container")->findChildren<QRadioButton*>()[2]->click();
   first->findChild<QCheckBox*>("step_3_check")->click();
   widget<QFrame>(*first, "force_container")->findChildren<QCheckBox*>().last()->click();
-  const ConfigurationTexts texts = configuration(*first).texts();
+  const ConfigurationForm texts = configuration(*first).form();
 
   const QString file = fixture.path("meus filtros.json");
   fixture.dialogs->set_next_file_name(file);
@@ -69,7 +69,7 @@ void FilterFilesTest::saved_filters_open_in_another_window() {
   QCOMPARE(saves.size(), 1);
   QCOMPARE(saves[0].title, QString("Salvar filtros"));
   QCOMPARE(saves[0].default_suffix, QString("json"));
-  QCOMPARE(read_all(file).toStdString(), filter_file_text(filters_of(texts)));
+  QCOMPARE(read_all(file).toStdString(), filter_file_text(texts.filters_to_save()));
   QVERIFY(fixture.dialogs->of_kind("error").isEmpty());
 
   // A second window, at its defaults, with its own future event typed.
@@ -79,10 +79,10 @@ void FilterFilesTest::saved_filters_open_in_another_window() {
   other.dialogs->set_next_file_name(file);
   click(*second, "open_filters_button");
   QVERIFY(other.dialogs->calls.size() == 1);  // the file dialog, and no box
-  ConfigurationTexts opened = configuration(*second).texts();
+  ConfigurationForm opened = configuration(*second).form();
   QCOMPARE(opened.future_number, std::string("5000"));
   opened.future_number = texts.future_number;
-  QVERIFY(read_configuration(opened) == read_configuration(texts));
+  QVERIFY(opened.read() == texts.read());
   QCOMPARE(ticked(*second), texts.ticked_forces);
   // The widgets show the modes as if picked: the complete quadrant's spinbox is off and holds 5,
   // the exact one's is on.
@@ -105,7 +105,7 @@ void FilterFilesTest::saved_filters_open_in_another_window() {
 void FilterFilesTest::a_bad_file_changes_nothing() {
   Fixture fixture;
   auto app = sample_app(fixture);
-  const std::string good = filter_file_text(filters_of(configuration(*app).texts()));
+  const std::string good = filter_file_text(configuration(*app).form().filters_to_save());
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
@@ -144,7 +144,7 @@ void FilterFilesTest::a_bad_file_changes_nothing() {
 void FilterFilesTest::a_force_the_base_lacks_is_reported_and_unticked() {
   Fixture fixture;
   auto app = sample_app(fixture);
-  Filters filters = filters_of(configuration(*app).texts());
+  Filters filters = configuration(*app).form().filters_to_save();
   filters.accepted_forces = {2, 10};  // no draw reduces to 10
   const QString file = fixture.path("filtros.json");
   write_all(file, QByteArray::fromStdString(filter_file_text(filters)));

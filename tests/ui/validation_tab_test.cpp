@@ -137,8 +137,8 @@ class ValidationTabTest : public QObject {
 
     // The same walk through the core, with the tab's texts and ticks.
     WalkSettings settings;
-    settings.texts = configuration(*w.app).texts();
-    settings.forces = settings.texts.ticked_forces;
+    settings.form = configuration(*w.app).form();
+    settings.forces = settings.form.ticked_forces;
     const std::optional<WalkResult> expected =
         walk_history(base_of(*w.app).session().events(), WalkRange{4, {}, {}}, settings);
     QVERIFY(expected);

@@ -117,9 +117,9 @@ TEST(Chance, HitTiersWorkedByHand) {
 TEST(Chance, PassShareIsTheCountOverEveryGame) {
   const std::vector<EventRecord>& history = sample();
   WalkSettings settings;
-  settings.texts.quadrant_modes[0] = "Quantidade exata";
-  settings.texts.quadrant_values[0] = "3";
-  settings.texts.rule_11_22 = "Pelo menos um";
+  settings.form.quadrant_modes[0] = "Quantidade exata";
+  settings.form.quadrant_values[0] = "3";
+  settings.form.rule_11_22 = "Pelo menos um";
   settings.forces = std::vector<int>();
   for (int f = 0; f <= 22; ++f) settings.forces->push_back(f);
   WalkRange range;
@@ -158,11 +158,11 @@ bool expect_outcome_matches_generation(std::size_t t, const DrawOutcome& outcome
   const EventRecord& draw = history[t];
   SCOPED_TRACE("draw " + std::to_string(draw.event_number));
   const auto stats = build_stats({history.begin(), history.begin() + t});
-  ConfigurationTexts texts = settings.texts;
+  ConfigurationForm texts = settings.form;
   texts.future_number = std::to_string(draw.event_number);
   texts.future_date = iso_text(draw.event_date);
   texts.ticked_forces = settings.forces ? *settings.forces : default_ticked_forces(*stats);
-  const Configuration c = read_configuration(texts);
+  const Configuration c = texts.read();
   const GenerationResult run = run_generation(c, *stats);
   EXPECT_EQ(outcome.event, draw);
   EXPECT_EQ(outcome.approved, run.metadata.approved);
@@ -215,7 +215,7 @@ TEST(Walk, EachDrawIsTheRunOnTheBaseCutBeforeIt) {
   WalkRange range;
   range.last = 40;
   WalkSettings settings;
-  settings.texts.result_quantity = "5000";  // room for the rank of a passing draw
+  settings.form.result_quantity = "5000";  // room for the rank of a passing draw
   const WalkResult result = *walk_history(history, range, settings);
   ASSERT_EQ(result.draws.size(), 40u);
   const std::size_t first = history.size() - 40;
@@ -237,14 +237,14 @@ TEST(Walk, ADrawAmongTheKeptGamesHasItsPlaceInTheList) {
   for (std::size_t t : {std::size_t{60}, std::size_t{1900}, history.size() - 1}) {
     const Combination& numbers = history[t].numbers;
     WalkSettings settings;
-    settings.texts.result_quantity = "5000";
-    settings.texts.exact_odd = std::to_string(
+    settings.form.result_quantity = "5000";
+    settings.form.exact_odd = std::to_string(
         std::count_if(numbers.begin(), numbers.end(), [](int n) { return n % 2 == 1; }));
-    settings.texts.exact_repeat =
+    settings.form.exact_repeat =
         std::to_string(std::popcount(number_mask(numbers) & number_mask(history[t - 1].numbers)));
     for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
-      settings.texts.quadrant_modes[q] = "Quantidade exata";
-      settings.texts.quadrant_values[q] = std::to_string(std::count_if(
+      settings.form.quadrant_modes[q] = "Quantidade exata";
+      settings.form.quadrant_values[q] = std::to_string(std::count_if(
           numbers.begin(), numbers.end(), [&](int n) { return quadrant_of(n) == int(q); }));
     }
     settings.forces = std::vector<int>();
@@ -282,9 +282,9 @@ TEST(Walk, SameResultsForAnyNumberOfThreads) {
   range.from = 3790;
   range.to = 3813;
   WalkSettings settings;
-  settings.texts.lunar_selection = "Lua Cheia";
-  settings.texts.lunar_mode = "Filtrar obrigatoriamente";
-  settings.texts.lunar_minimum = "40";
+  settings.form.lunar_selection = "Lua Cheia";
+  settings.form.lunar_mode = "Filtrar obrigatoriamente";
+  settings.form.lunar_minimum = "40";
   WalkControl one;
   one.threads = 1;
   const WalkResult reference = *walk_history(sample(), range, settings, one);
@@ -324,8 +324,8 @@ TEST(Walk, ProgressCountsEveryDrawAndCancelStopsBetweenDraws) {
 
 TEST(Walk, BadFiltersAreReportedBeforeTheWalk) {
   WalkSettings settings;
-  settings.texts.quadrant_modes[2] = "Quantidade exata";
-  settings.texts.quadrant_values[2] = "7";
+  settings.form.quadrant_modes[2] = "Quantidade exata";
+  settings.form.quadrant_values[2] = "7";
   WalkControl control;
   control.progress = [](std::size_t, std::size_t) { ADD_FAILURE() << "the walk started"; };
   try {

@@ -530,7 +530,7 @@ void ConfigurationTab::_update_live_count() {
   }
   Configuration configuration;
   try {
-    configuration = read_configuration(texts());
+    configuration = form().read();
   } catch (const std::exception& error) {
     // The run would stop at this field: the line says why instead of counting.
     live_counter_->cancel();
@@ -629,64 +629,57 @@ void ConfigurationTab::_update_lunar_summary() {
   lunar_stats_var_->set(qs(summary));
 }
 
-ConfigurationTexts ConfigurationTab::texts() const {
-  ConfigurationTexts texts;
-  texts.future_number = future_number_var_->get().toStdString();
-  texts.future_date = future_date_var_->get().toStdString();
-  texts.result_quantity = result_quantity_var_->get().toStdString();
-  texts.exact_odd = exact_odd_var_->get().toStdString();
-  texts.exact_repeat = exact_repeat_var_->get().toStdString();
+ConfigurationForm ConfigurationTab::form() const {
+  ConfigurationForm form;
+  form.future_number = future_number_var_->get().toStdString();
+  form.future_date = future_date_var_->get().toStdString();
+  form.result_quantity = result_quantity_var_->get().toStdString();
+  form.exact_odd = exact_odd_var_->get().toStdString();
+  form.exact_repeat = exact_repeat_var_->get().toStdString();
   for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
-    texts.quadrant_modes[i] = quadrant_mode_vars_[i]->get().toStdString();
-    texts.quadrant_values[i] = quadrant_value_vars_[i]->get().toStdString();
+    form.quadrant_modes[i] = quadrant_mode_vars_[i]->get().toStdString();
+    form.quadrant_values[i] = quadrant_value_vars_[i]->get().toStdString();
   }
-  texts.lunar_selection = lunar_selection_var_->get().toStdString();
-  texts.lunar_mode = lunar_mode_var_->get().toStdString();
-  texts.lunar_minimum = lunar_minimum_var_->get().toStdString();
-  texts.rule_11_22 = rule_11_22_var_->get().toStdString();
-  texts.step_1 = step_vars_[0]->get();
-  texts.step_2 = step_vars_[1]->get();
-  texts.step_3 = step_vars_[2]->get();
-  texts.filters = number_filters_->texts();
-  texts.ticked_forces.clear();
+  form.lunar_selection = lunar_selection_var_->get().toStdString();
+  form.lunar_mode = lunar_mode_var_->get().toStdString();
+  form.lunar_minimum = lunar_minimum_var_->get().toStdString();
+  form.rule_11_22 = rule_11_22_var_->get().toStdString();
+  form.step_1 = step_vars_[0]->get();
+  form.step_2 = step_vars_[1]->get();
+  form.step_3 = step_vars_[2]->get();
+  form.filters = number_filters_->texts();
   for (const auto& [force, var] : force_vars_) {
-    if (var->get()) {
-      texts.ticked_forces.push_back(force);
-    }
+    if (var->get()) form.ticked_forces.push_back(force);
   }
-  return texts;
+  return form;
 }
 
-std::vector<int> ConfigurationTab::_apply_filters(const Filters& filters) {
-  std::vector<int> available;
-  for (const auto& [force, var] : force_vars_) available.push_back(force);
-  ConfigurationTexts wanted = texts();
-  const std::vector<int> dropped = apply_filters(filters, available, wanted);
-
-  result_quantity_var_->set(qs(wanted.result_quantity));
-  exact_odd_var_->set(qs(wanted.exact_odd));
-  exact_repeat_var_->set(qs(wanted.exact_repeat));
+void ConfigurationTab::_show_form(const ConfigurationForm& form) {
+  future_number_var_->set(qs(form.future_number));
+  future_date_var_->set(qs(form.future_date));
+  result_quantity_var_->set(qs(form.result_quantity));
+  exact_odd_var_->set(qs(form.exact_odd));
+  exact_repeat_var_->set(qs(form.exact_repeat));
   for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
-    quadrant_value_vars_[i]->set(qs(wanted.quadrant_values[i]));
-    quadrant_mode_vars_[i]->set(qs(wanted.quadrant_modes[i]));
+    quadrant_value_vars_[i]->set(qs(form.quadrant_values[i]));
+    quadrant_mode_vars_[i]->set(qs(form.quadrant_modes[i]));
     // As if the mode had been picked in the list: the spinbox and the hint follow it.
     change_mode(static_cast<int>(i));
   }
-  lunar_selection_var_->set(qs(wanted.lunar_selection));
-  lunar_mode_var_->set(qs(wanted.lunar_mode));
-  lunar_minimum_var_->set(qs(wanted.lunar_minimum));
-  rule_11_22_var_->set(qs(wanted.rule_11_22));
-  step_vars_[0]->set(wanted.step_1);
-  step_vars_[1]->set(wanted.step_2);
-  step_vars_[2]->set(wanted.step_3);
-  number_filters_->set_texts(wanted.filters);
-  const std::set<int> ticked(wanted.ticked_forces.begin(), wanted.ticked_forces.end());
+  lunar_selection_var_->set(qs(form.lunar_selection));
+  lunar_mode_var_->set(qs(form.lunar_mode));
+  lunar_minimum_var_->set(qs(form.lunar_minimum));
+  rule_11_22_var_->set(qs(form.rule_11_22));
+  step_vars_[0]->set(form.step_1);
+  step_vars_[1]->set(form.step_2);
+  step_vars_[2]->set(form.step_3);
+  number_filters_->set_texts(form.filters);
+  const std::set<int> ticked(form.ticked_forces.begin(), form.ticked_forces.end());
   for (const auto& [force, var] : force_vars_) {
     var->set(ticked.contains(force));
   }
   // A new phase choice, as when it is picked in the list.
   _update_lunar_summary();
-  return dropped;
 }
 
 // --- Filter files.
@@ -707,13 +700,17 @@ void ConfigurationTab::open_filters() {
   const QString chosen =
       host_.ask_open_file_name(FilePurpose::filters, "Abrir filtros", FILTER_FILE_FILTERS);
   if (chosen.isEmpty()) return;
+  std::vector<int> available;
+  for (const auto& [force, var] : force_vars_) available.push_back(force);
+  ConfigurationForm opened = form();
   std::vector<int> dropped;
   try {
-    dropped = _apply_filters(read_filter_file(to_path(chosen)));
+    dropped = opened.apply(read_filter_file(to_path(chosen)), available);
   } catch (const std::exception& error) {
     host_.show_error("Abrir filtros", qs(error));
     return;
   }
+  _show_form(opened);
   host_.set_status("Filtros abertos de " + chosen + ".");
   if (!dropped.empty()) host_.show_information("Abrir filtros", qs(dropped_forces_text(dropped)));
 }
@@ -722,14 +719,14 @@ void ConfigurationTab::save_filters() {
   // A value the run would refuse is reported before any file is asked for.
   Filters filters;
   try {
-    filters = filters_of(texts());
+    filters = form().filters_to_save();
   } catch (const std::exception& error) {
     host_.show_error("Salvar filtros", qs(error));
     return;
   }
   const QString chosen =
       host_.ask_save_file_name(FilePurpose::filters, "Salvar filtros", FILTER_FILE_FILTERS, "json",
-                               qs(filters_file_name(texts().future_number)));
+                               qs(filters_file_name(form().future_number)));
   if (chosen.isEmpty()) return;
   try {
     save_filter_file(to_path(chosen), filters, host_.loaded_base());

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "analysis/stats.hpp"
-#include "generation/configuration.hpp"
-#include "generation/filter_file.hpp"
+#include "generation/configuration_form.hpp"
 #include "generation/run.hpp"
 #include "ui/session/background_task.hpp"
 #include "ui/widgets/holders.hpp"
@@ -47,8 +46,9 @@ class ConfigurationTab : public QFrame {
   // A load that failed: the base line shows why, and no history is loaded.
   void show_load_failure(const QString& message);
 
-  // The tab's texts and choices as typed, for the core's reading and validation.
-  ConfigurationTexts texts() const;
+  // The configuration form the tab's widgets are bound to: their texts and choices as typed, for
+  // the core's reading and validation.
+  ConfigurationForm form() const;
 
   // "Abrir filtros…": asks for a file and sets the tab's filters from it; a bad file changes
   // nothing.
@@ -79,9 +79,8 @@ class ConfigurationTab : public QFrame {
   NumberFiltersBox* number_filters() const { return number_filters_; }
 
  private:
-  // The filters of an opened filter file into the widgets, the future event left as it is.
-  // Gives the forces of the file that the loaded base does not have (they stay unticked).
-  std::vector<int> _apply_filters(const Filters& filters);
+  // A form's texts and choices into the widgets (the force checks of the loaded base only).
+  void _show_form(const ConfigurationForm& form);
   void _create_holders();
   LabelledFrame* _build_base_box();
   LabelledFrame* _build_future_box();

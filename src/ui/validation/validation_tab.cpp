@@ -62,12 +62,12 @@ QString joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-ValidationTab::ValidationTab(ActionHost& host, BaseController& base,
-                             TextsSource configuration_texts, QWidget* parent)
+ValidationTab::ValidationTab(ActionHost& host, BaseController& base, FormSource configuration_form,
+                             QWidget* parent)
     : QWidget(parent),
       host_(host),
       base_(base),
-      configuration_texts_(std::move(configuration_texts)),
+      configuration_form_(std::move(configuration_form)),
       runner_(new BackgroundTask<WalkResult>(this)) {
   runner_->setObjectName("validation_task");
   setObjectName("validation_frame");
@@ -231,9 +231,9 @@ void ValidationTab::start_validation() {
                          from_entry_->text().toStdString(), to_entry_->text().toStdString()});
     const WalkSpan span = walk_span(base.stats->events, range);
     WalkSettings settings;
-    settings.texts = configuration_texts_();
+    settings.form = configuration_form_();
     // The window always has the user's ticks, even none: that is the user's choice to report.
-    settings.forces = settings.texts.ticked_forces;
+    settings.forces = settings.form.ticked_forces;
     // What an earlier walk showed goes: it does not answer the walk now asked for.
     _clear_result();
     span_note_ = qs(walk_span_note(base.stats->events, range, span));

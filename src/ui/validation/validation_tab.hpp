@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "generation/configuration.hpp"
+#include "generation/configuration_form.hpp"
 #include "ui/session/background_task.hpp"
 #include "validation/walk.hpp"
 
@@ -29,8 +29,8 @@ class ChartPanel;
 class ValidationTab : public QWidget {
   Q_OBJECT
  public:
-  using TextsSource = std::function<ConfigurationTexts()>;
-  ValidationTab(ActionHost& host, BaseController& base, TextsSource configuration_texts,
+  using FormSource = std::function<ConfigurationForm()>;
+  ValidationTab(ActionHost& host, BaseController& base, FormSource configuration_form,
                 QWidget* parent = nullptr);
 
   // The command of "VALIDAR NO HISTÓRICO": re-read the base, read the range, walk off the UI
@@ -57,7 +57,7 @@ class ValidationTab : public QWidget {
 
   ActionHost& host_;
   BaseController& base_;
-  TextsSource configuration_texts_;
+  FormSource configuration_form_;
   BackgroundTask<WalkResult>* runner_;
   std::shared_ptr<const WalkResult> result_;
   // What the walk under way covers when it is less than asked for.
