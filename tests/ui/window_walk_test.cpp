@@ -24,14 +24,14 @@
 #include <QToolTip>
 #include <QValueAxis>
 
-#include "app_test_support.hpp"
+#include "support/app.hpp"
 #include "ui/charts/chart_panel.hpp"
 #include "ui/results/generation_bar.hpp"
 #include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
