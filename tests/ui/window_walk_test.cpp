@@ -20,11 +20,14 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include "support/app.hpp"
 #include "ui/charts/chart_panel.hpp"
 #include "ui/results/generation_bar.hpp"
+#include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
@@ -260,6 +263,43 @@ class WindowWalkTest : public QObject {
     // Five games of the saved-games check fit under it, the page scrolling when it must.
     auto* games = widget<QTableView>(*w.app, "games_table");
     QVERIFY(games->viewport()->height() >= 5 * games->verticalHeader()->defaultSectionSize());
+  }
+
+  void a_long_tooltip_wraps_and_keeps_its_text() {
+    ShownWindow w;
+    // The widget with the longest line of tooltip in the window.
+    QWidget* holder = nullptr;
+    qsizetype longest = 0;
+    for (QWidget* candidate : w.app->findChildren<QWidget*>()) {
+      if (!candidate->isVisible() || Qt::mightBeRichText(candidate->toolTip())) continue;
+      for (const QString& line : candidate->toolTip().split('\n')) {
+        if (line.size() > longest) {
+          longest = line.size();
+          holder = candidate;
+        }
+      }
+    }
+    QVERIFY(holder);
+    const QString tip = holder->toolTip();
+    QVERIFY2(longest > 120, qPrintable(tip));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), holder->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(holder, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), wrapped_tooltip(tip));
+    QWidget* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == "qtooltip_label" && top->isVisible()) shown = top;
+    }
+    QVERIFY(shown);
+    QVERIFY2(shown->width() <= 90 * shown->fontMetrics().averageCharWidth(),
+             qPrintable(QString::number(shown->width())));
+    // The widget keeps its own text; a short tooltip shows as it is.
+    QCOMPARE(holder->toolTip(), tip);
+    QToolTip::hideText();
+    auto* button = widget<QPushButton>(*w.app, "generate_button");
+    QHelpEvent short_help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &short_help);
+    QTRY_COMPARE(QToolTip::text(), button->toolTip());
   }
 
   void every_control_that_takes_the_focus_has_a_name() {
