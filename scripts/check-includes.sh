@@ -63,17 +63,20 @@ declare -A library_files=(
   [nlohmann]="src/base/settings.cpp src/cli/json_output.hpp src/generation/filter_file.cpp
               tests/cli/*"
   [zip]="src/importing/spreadsheet.cpp tests/importing/xlsx_writer.hpp"
-  [pugixml]="src/importing/spreadsheet.cpp"
+  [expat]="src/importing/spreadsheet.cpp"
   [gtest]="tests/*"
   [benchmark]="bench/*"
+  [intrinsics]="src/generation/cheap_tests.cpp"
 )
 library_of() {
   case $1 in
     nlohmann/*) echo nlohmann ;;
     zip.h) echo zip ;;
-    pugixml.hpp) echo pugixml ;;
+    expat.h) echo expat ;;
     gtest/* | gmock/*) echo gtest ;;
     benchmark/*) echo benchmark ;;
+    # The processor's vector instructions, for the block functions that choose them at run time.
+    immintrin.h) echo intrinsics ;;
     # The C and C++ standard libraries: <cstdio>, <vector>, <stdio.h>-style names of C's.
     *.h)
       case $1 in

@@ -13,7 +13,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libxkbcommon-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libzip-dev libpugixml-dev
+  nlohmann-json3-dev libzip-dev libexpat1-dev
 )
 for argument in "$@"; do
   case "$argument" in

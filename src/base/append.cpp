@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/base_file.hpp"
 #include "base/base_format.hpp"
 #include "base/error.hpp"
 #include "base/file_io.hpp"
@@ -68,7 +69,7 @@ void recover_unfinished_append(const FileHandle& file, const fs::path& base_path
     const auto [end, failed] = std::from_chars(first, last, former);
     if (failed == std::errc() && end == last && last != first) {
       const std::string_view addition = std::string_view(text).substr(lf + 1);
-      const std::string bytes = read_snapshot(file, base_path);
+      const std::string bytes = read_base_file(file, base_path);
       if (bytes.size() > former && bytes.size() < former + addition.size() &&
           addition.starts_with(std::string_view(bytes).substr(former))) {
         truncate_durably(file, base_path, former);
@@ -199,7 +200,7 @@ std::vector<RealEvent> append_real_events(const fs::path& base_path, const Choos
     recover_unfinished_append(file, base_path, journal);
 
     // Step 3. Under the lock the base is what every other writer left: read it once, choose.
-    const std::string bytes = read_snapshot(file, base_path);
+    const std::string bytes = read_base_file(file, base_path);
     const std::string text = decode_base_text(bytes);
     std::vector<RealEvent> chosen = choose(parse_event_text(text));
     if (chosen.empty()) return chosen;

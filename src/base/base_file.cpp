@@ -54,6 +54,24 @@ FileHandle open_checked_base(const fs::path& path) {
 
 }  // namespace
 
+std::string read_base_file(const FileHandle& file, const fs::path& path) {
+  if (file_size(file, path) > MAX_BASE_BYTES) {
+    throw Error("A base passa do limite de " + std::to_string(MAX_BASE_BYTES >> 20) +
+                " MB (mais de um milhão de concursos) e não foi lida; confira se é mesmo o "
+                "arquivo da base:\n" +
+                platform::text_of(path));
+  }
+  std::string bytes = read_snapshot(file, path);
+  // Read as UTF-8 it holds no record, and an append in UTF-8 would make it neither.
+  if (utf16_order(bytes)) {
+    throw Error(
+        "A base está em UTF-16 e não foi lida: salve-a como texto UTF-8 (o formato do Bloco de "
+        "Notas \"UTF-8\") para usá-la:\n" +
+        platform::text_of(path));
+  }
+  return bytes;
+}
+
 fs::path entry_path(std::string_view entry_text) {
   const std::string_view text = trim(entry_text);
   // An empty entry names the current directory, which is no regular file.
@@ -76,7 +94,7 @@ CheckedBase read_checked_base(std::string_view entry_text) {
   CheckedBase base;
   base.path = entry_path(entry_text);
   const FileHandle file = open_checked_base(base.path);
-  base.bytes = read_snapshot(file, base.path);
+  base.bytes = read_base_file(file, base.path);
   return base;
 }
 
@@ -87,7 +105,7 @@ fs::path checked_base_path(std::string_view entry_text) {
 }
 
 std::string read_base_bytes(const fs::path& path) {
-  return read_snapshot(open_base(path, LOAD_MESSAGES), path);
+  return read_base_file(open_base(path, LOAD_MESSAGES), path);
 }
 
 std::vector<EventRecord> load_events_from_bytes(std::string_view bytes) {

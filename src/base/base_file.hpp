@@ -1,13 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/event.hpp"
+#include "base/file_io.hpp"
 
 namespace dezamar {
+
+// A base larger than this is refused before a byte of it is read: it is more than a million
+// draws' lines, far above any real history, and a base this large is surely another file (or one
+// with garbage after the history), which the change watch must not read every few seconds.
+inline constexpr std::uint64_t MAX_BASE_BYTES = 64u << 20;
+
+// The bytes of an open base file as one snapshot; a file larger than MAX_BASE_BYTES is refused
+// with its path, before it is read, and so is a file in UTF-16.
+std::string read_base_file(const FileHandle& file, const std::filesystem::path& path);
 
 // The path of the entry text, trimmed, without any check.
 std::filesystem::path entry_path(std::string_view entry_text);

@@ -46,17 +46,28 @@ std::string count_choice_text(std::int64_t exact, const std::optional<CountRange
   return range_text(*range);
 }
 
-bool quadrant_counts_match(const std::array<int, 5>& counts,
-                           const std::vector<std::pair<std::string, QuadrantRule>>& quadrants) {
+std::array<std::uint32_t, 5> quadrant_allowed_counts(
+    const std::vector<std::pair<std::string, QuadrantRule>>& quadrants) {
+  constexpr std::uint32_t EVERY_COUNT = (1u << 6) - 1;  // a quadrant holds 0 to 5 numbers
+  std::array<std::uint32_t, 5> allowed;
+  allowed.fill(EVERY_COUNT);
   for (const auto& [quadrant_name, rule] : quadrants) {
     const std::string& name = quadrant_name;  // a lambda cannot capture a structured binding
     const auto q = std::find_if(QUADRANTS.begin(), QUADRANTS.end(),
                                 [&](const Quadrant& quadrant) { return quadrant.name == name; });
     if (q == QUADRANTS.end()) continue;
-    const int count = counts[q - QUADRANTS.begin()];
-    if (rule.mode == MODE_EXACT && count != rule.value) return false;
-    if (rule.mode == MODE_COMPLETE && count != 5) return false;
+    std::uint32_t& bits = allowed[static_cast<std::size_t>(q - QUADRANTS.begin())];
+    if (rule.mode == MODE_EXACT) bits &= rule.value >= 0 && rule.value <= 5 ? 1u << rule.value : 0u;
+    if (rule.mode == MODE_COMPLETE) bits &= 1u << 5;
   }
+  return allowed;
+}
+
+bool quadrant_counts_match(const std::array<int, 5>& counts,
+                           const std::vector<std::pair<std::string, QuadrantRule>>& quadrants) {
+  const std::array<std::uint32_t, 5> allowed = quadrant_allowed_counts(quadrants);
+  for (std::size_t q = 0; q < counts.size(); ++q)
+    if (counts[q] < 0 || counts[q] > 5 || !((allowed[q] >> counts[q]) & 1u)) return false;
   return true;
 }
 

@@ -326,6 +326,17 @@ GamePredicate::GamePredicate(const GameFilters& filters) {
     if (filters.columns[c])
       columns_[column_tests_++] = {column_mask(c + 1), allowed_counts(*filters.columns[c]),
                                    GameFilter::columns};
+
+  masks_.fixed = fixed_;
+  masks_.excluded = excluded_;
+  for (int i = 0; i < count_tests_; ++i)
+    masks_.counted[static_cast<int>(counts_[i].filter) - static_cast<int>(GameFilter::primes)] =
+        counts_[i].allowed;
+  masks_.sum_low = sum_low_;
+  masks_.sum_high = sum_high_;
+  masks_.run = run_allowed_;
+  for (int c = 0; c < 5; ++c)
+    if (filters.columns[c]) masks_.columns[c] = allowed_counts(*filters.columns[c]);
 }
 
 std::optional<CountRange> read_count_range(std::string_view text, std::string_view field) {
@@ -339,12 +350,11 @@ std::optional<CountRange> read_count_range(std::string_view text, std::string_vi
   if (!low) throw unreadable();
   rest = trim(rest);
   if (rest.empty()) return CountRange{*low, *low};
-  if (rest.starts_with("-"))
+  // "-" and the "a" of "4 a 6" are one byte; the dash "–" is three.
+  if (rest.starts_with("-") || rest.starts_with("a ") || rest.starts_with("a\t"))
     rest.remove_prefix(1);
   else if (rest.starts_with("–"))
     rest.remove_prefix(std::string_view("–").size());
-  else if (rest.starts_with("a ") || rest.starts_with("a\t"))
-    rest.remove_prefix(1);
   else
     throw unreadable();
   rest = trim(rest);

@@ -110,6 +110,22 @@ struct GameFilters {
 // The filters that are on, one bit per GameFilter.
 std::uint32_t filters_on(const GameFilters& filters);
 
+// The filters of a run as masks and allowed counts, for a loop that tests many games at once:
+// bit c of an allowed set lets a count of c through, and a filter that is off lets every count
+// (and every sum) through.
+struct FilterMasks {
+  static constexpr std::uint32_t EVERY_COUNT = 0xFFFFFFFFu;
+  std::uint32_t fixed = 0;     // every one must be in the game
+  std::uint32_t excluded = 0;  // none may be
+  // Primes, Fibonacci numbers, frame numbers and multiples of 3, in GameFilter order.
+  std::array<std::uint32_t, 4> counted{EVERY_COUNT, EVERY_COUNT, EVERY_COUNT, EVERY_COUNT};
+  int sum_low = 0;
+  int sum_high = 1 << 20;
+  std::uint32_t run = EVERY_COUNT;  // the longest run of consecutive numbers
+  std::array<std::uint32_t, 5> columns{EVERY_COUNT, EVERY_COUNT, EVERY_COUNT, EVERY_COUNT,
+                                       EVERY_COUNT};
+};
+
 // The filters of a run compiled into masks and allowed counts: the test a candidate meets
 // before it is scored.
 class GamePredicate {
@@ -118,6 +134,7 @@ class GamePredicate {
   explicit GamePredicate(const GameFilters& filters);
 
   bool active() const { return active_; }
+  const FilterMasks& masks() const { return masks_; }
   // The first filter the game fails, or nullopt when it passes them all. `sum` is the sum of
   // its numbers, which the run knows already.
   std::optional<GameFilter> first_failure(std::uint32_t mask, int sum) const {
@@ -154,6 +171,7 @@ class GamePredicate {
   std::uint32_t run_allowed_ = ALL_COUNTS;
   std::array<CountTest, 5> columns_{};
   int column_tests_ = 0;
+  FilterMasks masks_;
 };
 
 // The texts a user types for the filters: empty (or "Livre") for a filter that is off; a count

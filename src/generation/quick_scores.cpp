@@ -1,8 +1,5 @@
 #include "generation/quick_scores.hpp"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "generation/score_context.hpp"
 
 namespace dezamar {
@@ -107,27 +104,12 @@ void blocks_baseline(const QuickInputs& in, int blocks, double* final_index, dou
 }
 #endif
 
-bool choose_wide() {
-#ifdef DEZAMAR_WIDE_VECTORS
-  const char* wanted = std::getenv("DEZAMAR_VECTOR");
-  if (wanted && std::strcmp(wanted, "0") == 0) return false;
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-
 }  // namespace
-
-bool wide_vector_path() {
-  static const bool wide = choose_wide();
-  return wide;
-}
 
 void quick_scores_of_blocks(const QuickInputs& in, int blocks, double* final_index,
                             double* lunar_score) {
 #ifdef DEZAMAR_WIDE_VECTORS
-  if (wide_vector_path()) return blocks_avx2(in, blocks, final_index, lunar_score);
+  if (vector_path() == VectorPath::wide) return blocks_avx2(in, blocks, final_index, lunar_score);
 #endif
   blocks_baseline(in, blocks, final_index, lunar_score);
 }

@@ -52,9 +52,4 @@ struct QuickInputs {
 void quick_scores_of_blocks(const QuickInputs& in, int blocks, double* final_index,
                             double* lunar_score);
 
-// True when the loop runs on the machine's 256-bit vector instructions (AVX2). Decided once from
-// the processor; DEZAMAR_VECTOR=0 in the environment keeps the baseline instructions (to compare
-// the two paths).
-bool wide_vector_path();
-
 }  // namespace dezamar

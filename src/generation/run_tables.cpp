@@ -59,12 +59,8 @@ DrawParts split_at_last_draw(std::uint32_t last_mask) {
 RunTables make_run_tables(const ScoreContext& context, int repeated) {
   const Configuration& configuration = *context.configuration;
   RunTables t;
-  t.quadrant_ok.assign(QUADRANT_CODES, 0);
   t.quadrant_score.assign(QUADRANT_CODES, 0.0);
   t.moon_quadrant.assign(QUADRANT_CODES, 0.0);
-
-  t.repeat_score = context.repeat_score[repeated];
-  t.moon_repeat = context.moon_repeat_component[repeated];
 
   // Only the codes of five counts that add up to 15 belong to a game.
   std::vector<std::array<int, 5>> games_counts;
@@ -77,7 +73,6 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
   for (const std::array<int, 5>& counts : games_counts) {
     int code = 0;
     for (int q = 0, weight = 1; q < 5; ++q, weight *= 6) code += counts[q] * weight;
-    t.quadrant_ok[code] = quadrant_counts_match(counts, configuration.quadrants);
     std::array<double, 5> occurrences{};
     std::array<double, 5> moon_terms{};
     for (int q = 0; q < 5; ++q) {
@@ -87,14 +82,12 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
     t.quadrant_score[code] = exact_mean(occurrences);
     t.moon_quadrant[code] = exact_mean(moon_terms);
   }
-  for (int category = 0; category < 4; ++category)
-    t.rule_ok[category] =
-        category_matches(static_cast<Category>(category), configuration.rule_11_22);
   for (int sum = 120; sum <= 270; ++sum) {
     t.by_sum[sum] = sum_scores(context, sum);
     t.force_accepted[sum] = t.by_sum[sum].force_accepted;
     t.second_step[sum] = t.by_sum[sum].second_step;
   }
+  t.cheap = make_cheap_tests(configuration, GamePredicate(configuration.filters), t.force_accepted);
   for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
     t.permanence_fixed[n] = fixed_of(context.permanence_term[n]);
     t.exit_fixed[n] = fixed_of(context.exit_term[n]);
@@ -117,8 +110,15 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
         }
       }
       g.code = quadrant_code(g.mask);
+      g.counts = count_words(g.mask);
     }
-  return t;
+  return with_repeated(std::move(t), context, repeated);
+}
+
+RunTables with_repeated(RunTables tables, const ScoreContext& context, int repeated) {
+  tables.repeat_score = context.repeat_score[repeated];
+  tables.moon_repeat = context.moon_repeat_component[repeated];
+  return tables;
 }
 
 AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts, int size) {
@@ -162,10 +162,23 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
     odd_of.push_back(odd);
   });
 
-  // Grouped by odd count, keeping the lexicographic order within each group.
+  // Grouped by odd count, and within a group by what the choice gives a game's index on its
+  // own, highest first (in the lexicographic order where that is the same): whatever part of
+  // the last draw a game keeps, its best games tend to come first.
+  std::vector<double> promise(fast_.size());
+  for (std::size_t i = 0; i < fast_.size(); ++i) {
+    const AbsentChoice& e = fast_[i];
+    double substitution = 0;
+    for (double best : e.best_substitution) substitution += best;
+    promise[i] = 0.45 * (0.4 * e.entry_strength + 0.3 * substitution / LAST_DRAW_SIZE) +
+                 0.15 * 0.3 * e.entry_delay +
+                 0.15 * (0.35 * e.moon_number + 0.25 * e.moon_entry) / GAME_SIZE;
+  }
   std::vector<int> order(fast_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return odd_of[a] < odd_of[b]; });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return odd_of[a] != odd_of[b] ? odd_of[a] < odd_of[b] : promise[a] > promise[b];
+  });
   std::vector<AbsentChoice> fast(order.size());
   std::vector<AbsentExact> exact(order.size());
   for (std::size_t at = 0; at < order.size(); ++at) {
@@ -179,6 +192,7 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
   AbsentColumns& c = columns_;
   c.mask.assign(padded, 0);
   for (auto* column : {&c.sum, &c.code, &c.drawn_rank}) column->assign(padded, 0);
+  for (auto& column : c.counts) column.assign(padded, 0);
   for (auto* column : {&c.entry_strength, &c.entry_delay, &c.moon_number, &c.moon_entry})
     column->assign(padded, 0.0);
   for (auto& column : c.best_substitution) column.assign(padded, 0.0);
@@ -188,6 +202,8 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
     c.sum[at] = e.sum;
     c.code[at] = e.code;
     c.drawn_rank[at] = e.drawn_rank;
+    const CountWords counts = count_words(e.mask);
+    for (int w = 0; w < COUNT_WORDS; ++w) c.counts[w][at] = counts[w];
     c.entry_strength[at] = e.entry_strength;
     c.entry_delay[at] = e.entry_delay;
     c.moon_number[at] = e.moon_number;
@@ -211,6 +227,7 @@ KeptChoice make_kept_choice(const ScoreContext& context, const RunTables& tables
     s.sum += g.sum;
     s.odd += g.odd;
     s.code += g.code;
+    for (int w = 0; w < COUNT_WORDS; ++w) s.counts[w] += g.counts[w];
     permanence_sum += g.permanence;
     exit_sum += g.exit;
     s.moon_number += g.moon_number;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "generation/cheap_tests.hpp"
 #include "generation/exact_mean.hpp"
 #include "generation/score_context.hpp"
 
@@ -18,8 +19,6 @@ namespace dezamar {
 inline constexpr int LAST_DRAW_SIZE = GAME_SIZE;
 inline constexpr int ABSENT_SIZE = HIGHEST_NUMBER - GAME_SIZE;
 inline constexpr int QUADRANT_CODES = 6 * 6 * 6 * 6 * 6;  // five base-6 digits, one per quadrant
-// The run scores its candidates in blocks of this many, field by field.
-inline constexpr int CANDIDATE_BLOCK = 8;
 
 // The code of a quadrant's five numbers (bits 5q..5q+4 of a mask) by those five bits: how many
 // of them there are, as digit q of the base-6 code.
@@ -63,6 +62,7 @@ struct KeptGroup {
   int sum = 0;
   int odd = 0;
   int code = 0;
+  CountWords counts{};
   FixedSum permanence;     // over the kept numbers
   FixedSum exit;           // over the exited ones
   double moon_number = 0;  // plain sums over the kept numbers
@@ -74,11 +74,10 @@ inline constexpr int KEPT_GROUPS = 3;  // the 15 positions of the last draw, fiv
 // and a small count: by quadrant code, by 11–22 category, by sum of the numbers; one set for
 // each count of the last draw's numbers the run keeps.
 struct RunTables {
-  std::vector<char> quadrant_ok;        // by quadrant code: the quadrant filter passes
   std::vector<double> quadrant_score;   // by quadrant code: the quadrant distribution score
   std::vector<double> moon_quadrant;    // by quadrant code: the lunar quadrant component
-  std::array<bool, 4> rule_ok{};        // by category: the 11–22 filter passes
   std::array<SumScores, 271> by_sum{};  // 15 numbers of 1..25 sum to 120..270
+  CheapTests cheap;                     // the tests before the scores
   // The same, flat, for the loop over the candidates.
   std::array<char, 271> force_accepted{};
   std::array<double, 271> second_step{};
@@ -90,6 +89,9 @@ struct RunTables {
   double moon_repeat = 0;   // the lunar repeat component, likewise
 };
 RunTables make_run_tables(const ScoreContext& context, int repeated);
+// The same tables for another count of the last draw's numbers kept: only the repeat figures
+// depend on it.
+RunTables with_repeated(RunTables tables, const ScoreContext& context, int repeated);
 
 // What depends only on the choice E of absent numbers and the fast path reads.
 struct AbsentChoice {
@@ -122,6 +124,7 @@ struct AbsentColumns {
   std::vector<std::int32_t> sum;
   std::vector<std::int32_t> code;
   std::vector<std::int32_t> drawn_rank;
+  std::array<std::vector<std::uint32_t>, COUNT_WORDS> counts;
   std::vector<double> entry_strength;
   std::vector<double> entry_delay;
   std::vector<double> moon_number;
@@ -129,8 +132,9 @@ struct AbsentColumns {
   std::array<std::vector<double>, LAST_DRAW_SIZE> best_substitution;  // by position in L
 };
 
-// Every choice E of `size` absent numbers, grouped by their odd count and lexicographic within
-// a group: the odd filter leaves one group per kept part.
+// Every choice E of `size` absent numbers, grouped by their odd count (the odd filter leaves one
+// group per kept part), and within a group by what the choice alone gives a game's index,
+// highest first.
 class AbsentChoices {
  public:
   AbsentChoices(const ScoreContext& context, const DrawParts& parts, int size);
@@ -155,6 +159,7 @@ struct KeptChoice {
   int sum = 0;
   int odd = 0;
   int code = 0;
+  CountWords counts{};
   double permanence_strength = 0;
   double exit_pressure = 0;
   double moon_number = 0;  // plain sums of the lunar terms over S

@@ -1,11 +1,14 @@
 #include "importing/spreadsheet.hpp"
 
+#include <expat.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -29,21 +32,17 @@ std::string_view local_name(const char* name) {
   return colon == std::string_view::npos ? text : text.substr(colon + 1);
 }
 
-pugi::xml_node child_named(pugi::xml_node parent, std::string_view name) {
-  for (pugi::xml_node child : parent.children()) {
-    if (local_name(child.name()) == name) return child;
+// The value of the attribute of that local name among expat's name/value pairs; nullptr when
+// the element has none.
+const char* attribute(const XML_Char** attributes, std::string_view name) {
+  for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
+    if (local_name(a[0]) == name) return a[1];
   }
-  return {};
+  return nullptr;
 }
 
-pugi::xml_attribute attribute_named(pugi::xml_node node, std::string_view name) {
-  for (pugi::xml_attribute a : node.attributes()) {
-    if (local_name(a.name()) == name) return a;
-  }
-  return {};
-}
-
-// An archive opened over bytes in memory; the parts are read with their sizes watched.
+// An archive opened over bytes in memory; its parts are inflated a piece at a time, their sizes
+// watched.
 class Archive {
  public:
   explicit Archive(std::string_view bytes) {
@@ -65,10 +64,13 @@ class Archive {
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
-  // The part's bytes, or nullopt when the archive has no such part.
-  std::optional<std::string> read(const std::string& name) {
+  // Gives the part's inflated bytes to `piece`, one piece after another; false when the archive
+  // has no such part. A part that declares more than `limit` bytes is refused before a byte is
+  // inflated, and one that gives more than it declared at the first byte beyond.
+  bool stream(const std::string& name, std::uint64_t limit,
+              const std::function<void(std::string_view)>& piece) {
     const zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
-    if (index < 0) return std::nullopt;
+    if (index < 0) return false;
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
@@ -76,12 +78,9 @@ class Archive {
       throw Error("Não foi possível ler " + name + " na planilha XLSX: " + zip_strerror(archive_) +
                   ".");
     }
-    // A zip bomb is refused on what it declares, before a byte is inflated.
-    if (stat.size > MAX_SPREADSHEET_PART_BYTES ||
-        inflated_ + stat.size > 2 * MAX_SPREADSHEET_PART_BYTES) {
+    if (stat.size > limit) {
       throw Error("A planilha foi recusada: " + name + " ocupa " + megabytes(stat.size) +
-                  " descompactado, acima do limite de " + megabytes(MAX_SPREADSHEET_PART_BYTES) +
-                  ".");
+                  " descompactado, acima do limite de " + megabytes(limit) + ".");
     }
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
         zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0), &zip_fclose);
@@ -89,47 +88,104 @@ class Archive {
       throw Error("Não foi possível ler " + name + " na planilha XLSX: " + zip_strerror(archive_) +
                   ".");
     }
-    // Inflated a piece at a time, so that what a part declares costs no memory before its bytes
-    // come; a part that gives more than it declared is refused at the first byte beyond.
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stat.size, 1u << 20)));
-    char piece[1 << 16];
+    std::vector<char> buffer(1 << 16);
+    std::uint64_t inflated = 0;
     for (;;) {
-      const zip_int64_t n = zip_fread(file.get(), piece, sizeof piece);
+      const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
       if (n < 0) {
         throw Error("Não foi possível ler " + name +
                     " na planilha XLSX: " + zip_file_strerror(file.get()) + ".");
       }
-      if (n == 0) break;
-      if (bytes.size() + static_cast<std::size_t>(n) > stat.size) {
+      if (n == 0) return true;
+      inflated += static_cast<std::uint64_t>(n);
+      if (inflated > stat.size) {
         throw Error("A planilha foi recusada: " + name + " descompacta mais bytes do que declara.");
       }
-      bytes.append(piece, static_cast<std::size_t>(n));
+      piece(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
-    const std::size_t filled = bytes.size();
-    inflated_ += filled;
-    return bytes;
-  }
-
-  std::string read_required(const std::string& name) {
-    std::optional<std::string> bytes = read(name);
-    if (!bytes) throw Error(NOT_A_WORKBOOK + name + ".");
-    return std::move(*bytes);
   }
 
  private:
   zip_t* archive_ = nullptr;
-  std::uint64_t inflated_ = 0;
 };
 
-// Parses XML in place; the document keeps pointers into `bytes`.
-void parse_xml(pugi::xml_document& document, std::string& bytes, const std::string& name) {
-  const pugi::xml_parse_result result =
-      document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default);
-  if (!result) {
-    throw Error("A planilha XLSX tem um XML ilegível em " + name + ": " + result.description() +
-                ".");
+// What a part's XML is read for: its elements and their text, as they come.
+class XmlHandler {
+ public:
+  virtual ~XmlHandler() = default;
+  virtual void start(std::string_view name, const XML_Char** attributes) = 0;
+  virtual void end(std::string_view name) = 0;
+  virtual void text(std::string_view text) = 0;
+};
+
+// What the parser's callbacks share: the handler, and the first error it threw.
+struct XmlState {
+  XmlHandler& handler;
+  XML_Parser parser;
+  std::exception_ptr failure;
+  bool doctype = false;
+};
+
+// Calls the handler from a callback of the parser; what it throws stops the parser, to be thrown
+// again once the parser has returned (an exception must not cross the parser's C frames).
+template <typename Call>
+void guarded(void* data, Call&& call) {
+  auto& state = *static_cast<XmlState*>(data);
+  if (state.failure) return;
+  try {
+    call(state.handler);
+  } catch (...) {
+    state.failure = std::current_exception();
+    XML_StopParser(state.parser, XML_FALSE);
   }
+}
+
+// Reads one part of the archive as a stream through expat, so that no part is ever held whole,
+// let alone as a tree. A document type declaration is refused (no workbook writes one, and its
+// entities are how a small file inflates). An error thrown by the handler stops the parser and
+// is thrown again here.
+void read_xml(Archive& archive, const std::string& part, std::uint64_t limit, XmlHandler& handler,
+              bool required) {
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+      XML_ParserCreate(nullptr), &XML_ParserFree);
+  if (!parser) throw std::bad_alloc();
+  XmlState state{handler, parser.get(), nullptr};
+  XML_SetUserData(parser.get(), &state);
+  XML_SetElementHandler(
+      parser.get(),
+      [](void* data, const XML_Char* name, const XML_Char** attributes) {
+        guarded(data, [&](XmlHandler& h) { h.start(local_name(name), attributes); });
+      },
+      [](void* data, const XML_Char* name) {
+        guarded(data, [&](XmlHandler& h) { h.end(local_name(name)); });
+      });
+  XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
+    guarded(data, [&](XmlHandler& h) { h.text(std::string_view(text, std::size_t(length))); });
+  });
+  XML_SetStartDoctypeDeclHandler(
+      parser.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        auto& s = *static_cast<XmlState*>(data);
+        s.doctype = true;
+        XML_StopParser(s.parser, XML_FALSE);
+      });
+  const auto parse = [&](std::string_view piece, bool last) {
+    if (XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), last ? 1 : 0) ==
+        XML_STATUS_OK) {
+      return;
+    }
+    if (state.failure) std::rethrow_exception(state.failure);
+    if (state.doctype) {
+      throw Error("A planilha XLSX foi recusada: " + part + " traz uma declaração DOCTYPE.");
+    }
+    throw Error("A planilha XLSX tem um XML ilegível em " + part + ": " +
+                XML_ErrorString(XML_GetErrorCode(parser.get())) + " (linha " +
+                std::to_string(XML_GetCurrentLineNumber(parser.get())) + ").");
+  };
+  if (!archive.stream(part, limit, [&](std::string_view piece) { parse(piece, false); })) {
+    if (required) throw Error(NOT_A_WORKBOOK + part + ".");
+    return;
+  }
+  parse({}, true);
 }
 
 // The folder of a part, with its final "/": "xl/workbook.xml" → "xl/".
@@ -161,27 +217,37 @@ std::string resolved(const std::string& folder, std::string_view target) {
   return out;
 }
 
-// The targets of a relationships part whose type ends with `type` (".../officeDocument").
 struct Relationship {
   std::string id;
   std::string type;
   std::string target;
 };
 
+// The relationships of a part, from its "_rels/….rels" part; none when it has no such part.
 std::vector<Relationship> relationships(Archive& archive, const std::string& part) {
-  std::vector<Relationship> out;
-  const std::string name =
-      folder_of(part) + "_rels/" + part.substr(folder_of(part).size()) + ".rels";
-  std::optional<std::string> bytes = archive.read(name);
-  if (!bytes) return out;
-  pugi::xml_document document;
-  parse_xml(document, *bytes, name);
-  for (pugi::xml_node r : child_named(document, "Relationships").children()) {
-    if (local_name(r.name()) != "Relationship") continue;
-    out.push_back({r.attribute("Id").value(), r.attribute("Type").value(),
-                   resolved(folder_of(part), r.attribute("Target").value())});
-  }
-  return out;
+  class Links : public XmlHandler {
+   public:
+    explicit Links(std::string folder) : folder_(std::move(folder)) {}
+    void start(std::string_view name, const XML_Char** attributes) override {
+      if (name != "Relationship") return;
+      const auto value = [&](std::string_view key) {
+        const char* v = attribute(attributes, key);
+        return std::string(v == nullptr ? "" : v);
+      };
+      list.push_back({value("Id"), value("Type"), resolved(folder_, value("Target"))});
+    }
+    void end(std::string_view) override {}
+    void text(std::string_view) override {}
+    std::vector<Relationship> list;
+
+   private:
+    std::string folder_;
+  };
+  const std::string folder = folder_of(part);
+  Links links(folder);
+  read_xml(archive, folder + "_rels/" + part.substr(folder.size()) + ".rels",
+           MAX_WORKBOOK_PART_BYTES, links, false);
+  return std::move(links.list);
 }
 
 std::string typed_target(const std::vector<Relationship>& list, std::string_view type,
@@ -192,31 +258,71 @@ std::string typed_target(const std::vector<Relationship>& list, std::string_view
   return fallback;
 }
 
-// The text of a string item: its own <t>, or its runs' <t> joined; phonetic runs are left out.
-std::string item_text(pugi::xml_node item) {
-  std::string text;
-  for (pugi::xml_node child : item.children()) {
-    const std::string_view name = local_name(child.name());
-    if (name == "t") {
-      text += child.child_value();
-    } else if (name == "r") {
-      text += child_named(child, "t").child_value();
+// The text of a string item (<si> of the shared strings, <is> of an inline string): its own
+// <t>, or its runs' <t> joined; phonetic runs (<rPh>) are left out.
+class ItemText {
+ public:
+  void start(std::string_view name) {
+    if (name == "rPh") ++phonetic_;
+    if (name == "t" && phonetic_ == 0) in_text_ = true;
+  }
+  void end(std::string_view name) {
+    if (name == "rPh" && phonetic_ > 0) --phonetic_;
+    if (name == "t") in_text_ = false;
+  }
+  void text(std::string_view piece, std::string& out) const {
+    if (in_text_) out.append(piece);
+  }
+  void reset() { phonetic_ = 0, in_text_ = false; }
+
+ private:
+  int phonetic_ = 0;
+  bool in_text_ = false;
+};
+
+// The shared strings, all in one buffer.
+class SharedStrings : public XmlHandler {
+ public:
+  explicit SharedStrings(std::string part) : part_(std::move(part)) {}
+
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t from = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(from, ends_[i] - from);
+  }
+
+  void start(std::string_view name, const XML_Char**) override {
+    if (name == "si") {
+      in_item_ = true;
+      item_.reset();
+    } else if (in_item_) {
+      item_.start(name);
     }
   }
-  return text;
-}
-
-std::vector<std::string> shared_strings(Archive& archive, const std::string& part) {
-  std::vector<std::string> strings;
-  std::optional<std::string> bytes = archive.read(part);
-  if (!bytes) return strings;
-  pugi::xml_document document;
-  parse_xml(document, *bytes, part);
-  for (pugi::xml_node item : child_named(document, "sst").children()) {
-    if (local_name(item.name()) == "si") strings.push_back(item_text(item));
+  void end(std::string_view name) override {
+    if (name != "si") {
+      if (in_item_) item_.end(name);
+      return;
+    }
+    in_item_ = false;
+    if (ends_.size() >= MAX_SHARED_STRINGS) {
+      throw Error("A planilha foi recusada: " + part_ + " tem mais de " +
+                  std::to_string(MAX_SHARED_STRINGS) + " textos.");
+    }
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
   }
-  return strings;
-}
+  void text(std::string_view piece) override {
+    if (in_item_) item_.text(piece, text_);
+  }
+
+ private:
+  std::string part_;
+  std::string text_;
+  // Where each string ends in text_; a part of at most MAX_SPREADSHEET_PART_BYTES holds no more.
+  std::vector<std::uint32_t> ends_;
+  bool in_item_ = false;
+  ItemText item_;
+};
 
 // "BC12" → 54 (zero-based column); nullopt without letters or beyond the columns read.
 std::optional<std::size_t> column_of(std::string_view reference) {
@@ -236,22 +342,122 @@ std::optional<std::size_t> column_of(std::string_view reference) {
   return column - 1;
 }
 
-Cell cell_of(pugi::xml_node c, const std::vector<std::string>& strings) {
-  const std::string_view type = c.attribute("t").value();
-  const char* value = child_named(c, "v").child_value();
-  if (type == "s") {
-    const std::string_view index_text(value);
-    std::size_t index = 0;
-    for (char ch : index_text) {
-      if (ch < '0' || ch > '9' || index > strings.size()) return {};
-      index = index * 10 + static_cast<std::size_t>(ch - '0');
+// The rows of a sheet, each given to the visitor when it ends.
+class SheetRows : public XmlHandler {
+ public:
+  SheetRows(const SharedStrings& strings, const RowVisitor& visit)
+      : strings_(strings), visit_(visit) {}
+
+  void start(std::string_view name, const XML_Char** attributes) override {
+    if (name == "row") {
+      const char* r = attribute(attributes, "r");
+      const unsigned long long number = r == nullptr ? 0 : std::strtoull(r, nullptr, 10);
+      row_number_ = number > 0 ? static_cast<std::size_t>(number) : row_number_ + 1;
+      in_row_ = true;
+      cells_.clear();
+      next_column_ = 0;
+    } else if (name == "c" && in_row_) {
+      const char* reference = attribute(attributes, "r");
+      const std::optional<std::size_t> column =
+          reference != nullptr ? column_of(reference) : std::optional<std::size_t>(next_column_);
+      in_cell_ = column && *column < MAX_COLUMNS;
+      if (!in_cell_) return;
+      column_ = *column;
+      next_column_ = *column + 1;
+      const char* type = attribute(attributes, "t");
+      type_ = type == nullptr ? "" : type;
+      value_.clear();
+      inline_text_.clear();
+      item_.reset();
+    } else if (in_cell_ && name == "v") {
+      in_value_ = true;
+    } else if (in_cell_ && name == "is") {
+      in_inline_ = true;
+    } else if (in_inline_) {
+      item_.start(name);
     }
-    return index < strings.size() && !index_text.empty() ? Cell{strings[index], false} : Cell{};
   }
-  if (type == "inlineStr") return {item_text(child_named(c, "is")), false};
-  if (type == "str" || type == "b" || type == "e" || type == "d") return {value, false};
-  return {value, true};  // "n" or no type: a number
-}
+
+  void end(std::string_view name) override {
+    if (name == "row" && in_row_) {
+      in_row_ = false;
+      visit_(row_number_, cells_);
+    } else if (name == "c" && in_cell_) {
+      in_cell_ = false;
+      if (cells_.size() <= column_) cells_.resize(column_ + 1);
+      cells_[column_] = cell();
+    } else if (name == "v") {
+      in_value_ = false;
+    } else if (name == "is") {
+      in_inline_ = false;
+    } else if (in_inline_) {
+      item_.end(name);
+    }
+  }
+
+  void text(std::string_view piece) override {
+    if (in_value_) value_.append(piece);
+    if (in_inline_) item_.text(piece, inline_text_);
+  }
+
+ private:
+  Cell cell() const {
+    if (type_ == "s") {
+      std::size_t index = 0;
+      for (char ch : value_) {
+        if (ch < '0' || ch > '9' || index > strings_.size()) return {};
+        index = index * 10 + static_cast<std::size_t>(ch - '0');
+      }
+      return index < strings_.size() && !value_.empty() ? Cell{std::string(strings_[index]), false}
+                                                        : Cell{};
+    }
+    if (type_ == "inlineStr") return {inline_text_, false};
+    if (type_ == "str" || type_ == "b" || type_ == "e" || type_ == "d") return {value_, false};
+    return {value_, true};  // "n" or no type: a number
+  }
+
+  const SharedStrings& strings_;
+  const RowVisitor& visit_;
+  std::vector<Cell> cells_;
+  std::size_t row_number_ = 0;
+  std::size_t next_column_ = 0;
+  std::size_t column_ = 0;
+  std::string type_;
+  std::string value_;
+  std::string inline_text_;
+  ItemText item_;
+  bool in_row_ = false;
+  bool in_cell_ = false;
+  bool in_value_ = false;
+  bool in_inline_ = false;
+};
+
+// The workbook's date system and the relationship id of its first sheet.
+class WorkbookSheets : public XmlHandler {
+ public:
+  void start(std::string_view name, const XML_Char** attributes) override {
+    if (name == "workbookPr") {
+      const char* system = attribute(attributes, "date1904");
+      const std::string_view value = system == nullptr ? "" : system;
+      date_1904 = value == "1" || value == "true";
+    } else if (name == "sheets") {
+      in_sheets_ = true;
+    } else if (name == "sheet" && in_sheets_ && !first_sheet) {
+      const char* id = attribute(attributes, "id");
+      first_sheet = id == nullptr ? "" : id;
+    }
+  }
+  void end(std::string_view name) override {
+    if (name == "sheets") in_sheets_ = false;
+  }
+  void text(std::string_view) override {}
+
+  bool date_1904 = false;
+  std::optional<std::string> first_sheet;
+
+ private:
+  bool in_sheets_ = false;
+};
 
 }  // namespace
 
@@ -261,54 +467,25 @@ ImportRows read_spreadsheet(std::string_view bytes) {
   // The workbook, through the package's relationships; its first sheet through its own.
   const std::string workbook_part =
       typed_target(relationships(archive, ""), "/officeDocument", "xl/workbook.xml");
-  std::string workbook_bytes = archive.read_required(workbook_part);
-  pugi::xml_document workbook;
-  parse_xml(workbook, workbook_bytes, workbook_part);
-  const pugi::xml_node root = child_named(workbook, "workbook");
-  const std::string_view date_system =
-      attribute_named(child_named(root, "workbookPr"), "date1904").value();
-  const bool date_1904 = date_system == "1" || date_system == "true";
-  const pugi::xml_node first_sheet = child_named(child_named(root, "sheets"), "sheet");
-  if (!first_sheet) throw Error("A planilha XLSX não tem nenhuma folha.");
-  const std::string sheet_id = attribute_named(first_sheet, "id").value();
+  WorkbookSheets workbook;
+  read_xml(archive, workbook_part, MAX_WORKBOOK_PART_BYTES, workbook, true);
+  if (!workbook.first_sheet) throw Error("A planilha XLSX não tem nenhuma folha.");
 
   const std::vector<Relationship> workbook_links = relationships(archive, workbook_part);
   std::string sheet_part;
   for (const Relationship& r : workbook_links) {
-    if (r.id == sheet_id) sheet_part = r.target;
+    if (r.id == *workbook.first_sheet) sheet_part = r.target;
   }
   if (sheet_part.empty()) throw Error(std::string(NOT_A_WORKBOOK) + "a primeira folha.");
-  const std::vector<std::string> strings =
-      shared_strings(archive, typed_target(workbook_links, "/sharedStrings",
-                                           folder_of(workbook_part) + "sharedStrings.xml"));
+  const std::string strings_part = typed_target(workbook_links, "/sharedStrings",
+                                                folder_of(workbook_part) + "sharedStrings.xml");
+  SharedStrings strings(strings_part);
+  read_xml(archive, strings_part, MAX_SPREADSHEET_PART_BYTES, strings, false);
 
-  std::string sheet_bytes = archive.read_required(sheet_part);
-  pugi::xml_document sheet;
-  parse_xml(sheet, sheet_bytes, sheet_part);
-
-  // Rows in the order of the sheet, numbered as the spreadsheet shows them.
-  const pugi::xml_node sheet_data = child_named(child_named(sheet, "worksheet"), "sheetData");
-  return read_table(ImportFormat::spreadsheet, date_1904, [&](const RowVisitor& visit) {
-    std::size_t row_number = 0;
-    std::vector<Cell> cells;
-    for (pugi::xml_node row : sheet_data.children()) {
-      if (local_name(row.name()) != "row") continue;
-      const unsigned long long r = row.attribute("r").as_ullong(0);
-      row_number = r > 0 ? static_cast<std::size_t>(r) : row_number + 1;
-      cells.clear();
-      std::size_t next_column = 0;
-      for (pugi::xml_node c : row.children()) {
-        if (local_name(c.name()) != "c") continue;
-        const pugi::xml_attribute reference = c.attribute("r");
-        const std::optional<std::size_t> column =
-            reference ? column_of(reference.value()) : std::optional<std::size_t>(next_column);
-        if (!column || *column >= MAX_COLUMNS) continue;
-        next_column = *column + 1;
-        if (cells.size() <= *column) cells.resize(*column + 1);
-        cells[*column] = cell_of(c, strings);
-      }
-      visit(row_number, cells);
-    }
+  // The sheet is read again for each look the table takes at its rows, never held.
+  return read_table(ImportFormat::spreadsheet, workbook.date_1904, [&](const RowVisitor& visit) {
+    SheetRows rows(strings, visit);
+    read_xml(archive, sheet_part, MAX_SPREADSHEET_PART_BYTES, rows, true);
   });
 }
 

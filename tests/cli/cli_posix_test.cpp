@@ -6,17 +6,22 @@
 #include <unistd.h>
 
 #include "cli/cli_fixture.hpp"
+#include "importing/large_inputs.hpp"
 
 namespace dezamar {
 namespace {
 
-// The tool run by the shell under `ulimit -v` (KiB of address space), its output thrown away.
-int run_limited(const std::string& kib, const std::vector<std::string>& args) {
+// The tool run by the shell under `ulimit -v` (KiB of address space), its output thrown away and
+// its error output given in `err_text` when asked for.
+int run_limited(const std::string& kib, const std::vector<std::string>& args,
+                std::string* err_text = nullptr) {
   std::vector<std::string> all = {
       "/bin/sh", "-c", "ulimit -v " + kib + " && exec \"$0\" \"$@\" >/dev/null", DEZAMAR_CLI};
   all.insert(all.end(), args.begin(), args.end());
-  const fs::path err = fs::temp_directory_path() / ("dezamar_limited_" + kib);
+  const fs::path err = fs::temp_directory_path() /
+                       ("dezamar_limited_" + kib + "_" + std::to_string(std::random_device{}()));
   const int status = test::wait_process(test::start_process(all, "/dev/null", err));
+  if (err_text != nullptr) *err_text = test::read_text(err);
   fs::remove(err);
   return status;
 }
@@ -54,6 +59,29 @@ TEST_F(CliPosix, CheckGamesCostsTheGamesAndTheDrawsNotTheirProduct) {
     if (json) args.emplace_back("--json");
     EXPECT_EQ(run_limited(limit, args), 0);
   }
+}
+
+// Workbooks of about a hundred KB whose parts inflate to 63 MiB: the sheet is read as a stream
+// and the shared strings are bounded, so the import needs tens of MB (the parts parsed whole
+// took 1.4 GB), and 13 million empty texts are refused by their count.
+TEST_F(CliPosix, AWorkbookThatInflatesToLargePartsIsReadInBoundedMemory) {
+  const std::string limit = "300000";  // 300 MB
+  if (!limits_work(limit)) GTEST_SKIP() << "no address-space limit under this build";
+  const fs::path base = dir_ / "base.txt";
+  fs::copy_file(DEZAMAR_SAMPLE_BASE, base);
+  const fs::path parts = dir_ / "partes.xlsx";
+  const fs::path strings = dir_ / "textos.xlsx";
+  test::write_text(parts, testing_xlsx::two_large_parts_workbook());
+  test::write_text(strings, testing_xlsx::many_strings_workbook());
+  EXPECT_LT(fs::file_size(parts), 1u << 20);
+
+  std::string err;
+  EXPECT_EQ(run_limited(limit, {"import", base.string(), parts.string(), "--dry-run"}, &err), 0)
+      << err;
+  EXPECT_EQ(run_limited(limit, {"import", base.string(), strings.string(), "--dry-run"}, &err), 2);
+  EXPECT_EQ(err, "Não foi possível importar " + strings.string() +
+                     ":\nA planilha foi recusada: xl/sharedStrings.xml tem mais de 2000000 "
+                     "textos.\n");
 }
 
 TEST_F(CliPosix, GenerateNeverSavesOverTheBaseThroughALink) {

@@ -283,6 +283,7 @@ TEST(TextTable, SeparatorsEncodingsAndTheColumnsWithoutAHeader) {
          return t;
        }()},
       {"UTF-16 with header", utf16},
+      {"UTF-16 big-endian without a mark", test::utf16_bytes(header, false, false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -422,6 +423,13 @@ TEST(TableLayout, AFileWhoseLayoutIsNotStatedIsRefused) {
         << message;
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
+  // A workbook is held to the same rule, its refusal coming out of the middle of its sheet.
+  Workbook book;
+  book.rows.push_back(official_row(3001, 45296, ONE_TO_15));
+  EXPECT_NE(test::error_text([&] { read_import_rows(xlsx_bytes(book)); })
+                .find("a linha 1 não traz exatamente o número do concurso, a data e as 15 dezenas: "
+                      "traz 20 colunas, não 17."),
+            std::string::npos);
   // The same header twice, as where two exports were joined, reads both tables.
   const ImportRows joined = read_import_rows(full_header + "\n" + draw + full_header + "\n" +
                                              csv_line("3002;06/01/2024", ELEVEN_TO_25) + "\n");

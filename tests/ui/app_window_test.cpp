@@ -13,8 +13,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "app_test_support.hpp"
 #include "base/error.hpp"
+#include "support/app.hpp"
 #include "ui/startup.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/keyboard.hpp"
@@ -23,7 +23,7 @@
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -82,6 +82,7 @@ class AppWindowTest : public QObject {
   void watch_reloads_a_changed_file_on_its_timer();
   void watch_stays_silent();
   void watch_reports_a_file_without_records();
+  void watch_never_reads_a_base_past_the_size_limit();
   void ticks_and_rule_survive_a_reload();
   void reread_before_an_action_keeps_typed_fields();
   void file_dialog();
@@ -325,7 +326,7 @@ void AppWindowTest::watch_stays_silent() {
   const auto stats = stats_of(*app);
   const QByteArray bytes = read_all(base);
   const QString quiet = "nada mudou";
-  app->set_status(quiet);
+  host_of(*app).set_status(quiet);
 
   write_all(base, bytes);  // saved with the same content
   base_of(*app).monitor_base_file();
@@ -351,6 +352,29 @@ void AppWindowTest::watch_stays_silent() {
   QVERIFY(read_all(fixture.settings_file()).contains(other.toUtf8()));
 }
 
+// The watch looks every few seconds: a base grown past the size limit (the history followed by
+// a gigabyte of NUL bytes) is reported on the status line, never read, and the loaded history
+// stays.
+void AppWindowTest::watch_never_reads_a_base_past_the_size_limit() {
+  Fixture fixture;
+  const QString base = fixture.write_base("base.txt", small_history(30));
+  fixture.write_settings(base);
+  auto app = fixture.make_app();
+  base_of(*app).load_base();
+  const auto stats = stats_of(*app);
+  QVERIFY(QFile::resize(base, QFileInfo(base).size() + (qint64{1} << 30)));  // sparse
+  const QString error =
+      "Erro ao acompanhar o TXT: A base passa do limite de 64 MB (mais de um milhão de "
+      "concursos) e não foi lida; confira se é mesmo o arquivo da base:\n" +
+      base;
+  for (int run = 0; run < 2; ++run) {
+    base_of(*app).monitor_base_file();
+    QCOMPARE(status(*app), error);
+  }
+  QCOMPARE(stats_of(*app), stats);
+  QVERIFY(fixture.dialogs->calls.isEmpty());
+}
+
 void AppWindowTest::watch_reports_a_file_without_records() {
   Fixture fixture;
   const QString base = fixture.write_base("base.txt", small_history(30));
@@ -364,7 +388,7 @@ void AppWindowTest::watch_reports_a_file_without_records() {
       "Erro ao acompanhar o TXT: O arquivo foi localizado, mas nenhum evento válido foi "
       "encontrado.";
   for (int run = 0; run < 2; ++run) {
-    app->set_status("");
+    host_of(*app).set_status("");
     base_of(*app).monitor_base_file();
     QCOMPARE(status(*app), error);
   }

@@ -13,15 +13,15 @@
 #include <atomic>
 #include <thread>
 
-#include "app_test_support.hpp"
 #include "base/format.hpp"
 #include "generation/live_count.hpp"
+#include "support/app.hpp"
 #include "ui/results/generation_bar.hpp"
 #include "ui/widgets/text.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

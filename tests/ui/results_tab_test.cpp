@@ -10,17 +10,17 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "actions_support.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
+#include "support/host.hpp"
 #include "ui/results/details_window.hpp"
 #include "ui/results/results_tab.hpp"
 #include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
-using dezamar::ui::test::open_details_windows;
+using namespace dezamar::test;
+using dezamar::test::open_details_windows;
 
 namespace {
 
@@ -53,6 +53,11 @@ Results make_results(int count) {
   auto records = std::make_shared<std::vector<ScoreRecord>>();
   for (int i = 0; i < count; ++i) records->push_back(make_record(i));
   return records;
+}
+
+// A heading as one line (a narrow column shows it on two).
+QString heading(const QAbstractItemModel* model, int section) {
+  return model->headerData(section, Qt::Horizontal).toString().replace('\n', ' ');
 }
 
 void click_heading(QTableView* table, int section) {
@@ -110,21 +115,18 @@ class ResultsTabTest : public QObject {
   }
 
   void starts_empty_with_the_columns_of_the_results() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     QCOMPARE(tab.summary_label()->text(), QString("Nenhum evento foi gerado."));
     QAbstractItemModel* model = tab.table()->model();
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(model->columnCount(), 15);
-    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Posição"));
-    QCOMPARE(model->headerData(14, Qt::Horizontal).toString(), QString("Quadrantes 1–5"));
-    QCOMPARE(tab.table()->columnWidth(8), 390);
-    // A column keeps its width unless its heading needs more in the fallback font.
-    QCOMPARE(tab.table()->columnWidth(14), std::max(110, heading_width("Quadrantes 1–5")));
+    QCOMPARE(heading(model, 0), QString("Posição"));
+    QCOMPARE(heading(model, 14), QString("Quadrantes 1–5"));
   }
 
   void rows_show_the_core_cells_in_rank_order() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     const Results records = make_results(3);
     tab.show_results(records, "resumo");
@@ -153,7 +155,7 @@ class ResultsTabTest : public QObject {
   }
 
   void double_click_opens_the_details_of_the_row_and_they_outlive_a_later_run() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.resize(1400, 600);
     tab.show();
@@ -178,9 +180,9 @@ class ResultsTabTest : public QObject {
   }
 
   void a_heading_sorts_numbers_as_numbers_and_the_saved_file_keeps_the_ranking() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
-    tab.resize(1400, 600);
+    tab.resize(1000, 600);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
     const Results records = unevenly_scored();
@@ -190,16 +192,17 @@ class ResultsTabTest : public QObject {
 
     click_heading(table, 13);  // "Soma"
     QCOMPARE(column_texts(table, 13), QStringList({"95", "99", "195", "200"}));
-    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma ▲"));
+    QCOMPARE(heading(shown, 13), QString("Soma ▲"));
     click_heading(table, 13);
     QCOMPARE(column_texts(table, 13), QStringList({"200", "195", "99", "95"}));
-    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma ▼"));
+    QCOMPARE(heading(shown, 13), QString("Soma ▼"));
     // Equal scores keep their ranking order, whatever order the rows were shown in before.
     click_heading(table, 1);  // "Índice final"
     QCOMPARE(column_texts(table, 1), QStringList({"9.50", "9.50", "10.25", "100.00"}));
     QCOMPARE(column_texts(table, 0), QStringList({"3", "4", "2", "1"}));
-    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma"));
-    QVERIFY(table->columnWidth(1) >= heading_width("Índice final ▲"));
+    QCOMPARE(heading(shown, 13), QString("Soma"));
+    // The mark stays with the last word of its heading, which may take two lines.
+    QVERIFY(table->columnWidth(1) >= heading_width("final ▲"));
 
     // The details follow the row shown; the file keeps the ranking order.
     double_click_row(tab, 3);
@@ -217,13 +220,13 @@ class ResultsTabTest : public QObject {
     QVERIFY(table->horizontalScrollBar()->value() > 0);
     tab.show_results(make_results(60), "outro");
     QCOMPARE(column_texts(table, 0).mid(0, 3), QStringList({"1", "2", "3"}));
-    QCOMPARE(shown->headerData(1, Qt::Horizontal).toString(), QString("Índice final"));
+    QCOMPARE(heading(shown, 1), QString("Índice final"));
     QCOMPARE(table->horizontalScrollBar()->value(), 0);
     QCOMPARE(table->verticalScrollBar()->value(), 0);
   }
 
   void enter_on_a_row_opens_its_details() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
@@ -236,23 +239,49 @@ class ResultsTabTest : public QObject {
              QString::fromStdString(details_text((*records)[2])));
   }
 
-  void the_heading_strip_reaches_the_edge_of_a_wide_table() {
-    FakeHost host;
+  void the_columns_share_the_width_of_the_table() {
+    TabHost host;
     ResultsTab tab(host);
-    tab.resize(2600, 400);
+    tab.show_results(make_results(60), "resumo");
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
-    QHeaderView* header = tab.table()->horizontalHeader();
-    QCOMPARE(header->length(), tab.table()->viewport()->width());
-    // Narrower than its columns, the table scrolls and the last column keeps its width.
+    QTableView* table = tab.table();
+    QHeaderView* header = table->horizontalHeader();
+    const auto cut_cells = [table] {
+      QStringList cut;
+      for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const QString text = table->model()->index(0, c).data().toString();
+        // The delegate's margin is 3 px on each side.
+        if (table->fontMetrics().horizontalAdvance(text) + 6 > table->columnWidth(c)) cut << text;
+      }
+      return cut.join(", ");
+    };
+    // Wide: the columns fill the table, each at least as wide as it was drawn, with no scroll bar
+    // for nothing.
+    tab.resize(2600, 400);
+    QApplication::processEvents();
+    QCOMPARE(header->length(), table->viewport()->width());
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    for (std::size_t c = 0; c < RESULT_COLUMNS.size(); ++c) {
+      QVERIFY(table->columnWidth(static_cast<int>(c)) >= RESULT_COLUMNS[c].width);
+    }
+    // The window's first size: the headings take two lines, no cell is cut and nothing scrolls
+    // sideways.
+    tab.resize(1440, 400);
+    QApplication::processEvents();
+    QVERIFY2(header->length() <= table->viewport()->width(),
+             qPrintable(QString("%1 > %2").arg(header->length()).arg(table->viewport()->width())));
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QCOMPARE(cut_cells(), QString());
+    // Narrower than the cells need, it scrolls rather than cutting them.
     tab.resize(900, 400);
     QApplication::processEvents();
-    QVERIFY(header->length() > tab.table()->viewport()->width());
-    QVERIFY(header->sectionSize(14) >= 110);
+    QVERIFY(header->length() > table->viewport()->width());
+    QCOMPARE(cut_cells(), QString());
   }
 
   void double_click_without_a_selection_does_nothing() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show_results(make_results(2), "resumo");
     tab.show_result_details();
@@ -260,7 +289,7 @@ class ResultsTabTest : public QObject {
   }
 
   void save_writes_every_game_and_a_cancel_writes_nothing() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     const Results records = make_results(5000);
     tab.show_results(records, "resumo");
@@ -268,10 +297,10 @@ class ResultsTabTest : public QObject {
 
     // Cancelled: no file, no box.
     tab.save_generated_games();
-    QCOMPARE(host.save_dialogs,
+    QCOMPARE(host.save_dialogs(),
              QStringList{"Salvar jogos gerados|Arquivo de texto (*.txt);;Todos os arquivos "
                          "(*)|txt"});
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
 
     // A name without extension gets ".txt"; a second save replaces the first.
@@ -282,47 +311,47 @@ class ResultsTabTest : public QObject {
     const std::string text = read_text(saved);
     QCOMPARE(text.size(), std::size_t(225000));
     QCOMPARE(text, saved_games_text(*records));
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Jogos salvos"));
-    QCOMPARE(host.boxes[0].text, QString("5000 jogos foram salvos com sucesso."));
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].title, QString("Jogos salvos"));
+    QCOMPARE(host.boxes()[0].text, QString("5000 jogos foram salvos com sucesso."));
   }
 
   void a_file_that_cannot_be_written_shows_the_system_error() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show_results(make_results(2), "resumo");
     QTemporaryDir dir;
     host.save_answers << dir.path() + "/sem/pasta.txt";
     tab.save_generated_games();
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].kind, QString("error"));
-    QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
-    QVERIFY(!host.boxes[0].text.isEmpty());
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].kind, QString("error"));
+    QCOMPARE(host.boxes()[0].title, QString("Erro ao salvar"));
+    QVERIFY(!host.boxes()[0].text.isEmpty());
     QCOMPARE(tab.table()->model()->rowCount(), 2);
   }
 
   void export_writes_the_table_as_csv() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     const Results records = make_results(3);
     tab.show_results(records, "resumo");
     QTemporaryDir dir;
 
     tab.export_results();  // cancelled
-    QCOMPARE(host.save_dialogs,
+    QCOMPARE(host.save_dialogs(),
              QStringList{"Exportar jogos gerados|Planilha CSV (*.csv);;Todos os arquivos (*)|csv"});
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
 
     host.save_answers << dir.path() + "/jogos";
     tab.export_results();
     const std::string csv = read_text((dir.path() + "/jogos.csv").toStdString());
     QCOMPARE(csv, results_csv_text(*records));
     // Success goes to the status line, not to a box.
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
     QCOMPARE(
         host.statuses.back(),
         QString("3 jogos exportados para %1, na ordem da tabela.").arg(dir.path() + "/jogos.csv"));
-    QCOMPARE(host.proposed_names.back(), QString("jogos_concurso_0.csv"));
+    QCOMPARE(host.proposed_names().back(), QString("jogos_concurso_0.csv"));
 
     // The file follows the table's sort, as Ctrl+C does.
     tab.table()->sortByColumn(1, Qt::AscendingOrder);
@@ -333,8 +362,8 @@ class ResultsTabTest : public QObject {
 
     host.save_answers << dir.path() + "/sem/pasta.csv";
     tab.export_results();
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Erro ao exportar"));
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].title, QString("Erro ao exportar"));
   }
 
   void neither_save_nor_export_replaces_the_loaded_base() {
@@ -342,24 +371,24 @@ class ResultsTabTest : public QObject {
     const std::filesystem::path base = (dir.path() + "/base.txt").toStdString();
     const std::string history = "1: \"2024-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n";
     write_text(base, history);
-    FakeHost host(dir.path() + "/base.txt");
+    TabHost host(dir.path() + "/base.txt");
     ResultsTab tab(host);
     tab.show_results(make_results(3), "resumo");
     host.save_answers << dir.path() + "/base.txt";
     tab.save_generated_games();
     host.save_answers << dir.path() + "/base.txt";
     tab.export_results();
-    QCOMPARE(host.boxes.size(), 2);
-    QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
-    QCOMPARE(host.boxes[1].title, QString("Erro ao exportar"));
-    for (const auto& box : host.boxes) {
+    QCOMPARE(host.boxes().size(), 2);
+    QCOMPARE(host.boxes()[0].title, QString("Erro ao salvar"));
+    QCOMPARE(host.boxes()[1].title, QString("Erro ao exportar"));
+    for (const auto& box : host.boxes()) {
       QCOMPARE(box.text, QString("Este arquivo é a base de eventos; escolha outro nome."));
     }
     QCOMPARE(read_text(base), history);
   }
 
   void print_lays_the_games_on_a4_pages_through_the_print_dialog() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("jogos.pdf");
@@ -380,14 +409,14 @@ class ResultsTabTest : public QObject {
       QPageLayout offered;
       host.dialogs.printer_answer = [&](QPrinter& printer) {
         offered = printer.pageLayout();
-        return ui::test::print_to_pdf(pdf)(printer);
+        return test::print_to_pdf(pdf)(printer);
       };
       tab.print_results();
       QCOMPARE(offered.pageSize().id(), QPageSize::A4);
       QCOMPARE(offered.orientation(), QPageLayout::Portrait);
-      const QByteArray bytes = ui::test::read_all(pdf);
+      const QByteArray bytes = test::read_all(pdf);
       QVERIFY(bytes.startsWith("%PDF"));
-      QCOMPARE(ui::test::pdf_page_count(bytes), c.pages);
+      QCOMPARE(test::pdf_page_count(bytes), c.pages);
       QCOMPARE(host.statuses.last(), QString("%1 %2 enviados para impressão em %3 %4.")
                                          .arg(c.games)
                                          .arg(c.games == 1 ? "jogo" : "jogos")
@@ -398,7 +427,7 @@ class ResultsTabTest : public QObject {
   }
 
   void ctrl_c_and_the_row_menu_copy_games_as_saved_games_lines() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.resize(1400, 600);
     tab.show();

@@ -22,13 +22,13 @@
 #include <QTest>
 #include <QValueAxis>
 
-#include "app_test_support.hpp"
+#include "support/app.hpp"
 #include "ui/charts/chart_panel.hpp"
 #include "ui/results/generation_bar.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

@@ -85,7 +85,7 @@ std::string fingerprint_of(std::string_view bytes) {
 }
 
 std::string base_file_fingerprint(const std::filesystem::path& path) {
-  return fingerprint_of(read_file_bytes(path));
+  return fingerprint_of(read_base_bytes(path));
 }
 
 const EventRecord& last_event(const Stats& stats) {
