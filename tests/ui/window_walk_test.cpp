@@ -147,6 +147,41 @@ QList<QWidget*> must_reach(QWidget* page) {
   return stops;
 }
 
+// The letter after a lone "&" in `text`, lower case; none when it has no mnemonic.
+QChar mnemonic_of(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return {};
+}
+
+// Every Alt letter that the window answers as it stands: its buttons, radio and check buttons,
+// labels with a buddy and tabs that are shown, each letter with what it belongs to.
+QMultiMap<QChar, QString> shown_mnemonics(QWidget* window) {
+  QMultiMap<QChar, QString> letters;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    QStringList texts;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      texts << button->text();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->buddy()) texts << label->text();
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int t = 0; t < tabs->count(); ++t) texts << tabs->tabText(t);
+    }
+    for (const QString& text : texts) {
+      const QChar letter = mnemonic_of(text);
+      if (!letter.isNull()) letters.insert(letter, QString(text).remove('&'));
+    }
+  }
+  return letters;
+}
+
 QString spoken_name(QWidget* widget) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
   return accessible ? accessible->text(QAccessible::Name) : QString();
@@ -263,6 +298,33 @@ class WindowWalkTest : public QObject {
     // Five games of the saved-games check fit under it, the page scrolling when it must.
     auto* games = widget<QTableView>(*w.app, "games_table");
     QVERIFY(games->viewport()->height() >= 5 * games->verticalHeader()->defaultSectionSize());
+  }
+
+  void each_alt_letter_belongs_to_one_control_of_what_is_shown() {
+    ShownWindow w;
+    w.fill_tables();
+    QTabWidget* notebook = w.notebook();
+    QStringList clashes;
+    for (int tab = 0; tab < notebook->count(); ++tab) {
+      notebook->setCurrentIndex(tab);
+      QList<QTabWidget*> inner = notebook->widget(tab)->findChildren<QTabWidget*>();
+      const int inner_pages = inner.isEmpty() ? 1 : inner.front()->count();
+      for (int p = 0; p < inner_pages; ++p) {
+        if (!inner.isEmpty()) inner.front()->setCurrentIndex(p);
+        QApplication::processEvents();
+        const QMultiMap<QChar, QString> letters = shown_mnemonics(w.app.get());
+        for (const QChar letter : letters.uniqueKeys()) {
+          if (letters.count(letter) < 2) continue;
+          clashes << QStringLiteral("%1 / %2: Alt+%3 on %4")
+                         .arg(notebook->tabText(tab),
+                              inner.isEmpty() ? "" : inner.front()->tabText(p))
+                         .arg(letter)
+                         .arg(letters.values(letter).join(", "));
+        }
+      }
+    }
+    clashes.removeDuplicates();
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("\n")));
   }
 
   void a_long_tooltip_wraps_and_keeps_its_text() {
