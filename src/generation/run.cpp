@@ -246,7 +246,7 @@ struct KeptPart {
   KeptPart(const RunSetup& run, std::size_t part)
       : positions(run.kept_parts[part]),
         quick(make_kept_choice(run.context, run.tables, run.parts, positions)),
-        exact(make_kept_exact(run.context, run.parts, positions)) {}
+        exact(make_kept_exact(run.context, run.tables, run.parts, positions)) {}
   std::uint32_t positions;
   KeptChoice quick;
   KeptExact exact;
@@ -674,7 +674,8 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
       const std::uint32_t mask = s.mask | e.mask[choice];
       auto exact_key = [&] {
         if (run.numbers_alone_rank) return RankingKey{0, 0, 0, 0, mask};
-        if (!kept_exact) kept_exact = make_kept_exact(run.context, run.parts, positions);
+        if (!kept_exact)
+          kept_exact = make_kept_exact(run.context, run.tables, run.parts, positions);
         if (!exact)
           exact = exact_scores(run, s, *kept_exact, choice, s.code + e.code[choice],
                                category_index(mask), t.by_sum[s.sum + e.sum[choice]]);
