@@ -61,7 +61,15 @@ std::string read_base_file(const FileHandle& file, const fs::path& path) {
                 "arquivo da base:\n" +
                 platform::text_of(path));
   }
-  return read_snapshot(file, path);
+  std::string bytes = read_snapshot(file, path);
+  // Read as UTF-8 it holds no record, and an append in UTF-8 would make it neither.
+  if (utf16_order(bytes)) {
+    throw Error(
+        "A base está em UTF-16 e não foi lida: salve-a como texto UTF-8 (o formato do Bloco de "
+        "Notas \"UTF-8\") para usá-la:\n" +
+        platform::text_of(path));
+  }
+  return bytes;
 }
 
 fs::path entry_path(std::string_view entry_text) {

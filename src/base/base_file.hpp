@@ -17,7 +17,7 @@ namespace dezamar {
 inline constexpr std::uint64_t MAX_BASE_BYTES = 64u << 20;
 
 // The bytes of an open base file as one snapshot; a file larger than MAX_BASE_BYTES is refused
-// with its path, before it is read.
+// with its path, before it is read, and so is a file in UTF-16.
 std::string read_base_file(const FileHandle& file, const std::filesystem::path& path);
 
 // The path of the entry text, trimmed, without any check.

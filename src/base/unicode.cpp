@@ -1,5 +1,6 @@
 #include "base/unicode.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace dezamar {
@@ -99,6 +100,86 @@ std::string decode_base_text(std::string_view bytes) {
     }
   }
   return normalized;
+}
+
+}  // namespace dezamar
+
+namespace dezamar {
+
+namespace {
+
+// The bytes that the order of a text without a byte-order mark is told from.
+constexpr std::size_t UTF16_SAMPLE_BYTES = 4096;
+
+}  // namespace
+
+std::optional<Utf16Order> utf16_order(std::string_view bytes) {
+  if (bytes.substr(0, 2) == "\xFF\xFE") return Utf16Order::little_endian;
+  if (bytes.substr(0, 2) == "\xFE\xFF") return Utf16Order::big_endian;
+  const std::string_view sample =
+      bytes.substr(0, std::min(bytes.size(), UTF16_SAMPLE_BYTES) & ~std::size_t{1});
+  if (sample.size() < 2) return std::nullopt;
+  std::size_t nul_even = 0;
+  std::size_t nul_odd = 0;
+  for (std::size_t i = 0; i < sample.size(); i += 2) {
+    nul_even += sample[i] == '\0' ? 1 : 0;
+    nul_odd += sample[i + 1] == '\0' ? 1 : 0;
+  }
+  // Nine in ten of one side, and at most one in ten of the other.
+  const std::size_t units = sample.size() / 2;
+  if (nul_odd * 10 >= units * 9 && nul_even * 10 <= units) return Utf16Order::little_endian;
+  if (nul_even * 10 >= units * 9 && nul_odd * 10 <= units) return Utf16Order::big_endian;
+  return std::nullopt;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string utf8_from_utf16(std::string_view bytes, Utf16Order order) {
+  const bool little_endian = order == Utf16Order::little_endian;
+  if (bytes.substr(0, 2) == (little_endian ? "\xFF\xFE" : "\xFE\xFF")) bytes.remove_prefix(2);
+  std::string out;
+  out.reserve(bytes.size());
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return little_endian ? (b << 8 | a) : (a << 8 | b);
+  };
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t{0xFFFD} : u);
+  }
+  return out;
+}
+
+std::string decode_text_file(std::string_view bytes) {
+  if (const std::optional<Utf16Order> order = utf16_order(bytes)) {
+    return decode_base_text(utf8_from_utf16(bytes, *order));
+  }
+  return decode_base_text(bytes);
 }
 
 }  // namespace dezamar

@@ -36,7 +36,7 @@ GamesFile parse_games_text(std::string_view text) {
 
 GamesFile read_games_file(const fs::path& path) {
   return parse_games_text(
-      decode_base_text(read_input_file(path, "de jogos", MAX_GAMES_FILE_BYTES)));
+      decode_text_file(read_input_file(path, "de jogos", MAX_GAMES_FILE_BYTES)));
 }
 
 std::vector<Combination> strict_games(const GamesFile& file, const fs::path& path) {

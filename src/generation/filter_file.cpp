@@ -12,6 +12,7 @@
 #include "base/input_file.hpp"
 #include "base/platform.hpp"
 #include "base/typed_values.hpp"
+#include "base/unicode.hpp"
 
 namespace dezamar {
 
@@ -336,7 +337,11 @@ Filters parse_filter_file(std::string_view text) {
 }
 
 Filters read_filter_file(const std::filesystem::path& path) {
-  const std::string bytes = read_input_file(path, "de filtros", FILTER_FILE_MAX_BYTES);
+  std::string bytes = read_input_file(path, "de filtros", FILTER_FILE_MAX_BYTES);
+  // Saved as "Unicode" by an editor: the same text in UTF-8.
+  if (const std::optional<Utf16Order> order = utf16_order(bytes)) {
+    bytes = utf8_from_utf16(bytes, *order);
+  }
   try {
     return parse_filter_file(bytes);
   } catch (const Error& error) {

@@ -120,8 +120,8 @@ std::string_view binary_kind(std::string_view bytes) {
   for (const Magic& magic : MAGICS) {
     if (starts_with(bytes, magic.start)) return magic.kind;
   }
-  // UTF-16 text starts with its byte-order mark and is read as text.
-  if (starts_with(bytes, "\xFF\xFE") || starts_with(bytes, "\xFE\xFF")) return {};
+  // UTF-16 text, with its byte-order mark or without, is read as text.
+  if (utf16_order(bytes)) return {};
   if (bytes.substr(0, 4096).find('\0') != std::string_view::npos)
     return "o seu conteúdo não é texto";
   return {};
@@ -182,6 +182,11 @@ ImportRows read_import_rows(std::string_view bytes) {
   // A file of another kind chosen by mistake is said to be one, not searched for draws.
   if (const std::string_view kind = binary_kind(bytes); !kind.empty()) {
     throw Error("O arquivo não é uma planilha nem um CSV: " + std::string(kind) + ".");
+  }
+  // UTF-16 text is read as the same text in UTF-8.
+  if (const std::optional<Utf16Order> order = utf16_order(bytes)) {
+    const std::string text = utf8_from_utf16(bytes, *order);
+    if (!utf16_order(text)) return read_import_rows(text);
   }
   // Another base: what the loader reads of it, as it reads it.
   if (may_hold_base_record(bytes)) {

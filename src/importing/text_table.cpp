@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/typed_values.hpp"
+#include "base/unicode.hpp"
 #include "importing/table.hpp"
 
 namespace dezamar {
@@ -21,24 +22,6 @@ constexpr std::array<char32_t, 32> CP1252_HIGH = {
 // The first lines that the separator is chosen on.
 constexpr std::size_t SEPARATOR_SAMPLE_LINES = 50;
 constexpr std::size_t SEPARATOR_SAMPLE_BYTES = 64 * 1024;
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 bool valid_utf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -70,29 +53,6 @@ bool valid_utf8(std::string_view bytes) {
     i += length;
   }
   return true;
-}
-
-std::string from_utf16(std::string_view bytes, bool little_endian) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto unit = [&](std::size_t i) -> char32_t {
-    const auto a = static_cast<unsigned char>(bytes[i]);
-    const auto b = static_cast<unsigned char>(bytes[i + 1]);
-    return little_endian ? (b << 8 | a) : (a << 8 | b);
-  };
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const char32_t u = unit(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-      const char32_t low = unit(i + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t{0xFFFD} : u);
-  }
-  return out;
 }
 
 std::string from_cp1252(std::string_view bytes) {
@@ -182,8 +142,9 @@ void for_each_record(std::string_view text, char separator, Row&& row) {
 
 std::string decode_import_text(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
-  if (bytes.substr(0, 2) == "\xFF\xFE") return from_utf16(bytes.substr(2), true);
-  if (bytes.substr(0, 2) == "\xFE\xFF") return from_utf16(bytes.substr(2), false);
+  if (const std::optional<Utf16Order> order = utf16_order(bytes)) {
+    return utf8_from_utf16(bytes, *order);
+  }
   if (valid_utf8(bytes)) return std::string(bytes);
   return from_cp1252(bytes);
 }

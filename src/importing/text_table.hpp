@@ -8,9 +8,9 @@
 
 namespace dezamar {
 
-// Bytes of a text file → UTF-8: a UTF-8 byte-order mark is skipped, UTF-16 with its byte-order
-// mark is converted, valid UTF-8 is kept as it is, and anything else is read as Windows-1252
-// (what a Brazilian spreadsheet saves as "CSV").
+// Bytes of a text file → UTF-8: a UTF-8 byte-order mark is skipped, UTF-16 (with its byte-order
+// mark or without) is converted, valid UTF-8 is kept as it is, and anything else is read as
+// Windows-1252 (what a Brazilian spreadsheet saves as "CSV").
 std::string decode_import_text(std::string_view bytes);
 
 // The separator of a CSV text, among ";", "," and tab: the one under which a header is found,

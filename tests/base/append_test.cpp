@@ -114,7 +114,7 @@ TEST_F(AppendTest, TheAppendedDrawReadsBackInItsPlace) {
 
 // The history followed by a gigabyte of NUL bytes is no base: it is refused, by every reader
 // and by the writer, before a byte of it is read, and nothing is appended.
-TEST_F(AppendTest, ABasePastTheSizeLimitIsRefusedBeforeItIsRead) {
+TEST_F(AppendTest, ABasePastTheSizeLimitOrInUTF16IsRefused) {
   write(BASE);
   const std::uintmax_t size = std::strlen(BASE) + (std::uintmax_t{1} << 30);
   fs::resize_file(path_, size);  // sparse: no gigabyte is written
@@ -126,7 +126,19 @@ TEST_F(AppendTest, ABasePastTheSizeLimitIsRefusedBeforeItIsRead) {
   EXPECT_EQ(error_of([&] { read_checked_base(path_.string()); }), message);
   EXPECT_NE(error_of([&] { append_one(path_, event3()); }).find(message), std::string::npos);
   EXPECT_EQ(fs::file_size(path_), size);
+  // A base in UTF-16 holds no record when read as UTF-8, and an append would mix the two: it is
+  // refused, by the readers and by the writer, with what to do.
+  write(test::utf16_bytes(BASE, true, true));
+  const std::string utf16 = test::read_text(path_);
+  const std::string refused =
+      "A base está em UTF-16 e não foi lida: salve-a como texto UTF-8 (o formato do Bloco de "
+      "Notas \"UTF-8\") para usá-la:\n" +
+      path_.string();
+  EXPECT_EQ(error_of([&] { load_events(path_); }), refused);
+  EXPECT_NE(error_of([&] { append_one(path_, event3()); }).find(refused), std::string::npos);
+  EXPECT_EQ(test::read_text(path_), utf16);
   // At the limit it is read.
+  write(BASE);
   fs::resize_file(path_, MAX_BASE_BYTES);
   EXPECT_EQ(load_events(path_).size(), 3u);
 }

@@ -174,6 +174,27 @@ TEST(StrictGames, ABetGivesAllItsGamesInItsPlace) {
   EXPECT_TRUE(std::equal(inside.begin(), inside.end(), games.begin() + 1));
 }
 
+// A games file saved as "Unicode" reads as the same text; it once read as lines of nothing but
+// faults ("Informe exatamente 15 dezenas."), and so as no game at all.
+TEST(ReadGamesFile, UTF16IsReadWithItsMarkOrWithout) {
+  test::TempDir dir;
+  const std::string text =
+      "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\r\n11 12 13 14 15 16 17 18 19 20 21 22 23 24 "
+      "25\r\nJogos de sábado\r\n";
+  for (const bool little_endian : {true, false}) {
+    for (const bool mark : {true, false}) {
+      SCOPED_TRACE(std::string(little_endian ? "LE" : "BE") + (mark ? " com marca" : ""));
+      const GamesFile file =
+          read_games_file(dir.write("jogos.txt", test::utf16_bytes(text, little_endian, mark)));
+      ASSERT_EQ(file.games.size(), 2u);
+      EXPECT_EQ(file.games[1].line, 2u);
+      EXPECT_EQ(file.games[1].bet.game()[14], 25);
+      ASSERT_EQ(file.invalid_lines.size(), 1u);
+      EXPECT_EQ(file.invalid_lines[0].line, 3u);
+    }
+  }
+}
+
 TEST(ReadGamesFile, MissingFolderAndTooLarge) {
   test::TempDir dir;
   const auto file = dir.write("jogos.txt", "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\n");

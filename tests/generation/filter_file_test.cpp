@@ -229,6 +229,10 @@ TEST(FilterFile, OnDiskTheMessageNamesTheFile) {
   save_filter_file(path, filters, {});
   EXPECT_EQ(read_filter_file(path), filters);
 
+  // Saved again by an editor as "Unicode".
+  test::write_text(path, test::utf16_bytes(test::read_text(path), true, true));
+  EXPECT_EQ(read_filter_file(path), filters);
+
   test::write_text(path, "{}");
   EXPECT_EQ(error_text([&] { read_filter_file(path); }),
             "O arquivo de filtros é inválido:\n" + path.string() +

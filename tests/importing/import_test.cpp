@@ -283,6 +283,7 @@ TEST(TextTable, SeparatorsEncodingsAndTheColumnsWithoutAHeader) {
          return t;
        }()},
       {"UTF-16 with header", utf16},
+      {"UTF-16 big-endian without a mark", test::utf16_bytes(header, false, false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

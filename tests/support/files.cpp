@@ -18,6 +18,25 @@ void write_text(const std::filesystem::path& path, std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+std::string utf16_bytes(std::string_view utf8, bool little_endian, bool mark) {
+  std::string out;
+  const auto unit = [&](char32_t u) {
+    const char high = static_cast<char>(u >> 8);
+    const char low = static_cast<char>(u & 0xFF);
+    out += little_endian ? std::string{low, high} : std::string{high, low};
+  };
+  if (mark) unit(0xFEFF);
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+    char32_t u = length == 1 ? c : length == 2 ? (c & 0x1F) : (c & 0x0F);
+    for (std::size_t k = 1; k < length; ++k) u = (u << 6) | (utf8[i + k] & 0x3F);
+    unit(u);
+    i += length;
+  }
+  return out;
+}
+
 Date ymd(int y, unsigned m, unsigned d) {
   return Date{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}};
 }

@@ -20,6 +20,10 @@ void write_text(const std::filesystem::path& path, std::string_view text);
 
 Date ymd(int y, unsigned m, unsigned d);
 
+// Text of the Basic Multilingual Plane as an editor saves it in UTF-16: little-endian or
+// big-endian, with the byte-order mark or without.
+std::string utf16_bytes(std::string_view utf8, bool little_endian, bool mark);
+
 // The names of the entries of a folder, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
 

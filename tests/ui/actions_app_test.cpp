@@ -313,8 +313,8 @@ class ActionsAppTest : public QObject {
   void cancel_stops_a_run_and_keeps_the_results_shown() {
     Window w;
     auto started = std::make_shared<std::atomic<bool>>(false);
-    job_engines().generate = [started](const Configuration& c, const Stats& s,
-                                       const std::atomic<bool>* cancel) {
+    auto blocking = [started](const Configuration& c, const Stats& s,
+                              const std::atomic<bool>* cancel) {
       *started = true;
       while (!cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       RunOptions options;
@@ -324,18 +324,39 @@ class ActionsAppTest : public QObject {
     QSignalSpy cancelled(&generation_task(*w.app), &BackgroundTaskBase::cancelled);
     QSignalSpy finished(&generation_task(*w.app), &BackgroundTaskBase::finished);
     auto* cancel = widget<QPushButton>(*w.app, "cancel_generation_button");
-    QVERIFY(!cancel->isEnabled());
-    QTest::mouseClick(widget<QPushButton>(*w.app, "generate_button"), Qt::LeftButton);
-    QVERIFY(cancel->isEnabled());
-    QTRY_VERIFY(started->load());
-    QTest::mouseClick(cancel, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(cancelled.size(), 1, 30000);
+    const auto cancel_a_run = [&] {
+      *started = false;
+      job_engines().generate = blocking;
+      QVERIFY(!cancel->isEnabled());
+      QVERIFY(!cancel->isVisible());
+      QTest::mouseClick(widget<QPushButton>(*w.app, "generate_button"), Qt::LeftButton);
+      QVERIFY(cancel->isEnabled());
+      QVERIFY(cancel->isVisible());
+      QTRY_VERIFY(started->load());
+      QTest::mouseClick(cancel, Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(!generation_task(*w.app).running(), 30000);
+      QVERIFY(widget<QPushButton>(*w.app, "generate_button")->isEnabled());
+      QVERIFY(!cancel->isEnabled());
+      QVERIFY(!cancel->isVisible());
+    };
+
+    // Nothing before it: nothing is kept.
+    cancel_a_run();
+    QCOMPARE(cancelled.size(), 1);
     QCOMPARE(finished.size(), 0);
-    QVERIFY(widget<QPushButton>(*w.app, "generate_button")->isEnabled());
-    QVERIFY(!cancel->isEnabled());
     QVERIFY(!widget<QPushButton>(*w.app, "save_button")->isEnabled());
-    QCOMPARE(widget<QLabel>(*w.app, "status_label")->text(), QString("Geração cancelada."));
+    QCOMPARE(w.status(), QString("Geração cancelada. Nenhum jogo foi gerado."));
     QVERIFY(w.fixture.dialogs->calls.isEmpty());
+
+    // After a run of 50 games, those stay, and the status line says so.
+    job_engines() = JobEngines::core();
+    QTest::mouseClick(widget<QPushButton>(*w.app, "generate_button"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    cancel_a_run();
+    QCOMPARE(cancelled.size(), 2);
+    QCOMPARE(results_view(*w.app).results().size(), std::size_t(50));
+    QVERIFY(widget<QPushButton>(*w.app, "save_button")->isEnabled());
+    QCOMPARE(w.status(), QString("Geração cancelada. Mantidos 50 jogos da geração anterior."));
   }
 
   void the_manual_page() {

@@ -31,7 +31,7 @@ using dezamar::test::write_text;
 class FakeHost : public ActionHost {
  public:
   explicit FakeHost(QString base_path = {})
-      : base(*this, SettingsStore(settings_dir.path(), settings_dir.path()), base_path) {
+      : base(*this, SettingsStore(settings_dir.path(), settings_dir.path()), std::move(base_path)) {
     QObject::connect(&base, &BaseController::history_loaded, [this](const LoadedBase& loaded) {
       ++(loaded.before_action ? rereads : loads);
     });

@@ -55,6 +55,11 @@ Results make_results(int count) {
   return records;
 }
 
+// A heading as one line (a narrow column shows it on two).
+QString heading(const QAbstractItemModel* model, int section) {
+  return model->headerData(section, Qt::Horizontal).toString().replace('\n', ' ');
+}
+
 void click_heading(QTableView* table, int section) {
   QHeaderView* header = table->horizontalHeader();
   const QPoint at(header->sectionViewportPosition(section) + 10, header->height() / 2);
@@ -116,11 +121,8 @@ class ResultsTabTest : public QObject {
     QAbstractItemModel* model = tab.table()->model();
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(model->columnCount(), 15);
-    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Posição"));
-    QCOMPARE(model->headerData(14, Qt::Horizontal).toString(), QString("Quadrantes 1–5"));
-    QCOMPARE(tab.table()->columnWidth(8), 390);
-    // A column keeps its width unless its heading needs more in the fallback font.
-    QCOMPARE(tab.table()->columnWidth(14), std::max(110, heading_width("Quadrantes 1–5")));
+    QCOMPARE(heading(model, 0), QString("Posição"));
+    QCOMPARE(heading(model, 14), QString("Quadrantes 1–5"));
   }
 
   void rows_show_the_core_cells_in_rank_order() {
@@ -180,7 +182,7 @@ class ResultsTabTest : public QObject {
   void a_heading_sorts_numbers_as_numbers_and_the_saved_file_keeps_the_ranking() {
     FakeHost host;
     ResultsTab tab(host);
-    tab.resize(1400, 600);
+    tab.resize(1000, 600);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
     const Results records = unevenly_scored();
@@ -190,16 +192,17 @@ class ResultsTabTest : public QObject {
 
     click_heading(table, 13);  // "Soma"
     QCOMPARE(column_texts(table, 13), QStringList({"95", "99", "195", "200"}));
-    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma ▲"));
+    QCOMPARE(heading(shown, 13), QString("Soma ▲"));
     click_heading(table, 13);
     QCOMPARE(column_texts(table, 13), QStringList({"200", "195", "99", "95"}));
-    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma ▼"));
+    QCOMPARE(heading(shown, 13), QString("Soma ▼"));
     // Equal scores keep their ranking order, whatever order the rows were shown in before.
     click_heading(table, 1);  // "Índice final"
     QCOMPARE(column_texts(table, 1), QStringList({"9.50", "9.50", "10.25", "100.00"}));
     QCOMPARE(column_texts(table, 0), QStringList({"3", "4", "2", "1"}));
-    QCOMPARE(shown->headerData(13, Qt::Horizontal).toString(), QString("Soma"));
-    QVERIFY(table->columnWidth(1) >= heading_width("Índice final ▲"));
+    QCOMPARE(heading(shown, 13), QString("Soma"));
+    // The mark stays with the last word of its heading, which may take two lines.
+    QVERIFY(table->columnWidth(1) >= heading_width("final ▲"));
 
     // The details follow the row shown; the file keeps the ranking order.
     double_click_row(tab, 3);
@@ -217,7 +220,7 @@ class ResultsTabTest : public QObject {
     QVERIFY(table->horizontalScrollBar()->value() > 0);
     tab.show_results(make_results(60), "outro");
     QCOMPARE(column_texts(table, 0).mid(0, 3), QStringList({"1", "2", "3"}));
-    QCOMPARE(shown->headerData(1, Qt::Horizontal).toString(), QString("Índice final"));
+    QCOMPARE(heading(shown, 1), QString("Índice final"));
     QCOMPARE(table->horizontalScrollBar()->value(), 0);
     QCOMPARE(table->verticalScrollBar()->value(), 0);
   }
@@ -236,19 +239,45 @@ class ResultsTabTest : public QObject {
              QString::fromStdString(details_text((*records)[2])));
   }
 
-  void the_heading_strip_reaches_the_edge_of_a_wide_table() {
+  void the_columns_share_the_width_of_the_table() {
     FakeHost host;
     ResultsTab tab(host);
-    tab.resize(2600, 400);
+    tab.show_results(make_results(60), "resumo");
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
-    QHeaderView* header = tab.table()->horizontalHeader();
-    QCOMPARE(header->length(), tab.table()->viewport()->width());
-    // Narrower than its columns, the table scrolls and the last column keeps its width.
+    QTableView* table = tab.table();
+    QHeaderView* header = table->horizontalHeader();
+    const auto cut_cells = [table] {
+      QStringList cut;
+      for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const QString text = table->model()->index(0, c).data().toString();
+        // The delegate's margin is 3 px on each side.
+        if (table->fontMetrics().horizontalAdvance(text) + 6 > table->columnWidth(c)) cut << text;
+      }
+      return cut.join(", ");
+    };
+    // Wide: the columns fill the table, each at least as wide as it was drawn, with no scroll bar
+    // for nothing.
+    tab.resize(2600, 400);
+    QApplication::processEvents();
+    QCOMPARE(header->length(), table->viewport()->width());
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    for (std::size_t c = 0; c < RESULT_COLUMNS.size(); ++c) {
+      QVERIFY(table->columnWidth(static_cast<int>(c)) >= RESULT_COLUMNS[c].width);
+    }
+    // The window's first size: the headings take two lines, no cell is cut and nothing scrolls
+    // sideways.
+    tab.resize(1440, 400);
+    QApplication::processEvents();
+    QVERIFY2(header->length() <= table->viewport()->width(),
+             qPrintable(QString("%1 > %2").arg(header->length()).arg(table->viewport()->width())));
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QCOMPARE(cut_cells(), QString());
+    // Narrower than the cells need, it scrolls rather than cutting them.
     tab.resize(900, 400);
     QApplication::processEvents();
-    QVERIFY(header->length() > tab.table()->viewport()->width());
-    QVERIFY(header->sectionSize(14) >= 110);
+    QVERIFY(header->length() > table->viewport()->width());
+    QCOMPARE(cut_cells(), QString());
   }
 
   void double_click_without_a_selection_does_nothing() {

@@ -147,6 +147,22 @@ class SavedGamesCheckTest : public QObject {
     QCOMPARE(f.cell(1, 1), QString("4"));
   }
 
+  // 700,000 games against the whole history are 2.7 billion pairs, more rows than an int counts:
+  // the table lists the first million and says so; the totals count them all.
+  void a_check_of_more_pairs_than_a_table_holds_lists_the_first() {
+    auto check = std::make_shared<GamesCheck>();
+    check->games.assign(700'000, parse_games_text(GAMES).games.front());
+    const EventRecord draw = parse_event_text(BASE).front();
+    check->draws.assign(3822, draw);
+    check->draw_masks.assign(3822, number_mask(draw.numbers));
+    check->game_masks.assign(700'000, number_mask(check->games.front().bet.game()));
+    GamesCheckModel model;
+    model.set_check(check);
+    QCOMPARE(model.rowCount(), 1'000'000);
+    QCOMPARE(model.index(999'999, 1).data().toString(), QString::number(draw.event_number));
+    QVERIFY(!model.index(1'000'000, 1).data().isValid());
+  }
+
   void what_cannot_be_checked_is_said_and_the_last_result_stays() {
     Fixture f;
     f.box.check_saved_games();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -67,7 +68,7 @@ void GamesCheckModel::set_check(std::shared_ptr<const GamesCheck> check) {
 
 int GamesCheckModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return static_cast<int>(check_->games.size() * check_->draws.size());
+  return static_cast<int>(std::min(pair_count(), MAX_ROWS));
 }
 
 int GamesCheckModel::columnCount(const QModelIndex& parent) const {
@@ -317,7 +318,14 @@ void SavedGamesCheck::_show(std::shared_ptr<const GamesCheck> check) {
   table_->horizontalHeader()->resizeSection(
       GamesCheckModel::NUMBERS_COLUMN,
       std::max(numbers.width, heading_width(QString::fromUtf8(numbers.heading))));
-  summary_->setText(qs(games_check_summary(*check)));
+  std::string summary = games_check_summary(*check);
+  if (model_->pair_count() > GamesCheckModel::MAX_ROWS) {
+    summary += "\nA tabela mostra as primeiras " +
+               grouped(static_cast<std::int64_t>(GamesCheckModel::MAX_ROWS)) + " das " +
+               grouped(static_cast<std::int64_t>(model_->pair_count())) +
+               " linhas (um jogo contra um concurso); os totais acima contam todas.";
+  }
+  summary_->setText(qs(summary));
   QStringList invalid;
   for (const InvalidLine& line : check->invalid_lines) {
     invalid.append(QStringLiteral("Linha %1: %2.").arg(line.line).arg(qs(line.reason)));

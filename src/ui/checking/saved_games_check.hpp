@@ -31,11 +31,16 @@ class GamesCheckModel : public QAbstractTableModel {
   static constexpr int NUMBERS_COLUMN = 4;
   // Only in a check with bets of 16 or more numbers.
   static constexpr int TIERS_COLUMN = 5;
+  // A view holds every row's height: past this many (game, draw) pairs the table lists the
+  // first ones, and the totals above it still count them all.
+  static constexpr std::size_t MAX_ROWS = 1'000'000;
 
   explicit GamesCheckModel(QObject* parent = nullptr);
 
   void set_check(std::shared_ptr<const GamesCheck> check);
   const GamesCheck& check() const { return *check_; }
+  // Every (game, draw) pair of the check, of which the table shows at most MAX_ROWS.
+  std::size_t pair_count() const { return check_->games.size() * check_->draws.size(); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

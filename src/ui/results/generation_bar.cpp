@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "base/format.hpp"
 #include "generation/results_text.hpp"
 #include "ui/results/results_tab.hpp"
 #include "ui/session/action_host.hpp"
@@ -42,17 +43,15 @@ GenerationBar::GenerationBar(ActionHost& host, BaseController& base, ResultsTab&
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  export_button_ = _add_button("Exportar…", "export_button");
-  print_button_ = _add_button("Imprimir…", "print_button");
   save_button_ = _add_button("SALVAR JOGOS", "save_button");
-  connect(export_button_, &QPushButton::clicked, &results_, &ResultsTab::export_results);
-  connect(print_button_, &QPushButton::clicked, &results_, &ResultsTab::print_results);
   connect(save_button_, &QPushButton::clicked, &results_, &ResultsTab::save_generated_games);
 
   generate_button_ = _add_button("GERAR TODOS OS EVENTOS COMPATÍVEIS", "generate_button");
   set_accent(generate_button_);
   connect(generate_button_, &QPushButton::clicked, this, &GenerationBar::start_generation);
+  // Shown only while a run goes, so that the status line keeps the room the rest of the time.
   cancel_button_ = _add_button("Cancelar", "cancel_generation_button");
+  cancel_spacing_ = row->itemAt(row->count() - 1);
   connect(cancel_button_, &QPushButton::clicked, this, &GenerationBar::cancel_generation);
   // Esc stops a run under way from anywhere in the window; it is armed only while one runs, so
   // that it leaves Esc to a walk of the validation tab.
@@ -77,8 +76,6 @@ GenerationBar::GenerationBar(ActionHost& host, BaseController& base, ResultsTab&
                  QKeySequence(Qt::CTRL | Qt::Key_Enter)},
                 "Ctrl+G ou Ctrl+Enter");
   press_on_keys(this, save_button_, {QKeySequence(Qt::CTRL | Qt::Key_S)}, "Ctrl+S");
-  press_on_keys(this, export_button_, {QKeySequence(Qt::CTRL | Qt::Key_E)}, "Ctrl+E");
-  press_on_keys(this, print_button_, {QKeySequence(Qt::CTRL | Qt::Key_P)}, "Ctrl+P");
 }
 
 QPushButton* GenerationBar::_add_button(const char* text, const char* name) {
@@ -118,6 +115,9 @@ void GenerationBar::_set_running(bool running) {
   set_idle(progress_, !running);
   generate_button_->setEnabled(!running);
   cancel_button_->setEnabled(running);
+  cancel_button_->setVisible(running);
+  cancel_spacing_->spacerItem()->changeSize(running ? 8 + 8 : 0, 0);
+  layout()->invalidate();
   escape_->setEnabled(running);
   if (running) {
     progress_->setRange(0, 0);
@@ -130,9 +130,7 @@ void GenerationBar::_set_running(bool running) {
 void GenerationBar::_present() {
   const GenerationOutcome& outcome = task_->result();
   _set_running(false);
-  for (QPushButton* button : {save_button_, export_button_, print_button_}) {
-    button->setEnabled(!outcome.records->empty());
-  }
+  save_button_->setEnabled(!outcome.records->empty());
   const QString summary = qs(summary_text(outcome.metadata, outcome.records->size()));
   results_.show_results(outcome.records, summary, outcome.event_number, outcome.event_date);
   host_.set_status("Geração concluída e ordenada do maior índice para o menor.");
@@ -148,9 +146,15 @@ void GenerationBar::_present_failure(const QString& message) {
 }
 
 void GenerationBar::_present_cancelled() {
-  // The previous results stay as they were.
+  // Nothing of the cancelled run is kept: the previous results stay as they were, and the status
+  // line says so.
   _set_running(false);
-  host_.set_status("Geração cancelada.");
+  const auto kept = static_cast<std::int64_t>(results_.results().size());
+  host_.set_status(
+      kept == 0 ? QStringLiteral("Geração cancelada. Nenhum jogo foi gerado.")
+                : QStringLiteral("Geração cancelada. %1 %2 da geração anterior.")
+                      .arg(kept == 1 ? QStringLiteral("Mantido") : QStringLiteral("Mantidos"),
+                           qs(count_text(kept, "jogo", "jogos", Digits::grouped))));
 }
 
 }  // namespace dezamar::ui

@@ -12,6 +12,7 @@
 #include "ui/session/background_task.hpp"
 #include "ui/session/job_engines.hpp"
 
+class QLayoutItem;
 class QProgressBar;
 class QPushButton;
 class QShortcut;
@@ -37,10 +38,9 @@ GenerationOutcome run_generation_job(const decltype(JobEngines::generate)& engin
                                      const Configuration& configuration, const Stats& stats,
                                      const TaskControl& control);
 
-// The generation's part of the bottom bar and the run behind it: the ways out for the games
-// ("Exportar…", "Imprimir…", "SALVAR JOGOS", enabled together once a run has produced some),
-// "GERAR TODOS OS EVENTOS COMPATÍVEIS", "Cancelar" and the progress bar. It owns the run and
-// the state of these buttons.
+// The generation's part of the bottom bar and the run behind it: "SALVAR JOGOS" (enabled once a
+// run has produced games), "GERAR TODOS OS EVENTOS COMPATÍVEIS", "Cancelar" (shown while a run
+// goes) and the progress bar. It owns the run and the state of these buttons.
 class GenerationBar : public QWidget {
   Q_OBJECT
  public:
@@ -53,7 +53,8 @@ class GenerationBar : public QWidget {
   // The command of the generate button: re-read the base, read the configuration, run off the
   // UI thread, present.
   void start_generation();
-  // The command of "Cancelar": the run stops soon and nothing of it is shown.
+  // The command of "Cancelar": the run stops soon, nothing of it is shown, and the status line
+  // says which games stay.
   void cancel_generation();
 
   QPushButton* generate_button() const { return generate_button_; }
@@ -74,11 +75,10 @@ class GenerationBar : public QWidget {
   ResultsTab& results_;
   ConfigurationSource configuration_;
   BackgroundTask<GenerationOutcome>* task_;
-  QPushButton* export_button_ = nullptr;
-  QPushButton* print_button_ = nullptr;
   QPushButton* save_button_ = nullptr;
   QPushButton* generate_button_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
+  QLayoutItem* cancel_spacing_ = nullptr;
   QShortcut* escape_ = nullptr;
   QProgressBar* progress_ = nullptr;
 };

@@ -5,13 +5,16 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -23,6 +26,7 @@
 #include "ui/results/games_print.hpp"
 #include "ui/session/action_host.hpp"
 #include "ui/widgets/holders.hpp"
+#include "ui/widgets/keyboard.hpp"
 #include "ui/widgets/text.hpp"
 #include "ui/widgets/theme.hpp"
 
@@ -134,12 +138,32 @@ QVariant SortedResults::headerData(int section, Qt::Orientation orientation, int
     return sortOrder() == Qt::AscendingOrder ? QStringLiteral("Em ordem crescente")
                                              : QStringLiteral("Em ordem decrescente");
   }
-  QVariant heading = QSortFilterProxyModel::headerData(section, orientation, role);
-  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section != sortColumn()) {
-    return heading;
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
+    return QSortFilterProxyModel::headerData(section, orientation, role);
   }
-  return heading.toString() +
+  QString text = heading(section);
+  const auto i = static_cast<std::size_t>(section);
+  if (i < two_lines_.size() && two_lines_[i]) {
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space > 0) text[space] = QLatin1Char('\n');
+  }
+  return text;
+}
+
+QString SortedResults::heading(int section) const {
+  const QString heading =
+      QSortFilterProxyModel::headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+  if (section != sortColumn() || section < 0) return heading;
+  return heading +
          (sortOrder() == Qt::AscendingOrder ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
+}
+
+void SortedResults::set_two_lines(int section, bool two_lines) {
+  const auto i = static_cast<std::size_t>(section);
+  if (two_lines_.size() <= i) two_lines_.resize(i + 1, false);
+  if (two_lines_[i] == two_lines) return;
+  two_lines_[i] = two_lines;
+  emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
 bool SortedResults::lessThan(const QModelIndex& left, const QModelIndex& right) const {
@@ -149,6 +173,27 @@ bool SortedResults::lessThan(const QModelIndex& left, const QModelIndex& right) 
   if (order == QPartialOrdering::Less) return true;
   if (order == QPartialOrdering::Greater) return false;
   return left.row() < right.row();
+}
+
+bool ResultsTable::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.data().toString();
+    const QRect cell = visualRect(index);
+    // The text with the cell's margins of 3 px, as the delegate draws it.
+    if (index.isValid() && fontMetrics().horizontalAdvance(text) + 6 > cell.width()) {
+      QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  // The view's room changes with the table's size and with its vertical scroll bar coming and
+  // going.
+  const bool handled = QTableView::viewportEvent(event);
+  if (event->type() == QEvent::Resize) emit resized();
+  return handled;
 }
 
 void ResultsTable::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -202,10 +247,27 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(6);
 
+  // The summary, and beside it the ways out for the games of the run: they act on this table,
+  // so they stand over it.
+  auto* top = new QHBoxLayout;
+  top->setSpacing(8);
   summary_->setObjectName("results_summary");
   set_muted(summary_);
   bind(summary_, summary_var_);
-  layout->addWidget(summary_);
+  top->addWidget(summary_, 1);
+  export_button_ = new QPushButton(QStringLiteral("Exportar…"));
+  export_button_->setObjectName("export_button");
+  print_button_ = new QPushButton(QStringLiteral("Imprimir…"));
+  print_button_->setObjectName("print_button");
+  for (QPushButton* button : {export_button_, print_button_}) {
+    button->setEnabled(false);
+    top->addWidget(button);
+  }
+  connect(export_button_, &QPushButton::clicked, this, &ResultsTab::export_results);
+  connect(print_button_, &QPushButton::clicked, this, &ResultsTab::print_results);
+  press_on_keys(this, export_button_, {QKeySequence(Qt::CTRL | Qt::Key_E)}, "Ctrl+E");
+  press_on_keys(this, print_button_, {QKeySequence(Qt::CTRL | Qt::Key_P)}, "Ctrl+P");
+  layout->addLayout(top);
 
   table_->setObjectName("results_tree");
   table_->setAccessibleName(QStringLiteral("Eventos gerados"));
@@ -213,8 +275,8 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   table_->setModel(sorted_);
   set_up_table(table_);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   QHeaderView* header = table_->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
@@ -224,23 +286,24 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   header->setSortIndicatorShown(false);
   header->setHighlightSections(false);
   header->setMinimumSectionSize(20);
-  // The widths were drawn for "Segoe UI"; where a fallback family writes a heading wider, the
-  // column grows so that no heading is cut off.
-  for (std::size_t i = 0; i < RESULT_COLUMNS.size(); ++i) {
-    const int section = static_cast<int>(i);
-    const QString heading = qs(RESULT_COLUMNS[i].heading);
-    header->resizeSection(section, std::max(RESULT_COLUMNS[i].width, heading_width(heading)));
-  }
+  // A heading narrower than its text takes two lines rather than cutting a word.
+  header->setTextElideMode(Qt::ElideNone);
+  header->setResizeContentsPrecision(100);
   // Until a heading is clicked the rows keep the ranking order; a click sorts by that column, a
   // second click the other way. The sorted column widens, where it must, to show its mark.
   header->setSortIndicator(-1, Qt::AscendingOrder);
   table_->setSortingEnabled(true);
-  connect(header, &QHeaderView::sortIndicatorChanged, this, [header, this](int section) {
-    if (section < 0) return;
-    const QString heading =
-        sorted_->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
-    header->resizeSection(section, std::max(header->sectionSize(section), heading_width(heading)));
+  connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { _fit_columns(); });
+  // A column dragged (or double-clicked on its edge) by the user; the view's own resizes, as its
+  // last column follows the edge, are not.
+  header->viewport()->installEventFilter(this);
+  connect(header, &QHeaderView::sectionResized, this, [this] {
+    if (!fitting_ && heading_pressed_) sized_by_user_ = true;
   });
+  connect(header, &QHeaderView::sectionHandleDoubleClicked, this,
+          [this] { sized_by_user_ = true; });
+  connect(table_, &ResultsTable::resized, this, &ResultsTab::_fit_columns);
+  _fit_columns();
   layout->addWidget(table_, 1);
 
   connect(table_, &ResultsTable::left_double_clicked, this, &ResultsTab::show_result_details);
@@ -260,11 +323,63 @@ void ResultsTab::show_results(Results records, const QString& summary, std::int6
   table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   sorted_->sort(-1);
   model_->set_results(std::move(records));
+  for (QPushButton* button : {export_button_, print_button_}) {
+    button->setEnabled(!model_->results()->empty());
+  }
   summary_var_->set(summary);
   event_number_ = event_number;
   event_date_ = event_date;
   table_->scrollToTop();
+  _fit_columns();
   table_->horizontalScrollBar()->setValue(0);
+}
+
+bool ResultsTab::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) heading_pressed_ = true;
+  if (event->type() == QEvent::MouseButtonRelease) heading_pressed_ = false;
+  return QWidget::eventFilter(watched, event);
+}
+
+void ResultsTab::_fit_columns() {
+  QHeaderView* header = table_->horizontalHeader();
+  if (sized_by_user_ || fitting_) return;
+  fitting_ = true;
+  const int columns = static_cast<int>(RESULT_COLUMNS.size());
+  std::vector<int> preferred(RESULT_COLUMNS.size());
+  std::vector<int> least(RESULT_COLUMNS.size());
+  std::vector<int> one_line(RESULT_COLUMNS.size());
+  int preferred_sum = 0;
+  int least_sum = 0;
+  for (int c = 0; c < columns; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    // The heading as shown, with its sort mark: on one line, or broken at its first space.
+    const QString heading = sorted_->heading(c);
+    const qsizetype space = heading.indexOf(QLatin1Char(' '));
+    one_line[i] = heading_width(heading);
+    const int two_lines = space < 0 ? one_line[i]
+                                    : std::max(heading_width(heading.left(space)),
+                                               heading_width(heading.mid(space + 1)));
+    const int cells = model_->rowCount() > 0 ? table_->cells_width(c) : 0;
+    least[i] = std::max(two_lines, cells);
+    preferred[i] = std::max({RESULT_COLUMNS[i].width, one_line[i], least[i]});
+    preferred_sum += preferred[i];
+    least_sum += least[i];
+  }
+  const int room = table_->viewport()->width();
+  for (int c = 0; c < columns; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    int width = least[i];
+    if (preferred_sum <= room) {
+      // Wider than drawn: every column takes its share of the rest.
+      width = preferred[i] * room / preferred_sum;
+    } else if (least_sum < room) {
+      width = least[i] + (preferred[i] - least[i]) * (room - least_sum) /
+                             std::max(1, preferred_sum - least_sum);
+    }
+    sorted_->set_two_lines(c, width < one_line[i]);
+    header->resizeSection(c, width);
+  }
+  fitting_ = false;
 }
 
 void ResultsTab::show_result_details() {

@@ -15,6 +15,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 
 namespace dezamar::ui {
 
@@ -60,10 +61,18 @@ class SortedResults : public QSortFilterProxyModel {
   explicit SortedResults(QObject* parent = nullptr);
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // The heading as one line, with its sort mark.
+  QString heading(int section) const;
+  // The heading on two lines, broken at its first space (the mark stays with the last word),
+  // for a column narrower than its heading.
+  void set_two_lines(int section, bool two_lines);
 
  protected:
   // Equal values keep the ranking order between them.
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+ private:
+  std::vector<bool> two_lines_;
 };
 
 // The table reports a double-click of the left button, Enter on a row, the copy keys, and a
@@ -72,14 +81,19 @@ class ResultsTable : public QTableView {
   Q_OBJECT
  public:
   using QTableView::QTableView;
+  // What the cells of `column` need, from the rows near those shown.
+  int cells_width(int column) const { return sizeHintForColumn(column); }
 
  signals:
   void left_double_clicked();
   void enter_pressed();
   void copy_requested();
   void row_menu_requested(const QPoint& global_position);
+  void resized();
 
  protected:
+  // A cell cut short ("…") shows its whole text as a tooltip.
+  bool viewportEvent(QEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -119,10 +133,23 @@ class ResultsTab : public QWidget {
   // The games in ranking order, whatever order the table shows them in.
   ResultsModel* model() const { return model_; }
 
+ protected:
+  // Watches the headings for a drag of a column's edge.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // The columns share the table's width as its widths were drawn, and fill it; where the table is
+  // narrower they give up room down to what their cells and the longest word of their heading
+  // need (the headings then take two lines), and only below that does it scroll sideways. A
+  // column the user has resized keeps the widths as the user left them.
+  void _fit_columns();
+
   ActionHost& host_;
   TextVar* summary_var_;
   QLabel* summary_;
+  // "Exportar…" and "Imprimir…", enabled while the table holds games.
+  QPushButton* export_button_ = nullptr;
+  QPushButton* print_button_ = nullptr;
   // `results_tree` (its object name): a table view, one row per game, not a tree.
   ResultsTable* table_;
   ResultsModel* model_;
@@ -132,6 +159,9 @@ class ResultsTab : public QWidget {
   QAction* details_action_;
   std::int64_t event_number_ = 0;
   Date event_date_{};
+  bool fitting_ = false;
+  bool heading_pressed_ = false;
+  bool sized_by_user_ = false;
 };
 
 }  // namespace dezamar::ui

@@ -48,6 +48,7 @@ QPushButton[accent="true"]:hover { background: %8; border-color: %8; }
 QPushButton[accent="true"]:focus { border: 3px solid %6; padding: 8px; }
 QPushButton[accent="true"]:disabled { background: %10; border-color: %5; color: %4; }
 QProgressBar[idle="true"] { border: none; background: transparent; }
+QProgressBar[idle="true"]::chunk { background: transparent; }
 QAbstractItemView[table_style="true"]:focus { border: 2px solid %6; }
 QMessageBox QLabel, QFileDialog QLabel { background: transparent; }
 QAbstractItemView[table_style="true"] { font-family: "Consolas"; font-size: 10pt; }
