@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "base/error.hpp"
@@ -44,6 +45,8 @@ void on_threads(unsigned threads, Work work, const std::atomic<bool>* cancel = n
   WorkerPool::shared().run(threads, work, cancel);
 }
 
+class BoundTables;
+
 // What every thread of a run reads, built before the loop.
 struct RunSetup {
   const Configuration& configuration;
@@ -51,6 +54,7 @@ struct RunSetup {
   ScoreContext context;
   DrawParts parts;
   RunTables tables;
+  const BoundTables& bounds;  // the same for every stage
   AbsentChoices choices;
   ChoiceGroups groups;                           // the choices by odd count
   const std::vector<std::uint32_t>& kept_parts;  // positions in the last draw
@@ -332,46 +336,142 @@ void publish_pending(const RunSetup& run, ThreadShare& share, SharedState& share
 void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, int begin, int end,
                     ThreadShare& share, SharedState& shared);
 
+// What the bounds read of the run's tables, the same for every stage: the highest second step
+// over a range of sums, each quadrant's highest occurrence and lunar term over the counts a run
+// of choices may add to a kept part's, the highest lunar 11–22 component over the bits of 11
+// and 22 it may add, and the highest of each table.
+class BoundTables {
+ public:
+  BoundTables(const ScoreContext& c, const RunTables& t, const CountRange& odd_counts) {
+    for (int odd = std::max(0, odd_counts.low); odd <= std::min(GAME_SIZE, odd_counts.high); ++odd)
+      highest_odd_component =
+          std::max(highest_odd_component, c.moon_odd_component[static_cast<std::size_t>(odd)]);
+    for (int i = 0; i < 271; ++i) second_[0][static_cast<std::size_t>(i)] = t.second_step[i];
+    for (std::size_t level = 1; level < second_.size(); ++level)
+      for (std::size_t i = 0; i < 271; ++i) {
+        const std::size_t half = i + (std::size_t{1} << (level - 1));
+        second_[level][i] =
+            std::max(second_[level - 1][i], half < 271 ? second_[level - 1][half] : 0.0);
+      }
+    for (std::size_t q = 0; q < 5; ++q)
+      for (std::size_t kept = 0; kept <= 5; ++kept)
+        for (std::uint32_t added = 1; added < 64; ++added) {
+          double occurrence = 0;
+          double moon = 0;
+          for (std::size_t count = 0; count + kept <= 5; ++count)
+            if ((added >> count) & 1u) {
+              occurrence = std::max(occurrence, c.quadrant_occurrence[q][kept + count]);
+              moon = std::max(moon, c.moon_quadrant_term[q][kept + count]);
+            }
+          quadrant_[q][kept][added] = occurrence;
+          moon_quadrant_[q][kept][added] = moon;
+        }
+    for (std::uint32_t kept = 0; kept < 4; ++kept)
+      for (std::uint32_t added = 1; added < 16; ++added)
+        for (std::uint32_t bits = 0; bits < 4; ++bits)
+          if ((added >> bits) & 1u) {
+            const std::uint32_t game = kept | bits;
+            moon_rule_[kept][added] = std::max(
+                moon_rule_[kept][added],
+                c.moon_rule_component[category_index((game & 1u) << 10 | (game & 2u) << 20)]);
+          }
+    highest_second_step = *std::max_element(t.second_step.begin(), t.second_step.end());
+    highest_quadrant_score = *std::max_element(t.quadrant_score.begin(), t.quadrant_score.end());
+    highest_moon_quadrant = *std::max_element(t.moon_quadrant.begin(), t.moon_quadrant.end());
+  }
+
+  // The highest second step of the sums low..high.
+  double second_step(int low, int high) const {
+    const int level = std::bit_width(static_cast<unsigned>(high - low + 1)) - 1;
+    return std::max(second_[static_cast<std::size_t>(level)][static_cast<std::size_t>(low)],
+                    second_[static_cast<std::size_t>(level)]
+                           [static_cast<std::size_t>(high + 1 - (1 << level))]);
+  }
+  // Above the quadrant score and the lunar quadrant component of every game that adds, to a
+  // part with these quadrant counts, counts among `added` (bit c for a count of c, by quadrant).
+  // The mean of the highest terms, rounded up past any rounding of the exact means.
+  std::pair<double, double> quadrant(const std::array<int, 5>& kept,
+                                     const std::array<std::uint8_t, 5>& added) const {
+    double occurrence = 0;
+    double moon = 0;
+    for (std::size_t q = 0; q < 5; ++q) {
+      occurrence += quadrant_[q][static_cast<std::size_t>(kept[q])][added[q]];
+      moon += moon_quadrant_[q][static_cast<std::size_t>(kept[q])][added[q]];
+    }
+    return {occurrence / 5 + QUADRANT_SLACK, moon / 5 + QUADRANT_SLACK};
+  }
+  // The highest lunar 11–22 component of a game whose part holds `kept` (bit 0 for 11, bit 1
+  // for 22) and whose choice one of the `added` bits (bit b for the bits b).
+  double moon_rule(std::uint32_t kept, std::uint32_t added) const {
+    return moon_rule_[kept][added];
+  }
+
+  double highest_odd_component = 0;  // over the odd counts a game may have
+  double highest_second_step = 0;
+  double highest_quadrant_score = 0;
+  double highest_moon_quadrant = 0;
+
+ private:
+  // Five terms below 128 add up and divide with an error far below this.
+  static constexpr double QUADRANT_SLACK = 1e-9;
+  std::array<std::array<double, 271>, 8> second_{};  // level l: the highest of [i, i + 2^l)
+  std::array<std::array<std::array<double, 64>, 6>, 5> quadrant_{};
+  std::array<std::array<std::array<double, 64>, 6>, 5> moon_quadrant_{};
+  std::array<std::array<double, 16>, 4> moon_rule_{};
+};
+
+// What the bounds of a kept part's candidates read of it.
+struct KeptBounds {
+  explicit KeptBounds(const KeptChoice& s)
+      : rule_bits(((s.mask >> 10) & 1u) | ((s.mask >> 20) & 2u)) {
+    for (int q = 0, rest = s.code; q < 5; ++q, rest /= 6)
+      quadrants[static_cast<std::size_t>(q)] = rest % 6;
+  }
+  std::array<int, 5> quadrants{};
+  std::uint32_t rule_bits = 0;
+};
+
 // The highest estimated index of a candidate that joins the kept part with a choice of the
-// group: the fast path's formulas, in its order, over the group's highest figures. Each step of
-// them is a rounded sum or product with a positive weight, or a clamp, which never falls when
-// an operand grows, so no candidate's estimate lies above it.
-double index_bound(const RunSetup& run, const KeptChoice& s, const ChoiceGroup& g, int odd) {
+// run of choices: the fast path's formulas, in its order, over the highest figures of the
+// choices. Each step of them is a rounded sum or product with a positive weight, or a clamp,
+// which never falls when an operand grows, so no candidate's estimate lies above it.
+// `odd_component`: the highest lunar odd component of the candidates. The quadrant scores and
+// the second step are bounded over the choices' own codes and sums when `tight`, else (in a few
+// loads) over every code their quadrant counts could make and every sum between their lowest
+// and highest.
+double index_bound(const RunSetup& run, const KeptChoice& s, const KeptBounds& k,
+                   const ChoiceSummary& g, double odd_component, bool tight) {
   constexpr double PER_NUMBER = 1.0 / GAME_SIZE;
   const RunTables& t = run.tables;
   const ScoreContext& c = run.context;
   const ActiveSteps& steps = run.configuration.active_steps;
   double substitution = 0;
   for (int i = 0; i < s.exited_count; ++i) substitution += g.best_substitution[s.exited[i]];
-  double second = 0;
-  for (int sum : g.sums) second = std::max(second, t.second_step[s.sum + sum]);
   double quadrant = 0;
   double moon_quadrant = 0;
-  for (int code : g.codes) {
-    quadrant = std::max(quadrant, t.quadrant_score[s.code + code]);
-    moon_quadrant = std::max(moon_quadrant, t.moon_quadrant[s.code + code]);
+  double second = 0;
+  if (tight) {
+    for (int code : g.codes) {
+      quadrant = std::max(quadrant, t.quadrant_score[s.code + code]);
+      moon_quadrant = std::max(moon_quadrant, t.moon_quadrant[s.code + code]);
+    }
+    for (int sum : g.sums) second = std::max(second, t.second_step[s.sum + sum]);
+  } else {
+    std::tie(quadrant, moon_quadrant) = run.bounds.quadrant(k.quadrants, g.quadrant_counts);
+    second = run.bounds.second_step(s.sum + g.sums.front(), s.sum + g.sums.back());
   }
+  if (!steps.second) second = 0;
   const double first = steps.first ? first_step_of(g.entry_strength, s.permanence_strength,
                                                    substitution * s.exited_inverse)
                                    : 0.0;
   const double third =
       steps.third ? third_step_of(s.exit_pressure, g.entry_delay, t.repeat_score, quadrant) : 0.0;
   double lunar = 0;
-  if (c.lunar_active) {
-    const std::uint32_t kept_bits = ((s.mask >> 10) & 1u) | ((s.mask >> 20) & 2u);
-    double rule = 0;
-    for (std::uint32_t bits = 0; bits < 4; ++bits)
-      if ((g.rule_bits >> bits) & 1u) {
-        const std::uint32_t game = kept_bits | bits;
-        rule = std::max(
-            rule, c.moon_rule_component[category_index((game & 1u) << 10 | (game & 2u) << 20)]);
-      }
+  if (c.lunar_active)
     lunar = lunar_score_of((s.moon_number + g.moon_number) * PER_NUMBER,
-                           (s.moon_stay + g.moon_entry) * PER_NUMBER, t.moon_repeat,
-                           c.moon_odd_component[static_cast<std::size_t>(s.odd + odd)],
-                           moon_quadrant, rule);
-  }
-  return historical_index(c.lunar_enabled, first, steps.second ? second : 0.0, third, lunar);
+                           (s.moon_stay + g.moon_entry) * PER_NUMBER, t.moon_repeat, odd_component,
+                           moon_quadrant, run.bounds.moon_rule(k.rule_bits, g.rule_bits));
+  return historical_index(c.lunar_enabled, first, second, third, lunar);
 }
 
 // The mean and the sum of the `count` highest terms: no mean or sum of `count` of them is higher.
@@ -392,8 +492,8 @@ double highest_sum(std::vector<double> terms, int count) {
 // of the highest terms may round otherwise than the sums of a part's own terms, by far less than
 // STAGE_BOUND_SLACK, which the bound adds.
 constexpr double STAGE_BOUND_SLACK = 1e-9;
-double stage_index_bound(const ScoreContext& c, const RunTables& t, const DrawParts& parts,
-                         const ChoiceGroups& groups, const CountRange& odd_counts, int kept) {
+double stage_index_bound(const ScoreContext& c, const RunTables& t, const BoundTables& highs,
+                         const DrawParts& parts, const ChoiceGroups& groups, int kept) {
   constexpr double PER_NUMBER = 1.0 / GAME_SIZE;
   const int exited = LAST_DRAW_SIZE - kept;
   const ActiveSteps& steps = c.configuration->active_steps;
@@ -404,43 +504,23 @@ double stage_index_bound(const ScoreContext& c, const RunTables& t, const DrawPa
     moon_number.push_back(c.moon_number_term[n]);
     moon_stay.push_back(c.moon_stay_term[n]);
   }
-  // The highest figures of the choices, over every group that has one.
-  ChoiceGroup e;
-  bool any = false;
-  for (int odd = 0; odd <= GAME_SIZE; ++odd) {
-    const ChoiceGroup& g = groups[odd];
-    if (g.begin == g.end) continue;
-    auto highest = [&](double& to, double value) { to = any ? std::max(to, value) : value; };
-    highest(e.entry_strength, g.entry_strength);
-    highest(e.entry_delay, g.entry_delay);
-    highest(e.moon_number, g.moon_number);
-    highest(e.moon_entry, g.moon_entry);
-    for (int i = 0; i < LAST_DRAW_SIZE; ++i)
-      highest(e.best_substitution[i], g.best_substitution[i]);
-    any = true;
-  }
+  const ChoiceSummary& e = groups.every();
   const std::vector<double> substitution(e.best_substitution.begin(), e.best_substitution.end());
   const double exited_inverse = exited > 0 ? 1.0 / exited : 0.0;
   const double first = steps.first
                            ? first_step_of(e.entry_strength, highest_mean(permanence, kept),
                                            highest_sum(substitution, exited) * exited_inverse)
                            : 0.0;
-  const double second =
-      steps.second ? *std::max_element(t.second_step.begin(), t.second_step.end()) : 0.0;
-  const double third =
-      steps.third
-          ? third_step_of(highest_mean(exit, exited), e.entry_delay, t.repeat_score,
-                          *std::max_element(t.quadrant_score.begin(), t.quadrant_score.end()))
-          : 0.0;
+  const double second = steps.second ? highs.highest_second_step : 0.0;
+  const double third = steps.third ? third_step_of(highest_mean(exit, exited), e.entry_delay,
+                                                   t.repeat_score, highs.highest_quadrant_score)
+                                   : 0.0;
   double lunar = 0;
   if (c.lunar_active) {
-    double odd_component = 0;
-    for (int odd = std::max(0, odd_counts.low); odd <= std::min(GAME_SIZE, odd_counts.high); ++odd)
-      odd_component = std::max(odd_component, c.moon_odd_component[static_cast<std::size_t>(odd)]);
     lunar = lunar_score_of(
         (highest_sum(moon_number, kept) + e.moon_number) * PER_NUMBER,
-        (highest_sum(moon_stay, kept) + e.moon_entry) * PER_NUMBER, t.moon_repeat, odd_component,
-        *std::max_element(t.moon_quadrant.begin(), t.moon_quadrant.end()),
+        (highest_sum(moon_stay, kept) + e.moon_entry) * PER_NUMBER, t.moon_repeat,
+        highs.highest_odd_component, highs.highest_moon_quadrant,
         *std::max_element(c.moon_rule_component.begin(), c.moon_rule_component.end()));
   }
   return historical_index(c.lunar_enabled, first, second, third, lunar) + STAGE_BOUND_SLACK;
@@ -505,12 +585,10 @@ void count_stage(const RunSetup& run, ThreadShare& share) {
 // The candidates of a group passed over, counted as the cheap tests would count them when only
 // the history and force tests can drop one: those drawn before fail the history test, the
 // others whose sum's force is not accepted the force test, and the rest are approved.
-void count_group(const RunSetup& run, const KeptChoice& s, const ChoiceGroup& g,
+void count_group(const RunSetup& run, const KeptChoice& s, const ChoiceSummary& g,
                  const std::uint64_t* drawn, ThreadShare& share) {
   const char* const accepted = run.tables.force_accepted.data();
-  std::int64_t failed_force = 0;
-  for (std::size_t i = 0; i < g.sums.size(); ++i)
-    failed_force += accepted[s.sum + g.sums[i]] ? 0 : g.sum_counts[i];
+  std::int64_t failed_force = g.rejected_by_kept_sum[static_cast<std::size_t>(s.sum)];
   std::int64_t failed_history = 0;
   const std::int32_t* const sums = run.choices.columns().sum.data();
   for (std::size_t word = 0; word < DrawnIndex::WORDS; ++word)
@@ -549,17 +627,39 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
   // fetched ahead, while this one is scanned.
   if (part + 1 < run.kept_parts.size())
     __builtin_prefetch(run.stats.drawn_index.kept(run.kept_parts[part + 1]));
+  const KeptBounds k(s);
+  const std::uint64_t* drawn = run.stats.drawn_index.kept(run.kept_parts[part]);
+  // The whole part passed over when none of its candidates can beat the floor.
+  if (const ChoiceSummary& every = run.groups.for_kept_odd(s.odd);
+      run.bound_groups && run.count_by_sums && every.begin < every.end &&
+      index_bound(run, s, k, every, run.bounds.highest_odd_component, false) + run.margin <
+          floor_of(share, shared)) {
+    count_group(run, s, every, drawn, share);
+    m.eliminated_odd += choice_count - (every.end - every.begin);
+    return;
+  }
   std::int64_t in_range = 0;
   for (int odd = lowest; odd <= highest; ++odd) {
     const ChoiceGroup& g = run.groups[odd];
     in_range += g.end - g.begin;
     if (g.begin == g.end) continue;
-    if (run.bound_groups && run.count_by_sums &&
-        index_bound(run, s, g, odd) + run.margin < floor_of(share, shared)) {
-      count_group(run, s, g, run.stats.drawn_index.kept(run.kept_parts[part]), share);
+    if (!run.bound_groups || !run.count_by_sums) {
+      scan_odd_group(run, part, s, g.begin, g.end, share, shared);
       continue;
     }
-    scan_odd_group(run, part, s, g.begin, g.end, share, shared);
+    // The group passed over whole when it cannot beat the floor, else block by block.
+    const double odd_component =
+        run.context.moon_odd_component[static_cast<std::size_t>(s.odd + odd)];
+    if (index_bound(run, s, k, g, odd_component, false) + run.margin < floor_of(share, shared)) {
+      count_group(run, s, g, drawn, share);
+      continue;
+    }
+    for (const ChoiceSummary& block : g.blocks) {
+      if (index_bound(run, s, k, block, odd_component, true) + run.margin < floor_of(share, shared))
+        count_group(run, s, block, drawn, share);
+      else
+        scan_odd_group(run, part, s, block.begin, block.end, share, shared);
+    }
   }
   m.eliminated_odd += choice_count - in_range;
 }
@@ -834,27 +934,38 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   const DrawParts parts = split_at_last_draw(context.last_mask);
   const CountRange repeated = repeated_counts(configuration);
   const ActiveSteps& steps = configuration.active_steps;
-  Stages stages;
+  std::vector<int> order;  // the stages, by the count of L their games keep
   std::size_t most_parts = 0;
   for (int r = std::max(repeated.low, LAST_DRAW_SIZE - ABSENT_SIZE);
        r <= std::min(repeated.high, LAST_DRAW_SIZE); ++r) {
+    order.push_back(r);
+    most_parts = std::max(most_parts, kept_parts(r).size());
+  }
+  if (order.empty()) return result;  // no game keeps that many numbers of the last draw
+  const unsigned threads = thread_count(options.threads, most_parts);
+
+  // What the stages share, then each stage's choices of absent numbers and bound, built side by
+  // side on the threads.
+  const RunTables tables = make_run_tables(context, order.front());
+  const bool lunar_filter = configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER;
+  const bool numbers_alone_rank =
+      !options.exact_only && !steps.first && !steps.second && !steps.third && !context.lunar_active;
+  const bool count_by_sums =
+      !tables.cheap.filtered && !tables.cheap.rule && !tables.cheap.quadrants;
+  const BoundTables bounds(context, tables, odd_counts(configuration));
+  Stages stages;
+  const auto build_stage = [&](int r) {
     AbsentChoices choices(context, parts, GAME_SIZE - r);
-    ChoiceGroups groups(choices);
-    RunTables tables = make_run_tables(context, r);
-    const bool lunar_filter =
-        configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER;
-    const bool numbers_alone_rank = !options.exact_only && !steps.first && !steps.second &&
-                                    !steps.third && !context.lunar_active;
-    const bool count_by_sums =
-        !tables.cheap.filtered && !tables.cheap.rule && !tables.cheap.quadrants;
-    const double stage_bound =
-        stage_index_bound(context, tables, parts, groups, odd_counts(configuration), r);
-    stages[r] = std::make_unique<const RunSetup>(RunSetup{
+    ChoiceGroups groups(choices, tables.force_accepted, odd_counts(configuration), r);
+    RunTables stage_tables = with_repeated(tables, context, r);
+    const double stage_bound = stage_index_bound(context, stage_tables, bounds, parts, groups, r);
+    stages[static_cast<std::size_t>(r)] = std::make_unique<const RunSetup>(RunSetup{
         .configuration = configuration,
         .stats = stats,
         .context = context,
         .parts = parts,
-        .tables = std::move(tables),
+        .tables = std::move(stage_tables),
+        .bounds = bounds,
         .choices = std::move(choices),
         .groups = std::move(groups),
         .kept_parts = kept_parts(r),
@@ -869,14 +980,20 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
         .count_by_sums = count_by_sums,
         .stage_bound = stage_bound,
     });
-    most_parts = std::max(most_parts, stages[r]->kept_parts.size());
-  }
-  if (most_parts == 0) return result;  // no game keeps that many numbers of the last draw
+  };
+  const unsigned stage_builders = std::min<unsigned>(threads, static_cast<unsigned>(order.size()));
+  std::vector<std::exception_ptr> build_failures(stage_builders);
+  on_threads(stage_builders, [&](unsigned i) {
+    try {
+      for (std::size_t at = i; at < order.size(); at += stage_builders) build_stage(order[at]);
+    } catch (...) {
+      build_failures[i] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& failure : build_failures)
+    if (failure) std::rethrow_exception(failure);
   // The stages in the order of their highest estimate, so that the floor rises early and the
   // stages far below it can be counted whole.
-  std::vector<int> order;
-  for (int r = 0; r <= LAST_DRAW_SIZE; ++r)
-    if (stages[static_cast<std::size_t>(r)]) order.push_back(r);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     return stages[static_cast<std::size_t>(a)]->stage_bound >
            stages[static_cast<std::size_t>(b)]->stage_bound;
@@ -888,7 +1005,6 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   SharedState shared(
       stages, static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)));
   std::vector<ThreadShare> shares;
-  const unsigned threads = thread_count(options.threads, most_parts);
   shares.reserve(threads);
   for (unsigned i = 0; i < threads; ++i)
     shares.emplace_back(

@@ -62,9 +62,6 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
   t.quadrant_score.assign(QUADRANT_CODES, 0.0);
   t.moon_quadrant.assign(QUADRANT_CODES, 0.0);
 
-  t.repeat_score = context.repeat_score[repeated];
-  t.moon_repeat = context.moon_repeat_component[repeated];
-
   // Only the codes of five counts that add up to 15 belong to a game.
   std::vector<std::array<int, 5>> games_counts;
   for (int a = 0; a <= 5; ++a)
@@ -117,7 +114,13 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
       g.code = quadrant_code(g.mask);
       g.counts = count_words(g.mask);
     }
-  return t;
+  return with_repeated(std::move(t), context, repeated);
+}
+
+RunTables with_repeated(RunTables tables, const ScoreContext& context, int repeated) {
+  tables.repeat_score = context.repeat_score[repeated];
+  tables.moon_repeat = context.moon_repeat_component[repeated];
+  return tables;
 }
 
 AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts, int size) {
@@ -161,10 +164,23 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
     odd_of.push_back(odd);
   });
 
-  // Grouped by odd count, keeping the lexicographic order within each group.
+  // Grouped by odd count, and within a group by what the choice gives a game's index on its
+  // own, highest first (in the lexicographic order where that is the same): whatever part of
+  // the last draw a game keeps, its best games tend to come first.
+  std::vector<double> promise(fast_.size());
+  for (std::size_t i = 0; i < fast_.size(); ++i) {
+    const AbsentChoice& e = fast_[i];
+    double substitution = 0;
+    for (double best : e.best_substitution) substitution += best;
+    promise[i] = 0.45 * (0.4 * e.entry_strength + 0.3 * substitution / LAST_DRAW_SIZE) +
+                 0.15 * 0.3 * e.entry_delay +
+                 0.15 * (0.35 * e.moon_number + 0.25 * e.moon_entry) / GAME_SIZE;
+  }
   std::vector<int> order(fast_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return odd_of[a] < odd_of[b]; });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return odd_of[a] != odd_of[b] ? odd_of[a] < odd_of[b] : promise[a] > promise[b];
+  });
   std::vector<AbsentChoice> fast(order.size());
   std::vector<AbsentExact> exact(order.size());
   for (std::size_t at = 0; at < order.size(); ++at) {

@@ -91,6 +91,9 @@ struct RunTables {
   double moon_repeat = 0;   // the lunar repeat component, likewise
 };
 RunTables make_run_tables(const ScoreContext& context, int repeated);
+// The same tables for another count of the last draw's numbers kept: only the repeat figures
+// depend on it.
+RunTables with_repeated(RunTables tables, const ScoreContext& context, int repeated);
 
 // What depends only on the choice E of absent numbers and the fast path reads.
 struct AbsentChoice {
@@ -131,8 +134,9 @@ struct AbsentColumns {
   std::array<std::vector<double>, LAST_DRAW_SIZE> best_substitution;  // by position in L
 };
 
-// Every choice E of `size` absent numbers, grouped by their odd count and lexicographic within
-// a group: the odd filter leaves one group per kept part.
+// Every choice E of `size` absent numbers, grouped by their odd count (the odd filter leaves one
+// group per kept part), and within a group by what the choice alone gives a game's index,
+// highest first.
 class AbsentChoices {
  public:
   AbsentChoices(const ScoreContext& context, const DrawParts& parts, int size);

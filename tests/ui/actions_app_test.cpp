@@ -14,16 +14,16 @@
 #include <future>
 #include <thread>
 
-#include "app_test_support.hpp"
 #include "base/format.hpp"
 #include "generation/results_text.hpp"
+#include "support/app.hpp"
 #include "ui/results/details_window.hpp"
 #include "ui/results/generation_bar.hpp"
 #include "ui/update/update_form.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

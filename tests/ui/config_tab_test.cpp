@@ -8,17 +8,17 @@
 #include <QtTest>
 
 #include "analysis/history_texts.hpp"
-#include "app_test_support.hpp"
 #include "base/error.hpp"
 #include "base/format.hpp"
 #include "generation/filter_file.hpp"
+#include "support/app.hpp"
 #include "ui/configuration/number_filters_box.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/labelled_frame.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "app_test_support.hpp"
 #include "generation/filter_file.hpp"
+#include "support/app.hpp"
 #include "ui/widgets/text.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "actions_support.hpp"
 #include "base/event.hpp"
+#include "support/host.hpp"
 #include "ui/update/import_box.hpp"
 #include "ui/update/import_preview.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 
@@ -95,7 +95,7 @@ struct Fixture {
   QTemporaryDir dir;
   std::filesystem::path base;
   std::filesystem::path results;
-  FakeHost host;
+  TabHost host;
   ImportBox box;
   Seen seen;
 };

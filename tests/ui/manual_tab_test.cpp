@@ -6,19 +6,19 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 
-#include "actions_support.hpp"
+#include "support/host.hpp"
 #include "ui/manual/manual_tab.hpp"
 #include "ui/update/update_form.hpp"
 
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 class ManualTabTest : public QObject {
   Q_OBJECT
 
  private slots:
   void the_manual_is_the_whole_text_from_first_to_last_character() {
-    FakeHost host;
+    TabHost host;
     ManualTab tab(host, host.base);
     const QString text = tab.manual_view()->toPlainText();
     QCOMPARE(text.front(), QChar(u'Í'));
@@ -37,7 +37,7 @@ class ManualTabTest : public QObject {
   }
 
   void typing_or_pasting_into_the_manual_changes_nothing() {
-    FakeHost host;
+    TabHost host;
     ManualTab tab(host, host.base);
     tab.resize(1400, 900);
     tab.show();
@@ -57,7 +57,7 @@ class ManualTabTest : public QObject {
   }
 
   void the_view_is_38_lines_high_beside_the_update_form() {
-    FakeHost host;
+    TabHost host;
     ManualTab tab(host, host.base);
     tab.resize(1400, 900);
     tab.show();
@@ -84,7 +84,7 @@ class ManualTabTest : public QObject {
   }
 
   void the_wheel_scrolls_the_manual_until_its_end() {
-    FakeHost host;
+    TabHost host;
     ManualTab tab(host, host.base);
     tab.resize(900, 900);
     tab.show();

@@ -9,15 +9,15 @@
 #include <QTableView>
 #include <QTest>
 
-#include "actions_support.hpp"
 #include "base/base_format.hpp"
 #include "checking/games_check.hpp"
+#include "support/host.hpp"
 #include "ui/checking/saved_games_check.hpp"
 #include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 
@@ -49,7 +49,7 @@ struct Fixture {
 
   QTemporaryDir dir;
   QString games;
-  FakeHost host;
+  TabHost host;
   SavedGamesCheck box;
 };
 

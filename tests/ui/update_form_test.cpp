@@ -3,12 +3,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "actions_support.hpp"
+#include "support/host.hpp"
 #include "ui/update/update_form.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 
@@ -35,7 +35,7 @@ struct Fixture {
 
   QTemporaryDir dir;
   std::filesystem::path path;
-  FakeHost host;
+  TabHost host;
   UpdateForm form;
 };
 
@@ -46,7 +46,7 @@ class UpdateFormTest : public QObject {
 
  private slots:
   void starts_with_today_and_event_zero() {
-    FakeHost host;
+    TabHost host;
     UpdateForm form(host, host.base);
     QCOMPARE(form.number_entry()->text(), QString("0"));
     QCOMPARE(form.date_entry()->text(), QString::fromStdString(iso_text(today_local())));
@@ -66,9 +66,9 @@ class UpdateFormTest : public QObject {
     QCOMPARE(fixture.form.numbers_entry()->text(), QString());
     QCOMPARE(fixture.form.number_entry()->text(), QString("3002"));
     QCOMPARE(fixture.form.date_entry()->text(), QString("2024-01-06"));
-    QCOMPARE(fixture.host.boxes.size(), 1);
-    QCOMPARE(fixture.host.boxes[0].title, QString("Base atualizada"));
-    QCOMPARE(fixture.host.boxes[0].text,
+    QCOMPARE(fixture.host.boxes().size(), 1);
+    QCOMPARE(fixture.host.boxes()[0].title, QString("Base atualizada"));
+    QCOMPARE(fixture.host.boxes()[0].text,
              QString("O concurso 3001 foi incluído no arquivo real e na estrutura temporária."));
   }
 
@@ -99,9 +99,9 @@ class UpdateFormTest : public QObject {
       Fixture fixture(TWO_DRAWS);
       fixture.type_and_add(c.number, c.date, c.numbers);
       QCOMPARE(read_text(fixture.path), TWO_DRAWS);
-      QCOMPARE(fixture.host.boxes.size(), 1);
-      QCOMPARE(fixture.host.boxes[0].title, QString("Atualizar base"));
-      QCOMPARE(fixture.host.boxes[0].text, c.message);
+      QCOMPARE(fixture.host.boxes().size(), 1);
+      QCOMPARE(fixture.host.boxes()[0].title, QString("Atualizar base"));
+      QCOMPARE(fixture.host.boxes()[0].text, c.message);
       QCOMPARE(fixture.form.number_entry()->text(), c.number);
       QCOMPARE(fixture.form.date_entry()->text(), c.date);
       QCOMPARE(fixture.form.numbers_entry()->text(), c.numbers);
@@ -113,9 +113,9 @@ class UpdateFormTest : public QObject {
     Fixture fixture(TWO_DRAWS + "\n");
     fixture.host.fail_next_load = true;
     fixture.type_and_add("8", "2024-01-05", "3 4 5 6 7 8 9 10 11 12 13 14 15 16 17");
-    QCOMPARE(fixture.host.boxes.size(), 2);
-    QCOMPARE(fixture.host.boxes[0].title, QString("Base real de eventos"));
-    QCOMPARE(fixture.host.boxes[1].title, QString("Base atualizada"));
+    QCOMPARE(fixture.host.boxes().size(), 2);
+    QCOMPARE(fixture.host.boxes()[0].title, QString("Base real de eventos"));
+    QCOMPARE(fixture.host.boxes()[1].title, QString("Base atualizada"));
     QCOMPARE(fixture.form.numbers_entry()->text(), QString());
     QCOMPARE(fixture.form.status_label()->text(),
              QString("Evento 8 incluído. A base não foi recarregada."));
@@ -126,10 +126,10 @@ class UpdateFormTest : public QObject {
     Fixture fixture(TWO_DRAWS);
     std::filesystem::remove(fixture.path);
     fixture.type_and_add("8", "2024-01-05", "3 4 5 6 7 8 9 10 11 12 13 14 15 16 17");
-    QCOMPARE(fixture.host.boxes.size(), 1);
-    QCOMPARE(fixture.host.boxes[0].title, QString("Base TXT"));
-    QVERIFY(
-        fixture.host.boxes[0].text.startsWith("Não foi possível ler o arquivo TXT atualizado:\n"));
+    QCOMPARE(fixture.host.boxes().size(), 1);
+    QCOMPARE(fixture.host.boxes()[0].title, QString("Base TXT"));
+    QVERIFY(fixture.host.boxes()[0].text.startsWith(
+        "Não foi possível ler o arquivo TXT atualizado:\n"));
     QVERIFY(!std::filesystem::exists(fixture.path));
     QCOMPARE(fixture.form.numbers_entry()->text(),
              QString("3 4 5 6 7 8 9 10 11 12 13 14 15 16 17"));

@@ -20,8 +20,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app_test_support.hpp"
 #include "generation/manual.hpp"
+#include "support/app.hpp"
 #include "ui/manual/manual_tab.hpp"
 #include "ui/results/details_window.hpp"
 #include "ui/results/generation_bar.hpp"
@@ -32,7 +32,7 @@
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -314,13 +314,13 @@ class WindowAccessTest : public QObject {
     const QString message =
         "Erro ao acompanhar o TXT: O arquivo foi localizado, mas nenhum evento válido foi "
         "encontrado. Verifique o arquivo escolhido e o seu conteúdo antes de tentar novamente.";
-    w.app->set_status(message);
+    host_of(*w.app).set_status(message);
     auto* status = w.find<ElidedLabel>("status_label");
     QCOMPARE(status->text(), message);
     QCOMPARE(status->toolTip(), message);
     QVERIFY(status->drawn_text().endsWith(QChar(0x2026)));
     QVERIFY(message.startsWith(status->drawn_text().chopped(1)));
-    w.app->set_status("Curto.");
+    host_of(*w.app).set_status("Curto.");
     QCOMPARE(status->drawn_text(), QString("Curto."));
     QCOMPARE(status->toolTip(), QString("Curto."));
   }

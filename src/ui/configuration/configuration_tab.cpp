@@ -228,8 +228,9 @@ void ConfigurationTab::_create_holders() {
   live_counter_ = new BackgroundTask<GenerationMetadata>(this);
   live_counter_->setObjectName("live_count_task");
   connect(live_counter_, &BackgroundTaskBase::finished, this,
-          [this] { live_count_var_->set(qs(live_count_text(live_counter_->result()))); });
-  connect(live_counter_, &BackgroundTaskBase::failed, live_count_var_, &TextVar::set);
+          [this] { _show_live_count(qs(live_count_text(live_counter_->result())), false); });
+  connect(live_counter_, &BackgroundTaskBase::failed, this,
+          [this](const QString& message) { _show_live_count(message, true); });
   // Every holder that a run reads, but the base's own (the forces follow each rebuild).
   std::vector<TextVar*> filters = {future_number_var_, future_date_var_,   result_quantity_var_,
                                    exact_odd_var_,     exact_repeat_var_,  lunar_selection_var_,
@@ -499,6 +500,7 @@ QWidget* ConfigurationTab::_build_live_count_row() {
   layout->setSpacing(8);
 
   QLabel* line = make_label({});
+  live_count_label_ = line;
   line->setObjectName("live_count_label");
   let_wrap(line);
   QFont bold = line->font();
@@ -518,6 +520,14 @@ QWidget* ConfigurationTab::_build_live_count_row() {
   return row;
 }
 
+void ConfigurationTab::_show_live_count(const QString& text, bool error) {
+  // A field the run cannot read: the line shows the run's message, which names the field, in
+  // the look of the window's other error texts.
+  set_error(live_count_label_, error);
+  live_count_label_->setAccessibleDescription(error ? QStringLiteral("Erro") : QString());
+  live_count_var_->set(text);
+}
+
 void ConfigurationTab::_schedule_live_count() {
   live_counter_->cancel();
   live_count_timer_->start();
@@ -525,7 +535,7 @@ void ConfigurationTab::_schedule_live_count() {
 
 void ConfigurationTab::_update_live_count() {
   if (!stats_) {
-    live_count_var_->set({});
+    _show_live_count({}, false);
     return;
   }
   Configuration configuration;
@@ -534,7 +544,7 @@ void ConfigurationTab::_update_live_count() {
   } catch (const std::exception& error) {
     // The run would stop at this field: the line says why instead of counting.
     live_counter_->cancel();
-    live_count_var_->set(qs(error));
+    _show_live_count(qs(error), true);
     return;
   }
   live_counter_->start([configuration = std::move(configuration), stats = stats_,
@@ -580,7 +590,7 @@ void ConfigurationTab::show_load_failure(const QString& message) {
   // No history, nothing to count.
   live_count_timer_->stop();
   live_counter_->cancel();
-  live_count_var_->set({});
+  _show_live_count({}, false);
 }
 
 void ConfigurationTab::_populate_global_forces() {

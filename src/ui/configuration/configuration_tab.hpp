@@ -99,6 +99,7 @@ class ConfigurationTab : public QFrame {
   // Reads the filters as the run would: a text it cannot read shows the run's message at once,
   // otherwise the count starts off the UI thread.
   void _update_live_count();
+  void _show_live_count(const QString& text, bool error);
 
   ActionHost& host_;
   BaseController& base_;
@@ -130,6 +131,7 @@ class ConfigurationTab : public QFrame {
   // "Com os filtros atuais: …", or the message of the field the run could not read; empty
   // while no history is loaded.
   TextVar* live_count_var_ = nullptr;
+  QLabel* live_count_label_ = nullptr;
   QTimer* live_count_timer_ = nullptr;
   BackgroundTask<GenerationMetadata>* live_counter_ = nullptr;
   // Force value → its check, ascending; rebuilt with every history (the holders live as long as
