@@ -210,25 +210,25 @@ class CheckTabTest : public QObject {
     QTableWidget* table = dialog.table();
     QCOMPARE(table->rowCount(), 6);
     QCOMPARE(table->columnCount(), 8);
-    QCOMPARE(dialog.price_entry()->text(), QString("3,50"));
+    QCOMPARE(widget<QLineEdit>(dialog, "game_price")->text(), QString("3,50"));
     QCOMPARE(table->item(3, 0)->text(), QString("18"));
     QCOMPARE(table->item(3, 1)->text(), QString("816"));
     QCOMPARE(table->item(3, 2)->text(), QString("R$ 2.856,00"));
     QCOMPARE(table->item(1, 3)->text(), QString("1 em 204.297,5"));
     QCOMPARE(table->item(5, 2)->text(), QString("R$ 54.264,00"));
 
-    dialog.price_entry()->setText("3");
-    QTest::keyClick(dialog.price_entry(), Qt::Key_Return);
+    widget<QLineEdit>(dialog, "game_price")->setText("3");
+    QTest::keyClick(widget<QLineEdit>(dialog, "game_price"), Qt::Key_Return);
     QCOMPARE(host.base.game_price(), std::int64_t{300});
-    QCOMPARE(dialog.price_entry()->text(), QString("3,00"));
+    QCOMPARE(widget<QLineEdit>(dialog, "game_price")->text(), QString("3,00"));
     QCOMPARE(table->item(3, 2)->text(), QString("R$ 2.448,00"));
 
-    dialog.price_entry()->setText("três reais");
-    QTest::mouseClick(dialog.apply_button(), Qt::LeftButton);
+    widget<QLineEdit>(dialog, "game_price")->setText("três reais");
+    QTest::mouseClick(widget<QPushButton>(dialog, "apply_price"), Qt::LeftButton);
     QCOMPARE(host.boxes().size(), 1);
     QCOMPARE(host.boxes()[0].title, QString("Preço de um jogo"));
     QCOMPARE(host.base.game_price(), std::int64_t{300});
-    QCOMPARE(dialog.price_entry()->text(), QString("3,00"));
+    QCOMPARE(widget<QLineEdit>(dialog, "game_price")->text(), QString("3,00"));
   }
 };
 

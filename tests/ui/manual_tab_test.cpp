@@ -20,7 +20,7 @@ class ManualTabTest : public QObject {
   void the_manual_is_the_whole_text_from_first_to_last_character() {
     TabHost host;
     ManualTab tab(host, host.base);
-    const QString text = tab.manual_view()->toPlainText();
+    const QString text = widget<ManualView>(tab, "manual_text")->toPlainText();
     QCOMPARE(text.front(), QChar(u'Í'));
     QCOMPARE(text.back(), QChar(u'.'));
     QVERIFY(text.endsWith("mostra também número e data do concurso."));
@@ -42,7 +42,7 @@ class ManualTabTest : public QObject {
     tab.resize(1400, 900);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
-    ManualView* view = tab.manual_view();
+    ManualView* view = widget<ManualView>(tab, "manual_text");
     const QString before = view->toPlainText();
     QVERIFY(view->isReadOnly());
     view->setFocus();
@@ -62,18 +62,18 @@ class ManualTabTest : public QObject {
     tab.resize(1400, 900);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
-    ManualView* view = tab.manual_view();
+    ManualView* view = widget<ManualView>(tab, "manual_text");
     QVERIFY(view->height() >= view->fontMetrics().lineSpacing() * 38);
     QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     auto* manual_box = tab.findChild<LabelledFrame*>("manual_box");
     QVERIFY(manual_box);
     QVERIFY(manual_box->isAncestorOf(view));
     QCOMPARE(manual_box->title_label()->text(), QString("Manual dos filtros"));
-    UpdateForm* form = tab.update_form();
+    UpdateForm* form = widget<UpdateForm>(tab, "update_form");
     QCOMPARE(form->title_label()->text(), QString("Incluir o evento real e atualizar a base"));
     // Side by side, the manual wider (3 : 2); the form over the import box, the two as high as
     // the manual.
-    ImportBox* import = tab.import_box();
+    ImportBox* import = widget<ImportBox>(tab, "import_box");
     QCOMPARE(import->title_label()->text(), QString("Importar resultados"));
     QCOMPARE(manual_box->y(), form->y());
     QVERIFY(form->geometry().bottom() < import->y());
@@ -89,7 +89,7 @@ class ManualTabTest : public QObject {
     tab.resize(900, 900);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
-    ManualView* view = tab.manual_view();
+    ManualView* view = widget<ManualView>(tab, "manual_text");
     QScrollBar* bar = view->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);  // more text than 38 lines
     const auto wheel = [view](int delta) {

@@ -168,15 +168,15 @@ class ResultsTabTest : public QObject {
     DetailsWindow* best = open_details_windows().front();
     QCOMPARE(best->windowTitle(), QString("Detalhes do evento gerado"));
     QCOMPARE(best->size(), QSize(780, 650));
-    QVERIFY(best->text_view()->isReadOnly());
+    QVERIFY(widget<QPlainTextEdit>(*best, "details_text")->isReadOnly());
     const QString best_text = QString::fromStdString(details_text((*first)[0]));
-    QCOMPARE(best->text_view()->toPlainText(), best_text);
+    QCOMPARE(widget<QPlainTextEdit>(*best, "details_text")->toPlainText(), best_text);
 
     double_click_row(tab, 2);
     QTRY_COMPARE(open_details_windows().size(), 2);
 
     tab.show_results(make_results(5), "outro");
-    QCOMPARE(best->text_view()->toPlainText(), best_text);
+    QCOMPARE(widget<QPlainTextEdit>(*best, "details_text")->toPlainText(), best_text);
   }
 
   void a_heading_sorts_numbers_as_numbers_and_the_saved_file_keeps_the_ranking() {
@@ -207,7 +207,7 @@ class ResultsTabTest : public QObject {
     // The details follow the row shown; the file keeps the ranking order.
     double_click_row(tab, 3);
     QTRY_COMPARE(open_details_windows().size(), 1);
-    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+    QCOMPARE(widget<QPlainTextEdit>(*open_details_windows().front(), "details_text")->toPlainText(),
              QString::fromStdString(details_text((*records)[0])));
     QTemporaryDir dir;
     host.save_answers << dir.path() + "/jogos.txt";
@@ -235,7 +235,7 @@ class ResultsTabTest : public QObject {
     tab.table()->selectRow(2);
     QTest::keyClick(tab.table(), Qt::Key_Enter, Qt::KeypadModifier);
     QTRY_COMPARE(open_details_windows().size(), 1);
-    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+    QCOMPARE(widget<QPlainTextEdit>(*open_details_windows().front(), "details_text")->toPlainText(),
              QString::fromStdString(details_text((*records)[2])));
   }
 
@@ -454,17 +454,18 @@ class ResultsTabTest : public QObject {
     const QPoint at = table->visualRect(table->model()->index(3, 8)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
     QApplication::sendEvent(table->viewport(), &event);
-    QTRY_VERIFY(tab.row_menu()->isVisible());
+    QTRY_VERIFY(widget<QMenu>(tab, "results_row_menu")->isVisible());
     QStringList texts;
-    for (QAction* action : tab.row_menu()->actions()) texts << action->text();
+    for (QAction* action : widget<QMenu>(tab, "results_row_menu")->actions())
+      texts << action->text();
     QCOMPARE(texts, (QStringList{"Copiar jogo", "Abrir detalhes"}));
-    tab.row_menu()->hide();
+    widget<QMenu>(tab, "results_row_menu")->hide();
     QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
-    tab.copy_action()->trigger();
+    widget<QAction>(tab, "results_copy")->trigger();
     QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[3]}));
-    tab.details_action()->trigger();
+    widget<QAction>(tab, "results_details")->trigger();
     QTRY_COMPARE(open_details_windows().size(), 1);
-    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+    QCOMPARE(widget<QPlainTextEdit>(*open_details_windows().front(), "details_text")->toPlainText(),
              QString::fromStdString(details_text((*records)[3])));
   }
 };

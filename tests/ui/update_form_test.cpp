@@ -24,13 +24,13 @@ struct Fixture {
   }
 
   void type_and_add(const QString& number, const QString& date, const QString& numbers) {
-    for (auto [entry, text] :
-         {std::pair{form.number_entry(), number}, std::pair{form.date_entry(), date},
-          std::pair{form.numbers_entry(), numbers}}) {
+    for (auto [entry, text] : {std::pair{form.number_entry(), number},
+                               std::pair{widget<QLineEdit>(form, "update_date"), date},
+                               std::pair{form.numbers_entry(), numbers}}) {
       entry->clear();
       QTest::keyClicks(entry, text);
     }
-    QTest::mouseClick(form.add_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(form, "update_button"), Qt::LeftButton);
   }
 
   QTemporaryDir dir;
@@ -49,7 +49,8 @@ class UpdateFormTest : public QObject {
     TabHost host;
     UpdateForm form(host, host.base);
     QCOMPARE(form.number_entry()->text(), QString("0"));
-    QCOMPARE(form.date_entry()->text(), QString::fromStdString(iso_text(today_local())));
+    QCOMPARE(widget<QLineEdit>(form, "update_date")->text(),
+             QString::fromStdString(iso_text(today_local())));
     QCOMPARE(form.numbers_entry()->text(), QString());
     QCOMPARE(form.status_label()->text(), QString());
   }
@@ -65,7 +66,7 @@ class UpdateFormTest : public QObject {
     QCOMPARE(fixture.host.loads, 1);
     QCOMPARE(fixture.form.numbers_entry()->text(), QString());
     QCOMPARE(fixture.form.number_entry()->text(), QString("3002"));
-    QCOMPARE(fixture.form.date_entry()->text(), QString("2024-01-06"));
+    QCOMPARE(widget<QLineEdit>(fixture.form, "update_date")->text(), QString("2024-01-06"));
     QCOMPARE(fixture.host.boxes().size(), 1);
     QCOMPARE(fixture.host.boxes()[0].title, QString("Base atualizada"));
     QCOMPARE(fixture.host.boxes()[0].text,
@@ -103,7 +104,7 @@ class UpdateFormTest : public QObject {
       QCOMPARE(fixture.host.boxes()[0].title, QString("Atualizar base"));
       QCOMPARE(fixture.host.boxes()[0].text, c.message);
       QCOMPARE(fixture.form.number_entry()->text(), c.number);
-      QCOMPARE(fixture.form.date_entry()->text(), c.date);
+      QCOMPARE(widget<QLineEdit>(fixture.form, "update_date")->text(), c.date);
       QCOMPARE(fixture.form.numbers_entry()->text(), c.numbers);
       QCOMPARE(fixture.host.loads, 0);
     }

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <tuple>
 
 #include "generation/manual.hpp"
 #include "support/app.hpp"
@@ -141,6 +142,25 @@ class WindowAccessTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), w.find<QLineEdit>("result_quantity_entry"));
     QTest::keyClick(w.app.get(), Qt::Key_L, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), w.find<QAbstractSpinBox>("lunar_minimum_spinbox"));
+    // The range of odd and of repeated numbers: the key reaches the entry and chooses the range,
+    // whose button is announced by the same label.
+    for (const auto& [key, box, label] :
+         {std::tuple{Qt::Key_R, "odd_box", "Faixa de ímpares"},
+          std::tuple{Qt::Key_T, "repeat_box", "Faixa de repetidas"}}) {
+      QTest::keyClick(w.app.get(), key, Qt::AltModifier);
+      QCOMPARE(QApplication::focusWidget(),
+               w.find<QLineEdit>(qPrintable(QString(box) + "_range_entry")));
+      auto* radio = w.find<QRadioButton>(qPrintable(QString(box) + "_range"));
+      QVERIFY(radio->isChecked());
+      QCOMPARE(spoken_name(radio), QString(label));
+    }
+    // Each letter is the only one of its kind on the tab.
+    for (const QString mnemonic : {"&r", "&t"}) {
+      int labels = 0;
+      for (const QLabel* label : w.find<QWidget>("configuration_tab")->findChildren<QLabel*>())
+        labels += label->text().contains(mnemonic, Qt::CaseInsensitive) ? 1 : 0;
+      QCOMPARE(labels, 1);
+    }
   }
 
   void box_titles_keep_one_line_when_there_is_room_and_never_split_a_range() {
@@ -230,6 +250,9 @@ class WindowAccessTest : public QObject {
                           "open_filters_button", "save_filters_button", "generate_button",
                           "qt_tabwidget_tabbar"}));
     QCOMPARE(last_on_the_tab, QString("save_filters_button"));
+    // Passing through the range entries chose nothing.
+    QCOMPARE(configuration(*w.app).form().exact_odd, std::string("7"));
+    QCOMPARE(configuration(*w.app).form().exact_repeat, std::string("9"));
   }
 
   void keys_reach_the_actions_from_any_tab() {

@@ -23,6 +23,7 @@ class QTimer;
 
 namespace dezamar::ui {
 
+class CountChoiceBox;
 class FreeSpinBox;
 class LabelledFrame;
 class NumberFiltersBox;
@@ -84,9 +85,6 @@ class ConfigurationTab : public QFrame {
   void _create_holders();
   LabelledFrame* _build_base_box();
   LabelledFrame* _build_future_box();
-  LabelledFrame* _build_choice_box(const QString& title, const QString& note, IntVar* var,
-                                   const std::array<int, 4>& values, const QString& text_form,
-                                   const QString& name, const QStringList& tooltip);
   LabelledFrame* _build_quadrants_box();
   LabelledFrame* _build_lunar_box();
   LabelledFrame* _build_rule_box();
@@ -116,8 +114,8 @@ class ConfigurationTab : public QFrame {
   IntVar* future_number_var_ = nullptr;
   TextVar* future_date_var_ = nullptr;
   IntVar* result_quantity_var_ = nullptr;
-  IntVar* exact_odd_var_ = nullptr;
-  IntVar* exact_repeat_var_ = nullptr;
+  CountChoiceBox* odd_box_ = nullptr;
+  CountChoiceBox* repeat_box_ = nullptr;
   std::array<TextVar*, 5> quadrant_mode_vars_{};  // in QUADRANTS order
   std::array<IntVar*, 5> quadrant_value_vars_{};
   std::array<TextVar*, 5> quadrant_hint_vars_{};
