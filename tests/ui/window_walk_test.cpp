@@ -364,6 +364,31 @@ class WindowWalkTest : public QObject {
     QTRY_COMPARE(QToolTip::text(), button->toolTip());
   }
 
+  void no_page_squeezes_its_controls_at_the_smallest_window() {
+    ShownWindow w;
+    w.app->resize(1120, 720);
+    QTabWidget* notebook = w.notebook();
+    QStringList squeezed;
+    for (int tab = 0; tab < notebook->count(); ++tab) {
+      notebook->setCurrentIndex(tab);
+      QApplication::processEvents();
+      // A button or an entry drawn lower than it needs overlaps its neighbours.
+      for (QWidget* control : notebook->currentWidget()->findChildren<QWidget*>()) {
+        if (!control->isVisible()) continue;
+        if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QLineEdit*>(control))
+          continue;
+        const int needs = std::max(control->minimumHeight(), control->minimumSizeHint().height());
+        if (control->height() < needs) {
+          squeezed << QStringLiteral("%1: %2 (%3 < %4)")
+                          .arg(notebook->tabText(tab), describe(control))
+                          .arg(control->height())
+                          .arg(needs);
+        }
+      }
+    }
+    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join("\n")));
+  }
+
   void every_control_that_takes_the_focus_has_a_name() {
     ShownWindow w;
     w.fill_tables();

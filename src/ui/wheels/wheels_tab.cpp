@@ -160,6 +160,7 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
   progress_->setRange(0, 1);
   progress_->setValue(0);
   progress_->setTextVisible(false);
+  set_idle(progress_, true);
   left->addWidget(progress_);
   progress_label_->setObjectName("wheel_progress_label");
   progress_label_->setWordWrap(true);
@@ -381,6 +382,7 @@ void WheelsTab::set_running(bool running) {
   cancel_button_->setEnabled(running);
   progress_->setRange(0, running ? 0 : 1);
   progress_->setValue(0);
+  set_idle(progress_, !running);
   if (running) progress_label_->setText(QStringLiteral("Procurando o fechamento…"));
 }
 
