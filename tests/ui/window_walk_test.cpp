@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QComboBox>
+#include <QGraphicsSimpleTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,7 +252,12 @@ class WindowWalkTest : public QObject {
         if (auto* bars = qobject_cast<QAbstractBarSeries*>(series))
           QVERIFY(!bars->isLabelsVisible());
       }
-      for (const QString& text : panel->bar_label_texts()) {
+      // The texts over the bars: the plain text items the chart draws over its plot.
+      QStringList bar_texts;
+      for (QGraphicsItem* item : chart->childItems())
+        if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
+          bar_texts.append(text->text());
+      for (const QString& text : bar_texts) {
         QVERIFY2(number.match(text).hasMatch(), qPrintable(panel->objectName() + ": " + text));
         ++labels;
       }

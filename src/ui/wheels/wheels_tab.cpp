@@ -93,6 +93,7 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
       facts_(new QLabel(QStringLiteral("Escolha as dezenas e pressione GERAR FECHAMENTO."))),
       table_(new QTableWidget(0, 2)) {
   setObjectName("wheels_tab");
+  task_->setObjectName("wheels_task");
   setProperty("plain_frame", true);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
@@ -281,10 +282,6 @@ wheels::SearchOptions WheelsTab::options() const {
   wheels::SearchOptions options;
   options.seconds = seconds_->value();
   return options;
-}
-
-BackgroundTaskBase* WheelsTab::task() const {
-  return task_;
 }
 
 void WheelsTab::start(const QString& what,
