@@ -27,6 +27,9 @@ void read_count_choice(std::string_view text, std::string_view field, std::int64
   }
   if (!is_count_range(text)) {
     exact = read_integer(text, field);
+    // A number typed where a range goes reaches here too: a game has from 0 to 15.
+    if (exact < 0 || exact > GAME_SIZE)
+      throw Error(std::string(field) + ": a quantidade deve estar entre 0 e 15.");
     return;
   }
   range = read_count_range(text, field);
