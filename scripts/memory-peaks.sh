@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The peak memory (maximum resident set, from /usr/bin/time -v) of dezamar-cli on inputs built to
 # be large when read: a workbook of about 130 KB whose sheet and shared strings inflate to 63 MiB
-# each, one of 13 million empty shared strings, and the sample base followed by 1 GiB of NUL
-# bytes (a sparse file). Argument: the dezamar-cli to measure (default: this build's), so that
+# each, one of 13 million empty shared strings, a 60 MB CSV of rows of 512 fields after its
+# header and a draw, and the sample base followed by 1 GiB of NUL bytes (a sparse file). Argument: the dezamar-cli to measure (default: this build's), so that
 # an older build can be measured beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +14,13 @@ build/default/tests/make_large_inputs "$work"
 cp data/history_15of25.txt "$work/base.txt"
 cp data/history_15of25.txt "$work/base-nul.txt"
 truncate -s +1G "$work/base-nul.txt"
+header="Concurso;Data Sorteio$(for k in $(seq 1 15); do printf ';Bola%d' "$k"; done)"
+row=$(printf '1;%.0s' $(seq 1 512))
+{
+  echo "$header"
+  echo "3823;06/11/2026;1;2;3;5;7;9;10;12;14;15;18;19;21;23;25"
+  yes "$row" | head -c 60M || true
+} >"$work/linhas.csv"
 
 measure() {
   local name=$1
@@ -29,4 +36,5 @@ measure() {
 printf '%s\n' "$cli"
 measure duas-partes.xlsx import "$work/base.txt" "$work/duas-partes.xlsx" --dry-run
 measure muitos-textos.xlsx import "$work/base.txt" "$work/muitos-textos.xlsx" --dry-run
+measure linhas.csv import "$work/base.txt" "$work/linhas.csv" --dry-run
 measure base-nul.txt stats "$work/base-nul.txt"

@@ -86,8 +86,8 @@ std::vector<RuleEntry> rule_list(const Stats& stats) {
 }
 
 std::string lunar_summary(const Stats& stats, std::string_view lunar_selection,
-                          std::string_view future_date_text, std::int64_t exact_odd,
-                          std::int64_t exact_repeat, std::string_view rule_11_22) {
+                          std::string_view future_date_text, std::optional<std::int64_t> exact_odd,
+                          std::optional<std::int64_t> exact_repeat, std::string_view rule_11_22) {
   const auto total = static_cast<std::int64_t>(stats.events.size());
   std::string out;
   for (std::size_t p = 0; p < PHASE_NAMES.size(); ++p) {
@@ -110,12 +110,17 @@ std::string lunar_summary(const Stats& stats, std::string_view lunar_selection,
   const int n = stats.moon_phase_counts[p];
   if (n < 1) return out;
 
-  const double odd_share = share(count_at(stats.moon_odd_counts[p], exact_odd), n);
-  const double repeated_share =
-      share(count_at(stats.moon_repeat_counts[p], exact_repeat), std::max(1, n - 1));
-  out += " | Selecionada: " + std::string(phase_name(*selected)) + " • " +
-         std::to_string(exact_odd) + " ímpares: " + two_decimals(odd_share) + "% • " +
-         std::to_string(exact_repeat) + " repetidas: " + two_decimals(repeated_share) + "%";
+  out += " | Selecionada: " + std::string(phase_name(*selected));
+  if (exact_odd) {
+    const double odd_share = share(count_at(stats.moon_odd_counts[p], *exact_odd), n);
+    out += " • " + std::to_string(*exact_odd) + " ímpares: " + two_decimals(odd_share) + "%";
+  }
+  if (exact_repeat) {
+    const double repeated_share =
+        share(count_at(stats.moon_repeat_counts[p], *exact_repeat), std::max(1, n - 1));
+    out +=
+        " • " + std::to_string(*exact_repeat) + " repetidas: " + two_decimals(repeated_share) + "%";
+  }
   if (const std::optional<Category> rule = category_from_name(rule_11_22)) {
     const double rule_share = share(stats.moon_rule_counts[p][static_cast<int>(*rule)], n);
     out += " • " + std::string(rule_11_22) + ": " + two_decimals(rule_share) + "%";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,10 @@ struct RuleEntry {
 };
 std::vector<RuleEntry> rule_list(const Stats& stats);
 
-// The lunar summary for the current choices of the tab.
+// The lunar summary for the current choices of the tab. An odd or repeated choice that is no
+// exact count (a range, "Livre") has no share of its own in it.
 std::string lunar_summary(const Stats& stats, std::string_view lunar_selection,
-                          std::string_view future_date_text, std::int64_t exact_odd,
-                          std::int64_t exact_repeat, std::string_view rule_11_22);
+                          std::string_view future_date_text, std::optional<std::int64_t> exact_odd,
+                          std::optional<std::int64_t> exact_repeat, std::string_view rule_11_22);
 
 }  // namespace dezamar

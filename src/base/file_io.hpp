@@ -122,8 +122,4 @@ std::filesystem::path temporary_in(const std::filesystem::path& folder);
 // killed before its rename leaves one.
 void remove_stale_temporaries(const std::filesystem::path& folder);
 
-// Tests only: no file grows past this size, as on a full disk (none when unset). The tests of
-// the rollbacks use it where the system has no file-size limit of its own.
-void set_file_size_limit_for_tests(std::optional<std::uint64_t> limit);
-
 }  // namespace dezamar

@@ -2,13 +2,13 @@
 // pread, flock, fsync, ftruncate and rename.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <limits>
 #include <system_error>
 
@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::uint64_t> file_size_limit;
-
 int fd_of(const FileHandle& file) {
   return static_cast<int>(file.native());
 }
@@ -39,22 +37,15 @@ bool holds_nul(const fs::path& path) {
   return path.native().find('\0') != std::string::npos;
 }
 
-// Writes every byte at the descriptor's position; gives 0 or the errno that stopped it. Past
-// the tests' size limit, the write stops as on a full disk.
-int write_all(int fd, std::string_view bytes, std::uint64_t start) {
+// Writes every byte at the descriptor's position; gives 0 or the errno that stopped it.
+int write_all(int fd, std::string_view bytes) {
   // Past the process's file-size limit a write fails with EFBIG, and the rollback runs, instead
   // of the signal ending the process with the file torn.
-  static const bool size_signal_ignored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  static const bool size_signal_ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)size_signal_ignored;
-  std::size_t room = bytes.size();
-  if (file_size_limit) {
-    room = start >= *file_size_limit
-               ? 0
-               : std::min<std::size_t>(room, static_cast<std::size_t>(*file_size_limit - start));
-  }
   std::size_t written = 0;
-  while (written < room) {
-    const ssize_t n = ::write(fd, bytes.data() + written, room - written);
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -62,7 +53,7 @@ int write_all(int fd, std::string_view bytes, std::uint64_t start) {
     if (n == 0) return EIO;  // no progress: give up rather than spin
     written += static_cast<std::size_t>(n);
   }
-  return written < bytes.size() ? EFBIG : 0;
+  return 0;
 }
 
 // The file that is really replaced: through symlinks, their final target, which a dangling link
@@ -189,7 +180,7 @@ void truncate_durably(const FileHandle& file, const fs::path& path, std::uint64_
 void append_durably(const FileHandle& file, const fs::path& path, std::string_view bytes,
                     std::uint64_t former_length) {
   const int fd = fd_of(file);
-  int error = write_all(fd, bytes, former_length);
+  int error = write_all(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (error != 0) {
     if (::ftruncate(fd, static_cast<off_t>(former_length)) == 0) ::fsync(fd);
@@ -234,7 +225,7 @@ void replace_file_bytes(const fs::path& path, std::string_view bytes) {
   if (fd < 0) throw Error(system_error_text(errno, path) + kept);
   FileHandle file(fd);
 
-  int error = write_all(fd, bytes, 0);
+  int error = write_all(fd, bytes);
   // The replaced file keeps its permissions.
   if (error == 0 && existed && ::fchmod(fd, former.st_mode & 07777) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
@@ -247,10 +238,6 @@ void replace_file_bytes(const fs::path& path, std::string_view bytes) {
   // The rename itself reaches the disk with the folder.
   const FileHandle folder_file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder_file.is_open()) ::fsync(fd_of(folder_file));
-}
-
-void set_file_size_limit_for_tests(std::optional<std::uint64_t> limit) {
-  file_size_limit = limit;
 }
 
 namespace platform {

@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::uint64_t> file_size_limit;
-
 HANDLE handle_of(const FileHandle& file) {
   return reinterpret_cast<HANDLE>(file.native());
 }
@@ -66,27 +64,20 @@ bool is_missing(DWORD error) {
 }
 
 // Writes every byte at the end of the file (both offsets at their highest: the end, as
-// FILE_APPEND_DATA writes), or gives the error that stopped it. Past the tests' size limit, the
-// write stops as on a full disk.
-DWORD write_at_end(HANDLE handle, std::string_view bytes, std::uint64_t start) {
-  std::size_t room = bytes.size();
-  if (file_size_limit) {
-    room = start >= *file_size_limit
-               ? 0
-               : std::min<std::size_t>(room, static_cast<std::size_t>(*file_size_limit - start));
-  }
+// FILE_APPEND_DATA writes), or gives the error that stopped it.
+DWORD write_at_end(HANDLE handle, std::string_view bytes) {
   std::size_t written = 0;
-  while (written < room) {
+  while (written < bytes.size()) {
     OVERLAPPED at_end{};
     at_end.Offset = 0xFFFFFFFF;
     at_end.OffsetHigh = 0xFFFFFFFF;
-    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(room - written, 1u << 30));
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
     DWORD n = 0;
     if (!::WriteFile(handle, bytes.data() + written, piece, &n, &at_end)) return ::GetLastError();
     if (n == 0) return ERROR_WRITE_FAULT;
     written += n;
   }
-  return written < bytes.size() ? ERROR_DISK_FULL : ERROR_SUCCESS;
+  return ERROR_SUCCESS;
 }
 
 // The file that is really replaced: through symlinks, their final target, which a dangling link
@@ -236,7 +227,7 @@ void truncate_durably(const FileHandle& file, const fs::path& path, std::uint64_
 void append_durably(const FileHandle& file, const fs::path& path, std::string_view bytes,
                     std::uint64_t former_length) {
   const HANDLE handle = handle_of(file);
-  DWORD error = write_at_end(handle, bytes, former_length);
+  DWORD error = write_at_end(handle, bytes);
   if (error == ERROR_SUCCESS && !::FlushFileBuffers(handle)) error = ::GetLastError();
   if (error != ERROR_SUCCESS) {
     // Whatever went wrong part-way is cut off again: the file keeps its former content.
@@ -290,7 +281,7 @@ void replace_file_bytes(const fs::path& path, std::string_view bytes) {
   if (handle == INVALID_HANDLE_VALUE) throw Error(system_error_text(::GetLastError(), path) + kept);
   FileHandle file(reinterpret_cast<std::intptr_t>(handle));
 
-  DWORD error = write_at_end(handle, bytes, 0);
+  DWORD error = write_at_end(handle, bytes);
   if (error == ERROR_SUCCESS && !::FlushFileBuffers(handle)) error = ::GetLastError();
   if (error == ERROR_SUCCESS && !::CloseHandle(reinterpret_cast<HANDLE>(file.release()))) {
     error = ::GetLastError();
@@ -309,10 +300,6 @@ void replace_file_bytes(const fs::path& path, std::string_view bytes) {
     ::DeleteFileW(temporary.c_str());
     throw Error(system_error_text(error, path) + kept);
   }
-}
-
-void set_file_size_limit_for_tests(std::optional<std::uint64_t> limit) {
-  file_size_limit = limit;
 }
 
 namespace platform {

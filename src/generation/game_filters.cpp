@@ -133,14 +133,15 @@ std::string value_text(GameFilter filter, const CountRange& v, int column) {
 
 }  // namespace
 
-std::vector<ValueShare> history_shares(std::span<const EventRecord> events, GameFilter filter,
-                                       int column) {
-  const CountRange possible = possible_range(filter);
-  const int width = filter == GameFilter::sum ? 10 : 1;
+namespace {
+
+// The share of the draws that had each value, in bins of `width` from possible.low; `name` words
+// a bin ("5 primos").
+template <typename Name>
+std::vector<ValueShare> shares_of(const std::vector<int>& values, const CountRange& possible,
+                                  int width, Name name) {
   std::vector<int> counts(static_cast<std::size_t>((possible.high - possible.low) / width + 1), 0);
-  for (const EventRecord& e : events)
-    counts[static_cast<std::size_t>(
-        (game_value(filter, number_mask(e.numbers), column) - possible.low) / width)] += 1;
+  for (int v : values) counts[static_cast<std::size_t>((v - possible.low) / width)] += 1;
   std::vector<ValueShare> shares;
   for (std::size_t i = 0; i < counts.size(); ++i) {
     if (counts[i] == 0) continue;
@@ -148,21 +149,81 @@ std::vector<ValueShare> history_shares(std::span<const EventRecord> events, Game
     share.values.low = possible.low + static_cast<int>(i) * width;
     share.values.high = std::min(possible.high, share.values.low + width - 1);
     share.count = counts[i];
-    share.percentage = percentage_of(counts[i], events.size());
-    share.text = value_text(filter, share.values, column) + ": " + two_decimals(share.percentage) +
-                 "% (" + count_text(counts[i], "concurso", "concursos") + ")";
+    share.percentage = percentage_of(counts[i], values.size());
+    share.text = name(share.values) + ": " + two_decimals(share.percentage) + "% (" +
+                 count_text(counts[i], "concurso", "concursos") + ")";
     shares.push_back(std::move(share));
   }
   return shares;
 }
 
+std::string inside_text(const std::vector<int>& values, const CountRange& range) {
+  const auto inside =
+      std::count_if(values.begin(), values.end(), [&](int v) { return range.contains(v); });
+  return range_text(range) + ": " + two_decimals(percentage_of(inside, values.size())) +
+         "% dos concursos (" + std::to_string(inside) + ")";
+}
+
+std::vector<int> values_of(std::span<const EventRecord> events, GameFilter filter, int column) {
+  std::vector<int> values;
+  values.reserve(events.size());
+  for (const EventRecord& e : events)
+    values.push_back(game_value(filter, number_mask(e.numbers), column));
+  return values;
+}
+
+std::vector<int> values_of(std::span<const EventRecord> events, DrawCount count) {
+  std::vector<int> values;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const std::uint32_t mask = number_mask(events[i].numbers);
+    if (count == DrawCount::odd)
+      values.push_back(std::popcount(mask & ODD_MASK));
+    else if (i > 0)
+      values.push_back(std::popcount(mask & number_mask(events[i - 1].numbers)));
+  }
+  return values;
+}
+
+}  // namespace
+
+std::vector<ValueShare> history_shares(std::span<const EventRecord> events, GameFilter filter,
+                                       int column) {
+  return shares_of(values_of(events, filter, column), possible_range(filter),
+                   filter == GameFilter::sum ? 10 : 1,
+                   [&](const CountRange& v) { return value_text(filter, v, column); });
+}
+
 std::string range_share_text(std::span<const EventRecord> events, GameFilter filter,
                              const CountRange& range, int column) {
-  std::int64_t inside = 0;
-  for (const EventRecord& e : events)
-    inside += range.contains(game_value(filter, number_mask(e.numbers), column)) ? 1 : 0;
-  return range_text(range) + ": " + two_decimals(percentage_of(inside, events.size())) +
-         "% dos concursos (" + std::to_string(inside) + ")";
+  return inside_text(values_of(events, filter, column), range);
+}
+
+// "7 ímpares", "6–9 repetidas", "Livre".
+std::string draw_count_name(DrawCount count, const CountRange& range) {
+  if (range == CountRange{0, GAME_SIZE}) return "Livre";
+  return range_text(range) + (count == DrawCount::odd ? " ímpares" : " repetidas");
+}
+
+std::vector<ValueShare> history_shares(std::span<const EventRecord> events, DrawCount count) {
+  return shares_of(values_of(events, count), {0, GAME_SIZE}, 1,
+                   [&](const CountRange& v) { return draw_count_name(count, v); });
+}
+
+ValueShare range_share(std::span<const EventRecord> events, DrawCount count,
+                       const CountRange& range) {
+  const std::vector<int> values = values_of(events, count);
+  ValueShare share;
+  share.values = range;
+  share.count = static_cast<int>(
+      std::count_if(values.begin(), values.end(), [&](int v) { return range.contains(v); }));
+  share.percentage = percentage_of(share.count, values.size());
+  share.text = draw_count_name(count, range) + ": " + two_decimals(share.percentage) + "% (" +
+               count_text(share.count, "concurso", "concursos") + ")";
+  return share;
+}
+
+std::string brief_share_text(const ValueShare& share) {
+  return two_decimals(share.percentage) + "%";
 }
 
 CountRange possible_range(GameFilter filter) {

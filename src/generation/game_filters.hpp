@@ -69,6 +69,7 @@ constexpr std::uint32_t mask_of(std::initializer_list<int> numbers) {
   for (int n : numbers) mask |= 1u << (n - 1);
   return mask;
 }
+inline constexpr std::uint32_t ODD_MASK = mask_of({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25});
 inline constexpr std::uint32_t PRIME_MASK = mask_of({2, 3, 5, 7, 11, 13, 17, 19, 23});
 inline constexpr std::uint32_t FIBONACCI_MASK = mask_of({1, 2, 3, 5, 8, 13, 21});
 // Moldura: the outer ring of the card; the other nine numbers are its centre (miolo).
@@ -208,6 +209,19 @@ std::vector<ValueShare> history_shares(std::span<const EventRecord> events, Game
 // The share of the real draws inside a range: "4–6: 78.40% dos concursos (2996)".
 std::string range_share_text(std::span<const EventRecord> events, GameFilter filter,
                              const CountRange& range, int column = 1);
+
+// The two counts a run enumerates its games by: how many odd numbers a game has, and how many it
+// keeps from the draw before (the repeated numbers).
+enum class DrawCount { odd, repeated };
+// The share of the real draws that had each count ("7 ímpares: 30.85% (1180 concursos)"); for
+// the repeated count, over the draws that have one before them.
+std::vector<ValueShare> history_shares(std::span<const EventRecord> events, DrawCount count);
+// The share of those draws inside a range; its text "6–9 ímpares: 78.40% (2996 concursos)",
+// "7 repetidas: …", "Livre: 100.00% (…)".
+ValueShare range_share(std::span<const EventRecord> events, DrawCount count,
+                       const CountRange& range);
+// A share in a few characters, for a narrow place beside its choice: "30.85%".
+std::string brief_share_text(const ValueShare& share);
 
 // A range as typed: "A-B", "A–B", "A a B" or one number; nullopt for the empty text and "Livre"
 // (any case). Throws Error naming `field` when it is none of these or A > B.

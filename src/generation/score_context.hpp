@@ -11,9 +11,6 @@
 
 namespace dezamar {
 
-// The odd numbers 1, 3, … 25 as a number mask (bit n - 1 for n).
-inline constexpr std::uint32_t ODD_MASK = 0x1555555u;
-
 // Everything of the scoring that depends only on the configuration and the statistics snapshot,
 // worked out once: the per-number terms that the means run over, the per-quadrant and per-count
 // occurrences, and the future draw's phase and sidereal sector. Both the single-game scorer and

@@ -326,7 +326,8 @@ class DrawReader {
     }
   }
 
-  void decide_date_order() {
+  // Whether the dates put the month first.
+  bool decide_date_order() {
     if (day_first_row_ && month_first_row_) {
       throw Error("As datas do arquivo misturam duas ordens: " + dezamar::quoted(day_first_text_) +
                   " (linha " + std::to_string(*day_first_row_) + ") traz o dia primeiro, " +
@@ -334,6 +335,7 @@ class DrawReader {
                   std::to_string(*month_first_row_) + ") traz o mês primeiro.");
     }
     month_first_ = month_first_row_.has_value();
+    return month_first_;
   }
 
   void read(std::size_t row, const std::vector<Cell>& cells);
@@ -478,7 +480,7 @@ ImportRows read_table(ImportFormat format, bool date_1904, const RowSource& sour
     }
   }
 
-  // Every row against the layout, and the order of the dates.
+  // Every row against the layout, the order of the dates, and the draws.
   ImportRows rows;
   rows.format = format;
   DrawReader reader(rows, date_1904, columns);
@@ -514,16 +516,21 @@ ImportRows read_table(ImportFormat format, bool date_1904, const RowSource& sour
       }
       return;
     }
-    if (at != header_index || !has_header) reader.see_date(row, cells);
-  });
-  reader.decide_date_order();
-
-  index = 0;
-  source([&](std::size_t row, const std::vector<Cell>& cells) {
-    const std::size_t at = index++;
-    if (has_header && at <= header_index) return;
+    if (has_header && at == header_index) return;
+    reader.see_date(row, cells);
     reader.read(row, cells);
   });
+  // The rows were read day first; a file whose dates put the month first is read again.
+  if (reader.decide_date_order()) {
+    rows.draws.clear();
+    rows.refused.clear();
+    index = 0;
+    source([&](std::size_t row, const std::vector<Cell>& cells) {
+      const std::size_t at = index++;
+      if (has_header && at <= header_index) return;
+      reader.read(row, cells);
+    });
+  }
 
   if (rows.draws.empty()) {
     std::string message =

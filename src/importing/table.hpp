@@ -38,8 +38,8 @@ std::size_t heading_count(const std::vector<Cell>& cells);
 std::string draw_shape_fault(const std::vector<Cell>& cells);
 
 // Calls the visitor for every row of a table, in the order of the file. A table is gone over
-// more than once (to find its header, then its date order, then its draws), so that no row is
-// kept: a source gives the same rows every time.
+// more than once (to find its header, then to read its draws, and again when its dates put the
+// month first), so that no row is kept: a source gives the same rows every time.
 using RowVisitor = std::function<void(std::size_t row, const std::vector<Cell>& cells)>;
 using RowSource = std::function<void(const RowVisitor& visit)>;
 

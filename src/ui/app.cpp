@@ -27,6 +27,7 @@
 #include "ui/results/generation_bar.hpp"
 #include "ui/results/results_tab.hpp"
 #include "ui/session/base_controller.hpp"
+#include "ui/session/window_host.hpp"
 #include "ui/session/window_state.hpp"
 #include "ui/update/update_form.hpp"
 #include "ui/validation/validation_tab.hpp"
@@ -41,20 +42,6 @@
 namespace dezamar::ui {
 
 namespace {
-
-QString app_dir_of(const AppOptions& options) {
-  return options.app_dir.isEmpty() ? QCoreApplication::applicationDirPath() : options.app_dir;
-}
-
-QString user_dir_of(const AppOptions& options) {
-  return options.user_config_dir.isEmpty()
-             ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-             : options.user_config_dir;
-}
-
-QString default_base_of(const AppOptions& options) {
-  return options.default_base.isEmpty() ? default_base_path() : options.default_base;
-}
 
 // One page of the notebook, filled by its tab.
 QFrame* make_page(const char* name) {
@@ -72,24 +59,30 @@ QVBoxLayout* bare_column(QWidget* page) {
 
 }  // namespace
 
-QString default_base_path() {
+AppOptions AppOptions::of_this_program() {
+  AppOptions options;
+  options.app_dir = QCoreApplication::applicationDirPath();
+  options.user_config_dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   // An installed program starts on the sample base installed with it.
-  const QString installed =
-      QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(INSTALLED_SAMPLE_BASE));
-  if (QFileInfo(installed).isFile()) return installed;
-  return QDir(desktop_folder()).filePath("history_15of25.txt");
+  const QString installed = QDir::cleanPath(QDir(options.app_dir).filePath(INSTALLED_SAMPLE_BASE));
+  options.default_base = QFileInfo(installed).isFile()
+                             ? installed
+                             : QDir(desktop_folder()).filePath("history_15of25.txt");
+  options.dialogs = std::make_shared<QtDialogs>();
+  return options;
 }
 
-App::App(AppOptions options, QWidget* parent)
+App::App(const AppOptions& options, QWidget* parent)
     : QMainWindow(parent),
-      options_(std::move(options)),
-      dialogs_(options_.dialogs ? options_.dialogs : std::make_shared<QtDialogs>()),
-      status_var_(new TextVar(WAITING_STATUS, this)),
-      base_(new BaseController(*this,
-                               SettingsStore(app_dir_of(options_), user_dir_of(options_),
-                                             is_installed_program_folder(app_dir_of(options_))),
-                               default_base_of(options_), options_.intervals, this)) {
+      host_(new WindowHost(
+          this, options.dialogs, [this] { return base_->session().base_path(); }, this)),
+      base_(new BaseController(*host_,
+                               SettingsStore(options.app_dir, options.user_config_dir,
+                                             is_installed_program_folder(options.app_dir)),
+                               options.default_base, options.intervals, this)) {
   setObjectName("app");
+  host_->setObjectName("window_host");
+  host_->set_status(WAITING_STATUS);
   base_->setObjectName("base_controller");
   setWindowTitle(WINDOW_TITLE);
   resize(1480, 920);
@@ -97,13 +90,16 @@ App::App(AppOptions options, QWidget* parent)
   configure_styles(*qApp);
   _build_interface();
   connect(base_, &BaseController::about_to_read, this, &App::_flush_redraws);
-  if (options_.start_timers) base_->start_watch();
   _add_tab_shortcuts();
-  auto* window_state = new WindowState(*this, *notebook, user_dir_of(options_));
+  auto* window_state = new WindowState(*this, *notebook, options.user_config_dir);
   window_state->restore();
 }
 
 App::~App() = default;
+
+void App::start() {
+  base_->start_watch();
+}
 
 void App::_build_interface() {
   auto* central = new QWidget;
@@ -123,28 +119,28 @@ void App::_build_interface() {
   notebook_layout->addWidget(notebook);
   column->addWidget(notebook_holder, 1);
 
-  auto* configuration_tab = new ConfigurationTab(*this, *base_);
+  auto* configuration_tab = new ConfigurationTab(*host_, *base_);
 
   QFrame* results_page = make_page("results_tab");
-  auto* results_view = new ResultsTab(*this);
+  auto* results_view = new ResultsTab(*host_);
   bare_column(results_page)->addWidget(results_view);
 
   QFrame* manual_page = make_page("manual_tab");
-  auto* manual_view = new ManualTab(*this, *base_);
+  auto* manual_view = new ManualTab(*host_, *base_);
   static_cast<QGridLayout*>(fill_with_scrollable_area(manual_page)->layout())
       ->addWidget(manual_view, 0, 0);
 
   QFrame* check_page = make_page("check_tab");
-  bare_column(check_page)->addWidget(scroll_when_short(new CheckTab(*this, *base_)));
+  bare_column(check_page)->addWidget(scroll_when_short(new CheckTab(*host_, *base_)));
 
   // The walk takes the configuration tab's filters as they stand when it starts.
   auto* validation_view =
-      new ValidationTab(*this, *base_, [configuration_tab] { return configuration_tab->form(); });
+      new ValidationTab(*host_, *base_, [configuration_tab] { return configuration_tab->form(); });
   validation_view->setObjectName("validation_tab");
-  auto* charts_view = new HistoryChartsTab(*this, *base_);
+  auto* charts_view = new HistoryChartsTab(*host_, *base_);
   charts_view->setObjectName("charts_tab");
   // "Usar os jogos gerados" reduces the games of the last run as the results tab holds them.
-  auto* wheels_view = new WheelsTab(*this, *base_, [results_view] {
+  auto* wheels_view = new WheelsTab(*host_, *base_, [results_view] {
     std::vector<Combination> games;
     for (const ScoreRecord& record : results_view->results()) games.push_back(record.numbers);
     return games;
@@ -160,7 +156,7 @@ void App::_build_interface() {
   notebook->setCurrentIndex(0);
 
   // The run reads the configuration tab's form as it stands when it starts.
-  auto* generation_bar = new GenerationBar(*this, *base_, *results_view, [configuration_tab] {
+  auto* generation_bar = new GenerationBar(*host_, *base_, *results_view, [configuration_tab] {
     return configuration_tab->form().read();
   });
   connect(generation_bar, &GenerationBar::generated, this,
@@ -221,9 +217,10 @@ QWidget* App::_build_bottom_bar() {
   // A long message never widens the window: it ends in "…", and its tooltip holds the whole.
   status_label_ = new ElidedLabel;
   status_label_->setObjectName("status_label");
-  bind(status_label_, status_var_);
-  status_label_->setToolTip(status_var_->get());
-  connect(status_var_, &TextVar::changed, status_label_, &QLabel::setToolTip);
+  TextVar* status = host_->status_var();
+  bind(status_label_, status);
+  status_label_->setToolTip(status->get());
+  connect(status, &TextVar::changed, status_label_, &QLabel::setToolTip);
   row->addWidget(status_label_, 1);
   row->addSpacing(14 + 8);
   return bottom_bar;
@@ -254,59 +251,6 @@ void App::_flush_redraws() {
   // read: no input and no timers run here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   status_label_->repaint();
-}
-
-// --- The window's dialogs and status line, for the tabs.
-
-void App::show_error(const QString& title, const QString& text) {
-  dialogs_->error(this, title, text);
-}
-
-void App::show_information(const QString& title, const QString& text) {
-  dialogs_->information(this, title, text);
-}
-
-std::filesystem::path App::loaded_base() const {
-  return to_path(base_->session().base_path());
-}
-
-QString App::ask_save_file_name(FilePurpose purpose, const QString& title, const QString& filters,
-                                const QString& default_suffix, const QString& proposed_name) {
-  const std::filesystem::path start =
-      folders_.proposed_path(purpose, proposed_name.toStdString(),
-                             to_path(base_->session().base_path()), to_path(QDir::homePath()));
-  const QString chosen =
-      dialogs_->save_file(this, title, from_path(start), filters, default_suffix);
-  if (!chosen.isEmpty()) folders_.remember(purpose, to_path(chosen));
-  return chosen;
-}
-
-QString App::ask_open_file_name(FilePurpose purpose, const QString& title, const QString& filters) {
-  const std::filesystem::path start = folders_.start_folder(
-      purpose, to_path(base_->session().base_path()), to_path(QDir::homePath()));
-  const QString chosen = dialogs_->open_file(this, title, from_path(start), filters);
-  if (!chosen.isEmpty()) folders_.remember(purpose, to_path(chosen));
-  return chosen;
-}
-
-QString App::ask_open_file_in(const QString& folder, const QString& title, const QString& filters) {
-  return dialogs_->open_file(this, title, folder, filters);
-}
-
-int App::run_dialog(QDialog& dialog) {
-  return dialogs_->run_dialog(dialog);
-}
-
-bool App::choose_printer(QPrinter& printer) {
-  return dialogs_->choose_printer(this, printer);
-}
-
-void App::set_status(const QString& text) {
-  status_var_->set(text);
-}
-
-QString App::status() const {
-  return status_var_->get();
 }
 
 }  // namespace dezamar::ui

@@ -154,6 +154,7 @@ TEST_F(AppendTest, AMissingFileOrAFolderIsNotAvailable) {
 // A full disk, played by the file-size limit: the write stops part-way, and the base must
 // come back to its former length with the error reported.
 TEST_F(AppendTest, AWriteThatFailsPartWayRestoresTheFormerLength) {
+  if (!test::FileSizeLimit::available()) GTEST_SKIP() << "no file-size limit on this system";
   const std::string before(BASE, std::strlen(BASE) - 1);  // the line break goes first
   write(before);
 

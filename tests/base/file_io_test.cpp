@@ -45,6 +45,7 @@ TEST(ReplaceFile, ReplacesWholeAndLeavesNothingBeside) {
 }
 
 TEST(ReplaceFile, AFullDiskLeavesTheFormerFileWhole) {
+  if (!test::FileSizeLimit::available()) GTEST_SKIP() << "no file-size limit on this system";
   TempDir dir;
   const std::string former = "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15\n";
   const fs::path path = dir.write("jogos.txt", former);
@@ -118,6 +119,7 @@ TEST(BaseLock, OneWriterAtATimeAndReadersUnhindered) {
 
 // A full disk part-way through an append: the file is cut back to the length it had.
 TEST(BaseLock, ATornAppendIsCutBackToTheFormerLength) {
+  if (!test::FileSizeLimit::available()) GTEST_SKIP() << "no file-size limit on this system";
   TempDir dir;
   const fs::path base = dir.write("base.txt", "linha 1\n");
   OpenedFile file = open_for_append(base);

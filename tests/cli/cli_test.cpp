@@ -779,6 +779,25 @@ TEST_F(Cli, GenerateReadsAFilterFileAndTheOptionsGoOverIt) {
   texts.ticked_forces = {forces[0]};
   EXPECT_EQ(Json::parse(over.out)["configuration"], cli::configuration_json(texts.read()));
 
+  // A file of version 2: ranges, "Livre" and filters of the numbers come back as the window
+  // holds them, and the options go over them as over the others.
+  texts.exact_odd = "6-9";
+  texts.exact_repeat = "Livre";
+  texts.filters.primes = "4-6";
+  texts.filters.sum = "170 a 220";
+  texts.filters.fixed = "13 1";
+  save_filter_file(file, texts.filters_to_save(), {});
+  ASSERT_EQ(Json::parse(test::read_text(file))["format_version"], 2);
+  const Outcome ranged = run({"generate", BASE, "--json", "--filters", file.string()});
+  ASSERT_EQ(ranged.status, 0) << ranged.err;
+  EXPECT_EQ(Json::parse(ranged.out)["configuration"], cli::configuration_json(texts.read()));
+  EXPECT_EQ(Json::parse(ranged.out)["configuration"]["exact_odd"], "6–9");
+  const Outcome narrowed =
+      run({"generate", BASE, "--json", "--filters", file.string(), "--repeated", "8-10"});
+  ASSERT_EQ(narrowed.status, 0) << narrowed.err;
+  texts.exact_repeat = "8-10";
+  EXPECT_EQ(Json::parse(narrowed.out)["configuration"], cli::configuration_json(texts.read()));
+
   test::write_text(file, "{\"format_version\": 3}");
   const Outcome bad = run({"generate", BASE, "--filters", file.string()});
   EXPECT_EQ(bad.status, 2);

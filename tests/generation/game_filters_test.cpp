@@ -251,6 +251,24 @@ TEST(GameFilters, SharesOfTheRealDrawsForEachValue) {
             "3 na coluna 2: 100.00% (3 concursos)");
   EXPECT_EQ(range_share_text(events, GameFilter::primes, {5, 5}), "5: 33.33% dos concursos (1)");
   EXPECT_EQ(range_share_text({}, GameFilter::sum, {120, 270}), "120–270: 0.00% dos concursos (0)");
+
+  // The odd count of every draw (8 in each), and the repeated count of every draw after the
+  // first: 11–25 after 01–15 keeps 11–15 (5), and 01–15 after 11–25 keeps 5 too.
+  const std::vector<ValueShare> odd = history_shares(events, DrawCount::odd);
+  ASSERT_EQ(odd.size(), 1u);
+  EXPECT_EQ(odd[0].text, "8 ímpares: 100.00% (3 concursos)");
+  const std::vector<ValueShare> repeated = history_shares(events, DrawCount::repeated);
+  ASSERT_EQ(repeated.size(), 1u);
+  EXPECT_EQ(repeated[0].text, "5 repetidas: 100.00% (2 concursos)");
+  const ValueShare free = range_share(events, DrawCount::repeated, ANY_COUNT);
+  EXPECT_EQ(free.text, "Livre: 100.00% (2 concursos)");
+  EXPECT_EQ(brief_share_text(range_share(events, DrawCount::odd, {6, 7})), "0.00%");
+  const std::vector<EventRecord> shifted = {draw(1), draw(2)};  // 14 kept; 8 and 7 odd
+  EXPECT_EQ(range_share(shifted, DrawCount::odd, {7, 7}).text, "7 ímpares: 50.00% (1 concurso)");
+  EXPECT_EQ(history_shares(shifted, DrawCount::repeated)[0].text,
+            "14 repetidas: 100.00% (1 concurso)");
+  EXPECT_EQ(range_share(events, DrawCount::repeated, {6, 15}).text,
+            "6–15 repetidas: 0.00% (0 concursos)");
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ TEST_F(SavedGames, ASecondSaveReplacesTheFirst) {
 // The window's save and `generate --save` alike: a disk that fills up part-way through a save
 // leaves the good file that was there.
 TEST_F(SavedGames, AFullDiskKeepsTheFormerSave) {
+  if (!test::FileSizeLimit::available()) GTEST_SKIP() << "no file-size limit on this system";
   const fs::path path = dir_ / "jogos.txt";
   save_games(path, std::vector<ScoreRecord>(2, sample_record()), {});
   const std::string former = read(path);

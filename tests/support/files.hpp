@@ -54,11 +54,13 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// A full disk, played by the file-size limit: while one lives, no file of this process grows
-// past `bytes`, and a write beyond fails as on a full disk (on POSIX, with EFBIG instead of
-// raising SIGXFSZ).
+// A full disk, played by the system's file-size limit: while one lives, no file of this process
+// (or of a program it starts) grows past `bytes`, and a write beyond fails as on a full disk
+// (on POSIX, with EFBIG instead of raising SIGXFSZ). Windows has no such limit: there it does
+// nothing, and the tests that need it skip (`available()`).
 class FileSizeLimit {
  public:
+  static bool available();
   explicit FileSizeLimit(std::size_t bytes);
   ~FileSizeLimit();
   FileSizeLimit(const FileSizeLimit&) = delete;

@@ -9,6 +9,10 @@
 namespace dezamar::test {
 
 // The process's real file-size limit: a write beyond fails with EFBIG instead of SIGXFSZ.
+bool FileSizeLimit::available() {
+  return true;
+}
+
 FileSizeLimit::FileSizeLimit(std::size_t bytes) {
   rlimit limit{};
   ::getrlimit(RLIMIT_FSIZE, &limit);

@@ -1,16 +1,15 @@
-#include "base/file_io.hpp"
 #include "support/files.hpp"
 
 namespace dezamar::test {
 
-// Windows has no file-size limit of its own: the platform layer plays it.
-FileSizeLimit::FileSizeLimit(std::size_t bytes) {
-  set_file_size_limit_for_tests(bytes);
+// Windows has no file-size limit of its own.
+bool FileSizeLimit::available() {
+  return false;
 }
 
-FileSizeLimit::~FileSizeLimit() {
-  set_file_size_limit_for_tests(std::nullopt);
-}
+FileSizeLimit::FileSizeLimit(std::size_t) {}
+
+FileSizeLimit::~FileSizeLimit() = default;
 
 bool permissions_bind() {
   return true;

@@ -8,7 +8,7 @@
 
 #include "ui/results/details_window.hpp"
 
-namespace dezamar::ui::test {
+namespace dezamar::test {
 
 void RecordingDialogs::error(QWidget*, const QString& title, const QString& text) {
   calls.append({"error", title, text, {}, {}});
@@ -62,10 +62,10 @@ QVector<RecordingDialogs::Call> RecordingDialogs::of_kind(const QString& kind) c
   return found;
 }
 
-QList<DetailsWindow*> open_details_windows() {
-  QList<DetailsWindow*> found;
+QList<ui::DetailsWindow*> open_details_windows() {
+  QList<ui::DetailsWindow*> found;
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (auto* window = qobject_cast<DetailsWindow*>(top); window && window->isVisible()) {
+    if (auto* window = qobject_cast<ui::DetailsWindow*>(top); window && window->isVisible()) {
       found.append(window);
     }
   }
@@ -94,4 +94,4 @@ QObject* find_named(const QObject& root, const char* type, const QString& name,
   qFatal("no %s named \"%s\"", type, qPrintable(name));
 }
 
-}  // namespace dezamar::ui::test
+}  // namespace dezamar::test

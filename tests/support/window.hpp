@@ -16,11 +16,11 @@ namespace dezamar::ui {
 class DetailsWindow;
 }
 
-namespace dezamar::ui::test {
+namespace dezamar::test {
 
 // Records every box and file dialog and answers the file dialogs from a queue (an empty queue
 // answers as a cancel).
-class RecordingDialogs : public Dialogs {
+class RecordingDialogs : public ui::Dialogs {
  public:
   struct Call {
     QString kind;  // "error", "information", "open_file", "save_file", "dialog", "printer"
@@ -56,7 +56,7 @@ std::function<bool(QPrinter&)> print_to_pdf(const QString& path);
 // The pages of a PDF that Qt wrote.
 int pdf_page_count(const QByteArray& pdf);
 // The details windows open now, in the order the toolkit lists its windows.
-QList<DetailsWindow*> open_details_windows();
+QList<ui::DetailsWindow*> open_details_windows();
 
 QByteArray read_all(const QString& path);
 void write_all(const QString& path, const QByteArray& bytes);
@@ -72,4 +72,4 @@ T* widget(const QObject& root, const QString& name) {
                  [](QObject* object) -> QObject* { return qobject_cast<T*>(object); }));
 }
 
-}  // namespace dezamar::ui::test
+}  // namespace dezamar::test

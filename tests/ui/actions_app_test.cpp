@@ -14,16 +14,16 @@
 #include <future>
 #include <thread>
 
-#include "app_test_support.hpp"
 #include "base/format.hpp"
 #include "generation/results_text.hpp"
+#include "support/app.hpp"
 #include "ui/results/details_window.hpp"
 #include "ui/results/generation_bar.hpp"
 #include "ui/update/update_form.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -106,11 +106,11 @@ class ActionsAppTest : public QObject {
     QTRY_COMPARE(open_details_windows().size(), 1);
     DetailsWindow* details = open_details_windows().front();
     const QString text = QString::fromStdString(details_text(results[0]));
-    QCOMPARE(details->text_view()->toPlainText(), text);
+    QCOMPARE(widget<QPlainTextEdit>(*details, "details_text")->toPlainText(), text);
 
     // A second run leaves the open details as they were.
     QVERIFY(w.generate() >= 0);
-    QCOMPARE(details->text_view()->toPlainText(), text);
+    QCOMPARE(widget<QPlainTextEdit>(*details, "details_text")->toPlainText(), text);
     delete details;
   }
 
@@ -213,11 +213,11 @@ class ActionsAppTest : public QObject {
     Window w(true);
     UpdateForm* form = widget<UpdateForm>(*w.app, "update_form");
     QCOMPARE(form->number_entry()->text(), QString("3823"));
-    QCOMPARE(form->date_entry()->text(), QString("2026-11-06"));
-    form->date_entry()->clear();
-    QTest::keyClicks(form->date_entry(), "20261106");
+    QCOMPARE(widget<QLineEdit>(*form, "update_date")->text(), QString("2026-11-06"));
+    widget<QLineEdit>(*form, "update_date")->clear();
+    QTest::keyClicks(widget<QLineEdit>(*form, "update_date"), "20261106");
     QTest::keyClicks(form->numbers_entry(), "01 02 03 04 05 06 07 08 09 10 11 12 13 14 16");
-    QTest::mouseClick(form->add_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*form, "update_button"), Qt::LeftButton);
 
     const QByteArray text = read_all(w.base);
     QVERIFY(
@@ -227,7 +227,7 @@ class ActionsAppTest : public QObject {
              QString("Evento 3823 incluído. Base recarregada."));
     QCOMPARE(stats_of(*w.app)->events.back().event_number, 3823);
     QCOMPARE(form->number_entry()->text(), QString("3824"));
-    QCOMPARE(form->date_entry()->text(), QString("2026-11-07"));
+    QCOMPARE(widget<QLineEdit>(*form, "update_date")->text(), QString("2026-11-07"));
     QCOMPARE(form->numbers_entry()->text(), QString());
     const auto calls = w.fixture.dialogs->calls;
     QCOMPARE(calls.size(), 1);
@@ -238,12 +238,12 @@ class ActionsAppTest : public QObject {
     // The same number, and then the same set typed in another order, are refused.
     QTest::keyClicks(form->numbers_entry(), "16 14 13 12 11 10 9 8 7 6 5 4 3 2 1");
     form->number_entry()->setText("3823");
-    QTest::mouseClick(form->add_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*form, "update_button"), Qt::LeftButton);
     QCOMPARE(w.fixture.dialogs->calls.last().title, QString("Atualizar base"));
     QCOMPARE(w.fixture.dialogs->calls.last().text,
              QString("Esse número de concurso já existe na base."));
     form->number_entry()->setText("3824");
-    QTest::mouseClick(form->add_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*form, "update_button"), Qt::LeftButton);
     QCOMPARE(w.fixture.dialogs->calls.last().text,
              QString("Esse conjunto de 15 dezenas já existe na base."));
     QCOMPARE(read_all(w.base), text);
@@ -270,7 +270,7 @@ class ActionsAppTest : public QObject {
 
     UpdateForm* form = widget<UpdateForm>(*app, "update_form");
     QTest::keyClicks(form->numbers_entry(), "01 02 03 04 05 06 07 08 09 10 11 12 13 14 16");
-    QTest::mouseClick(form->add_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*form, "update_button"), Qt::LeftButton);
     QCOMPARE(fixture.dialogs->calls.size(), 1);
     QCOMPARE(fixture.dialogs->calls[0].title, QString("Base atualizada"));
     QCOMPARE(stats_of(*app)->events.back().event_number, 3823);

@@ -12,16 +12,16 @@
 #include <atomic>
 #include <future>
 
-#include "app_test_support.hpp"
 #include "base/base_file.hpp"
 #include "base/error.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
+#include "support/app.hpp"
 #include "ui/results/generation_bar.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -77,7 +77,7 @@ Configuration configuration_of(int quantity) {
 
 // A run's task alone, with its signals recorded.
 struct Runner {
-  void start(const Configuration& configuration, std::shared_ptr<const Stats> stats) {
+  void start(const Configuration& configuration, const std::shared_ptr<const Stats>& stats) {
     runner->start([this, configuration, stats](const TaskControl& control) {
       const auto engine = [this](const Configuration& c, const Stats& s, const std::atomic<bool>*) {
         return this->engine.answer(c, s);

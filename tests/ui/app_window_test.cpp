@@ -13,8 +13,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "app_test_support.hpp"
 #include "base/error.hpp"
+#include "support/app.hpp"
 #include "ui/startup.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/keyboard.hpp"
@@ -23,7 +23,7 @@
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -326,7 +326,7 @@ void AppWindowTest::watch_stays_silent() {
   const auto stats = stats_of(*app);
   const QByteArray bytes = read_all(base);
   const QString quiet = "nada mudou";
-  app->set_status(quiet);
+  host_of(*app).set_status(quiet);
 
   write_all(base, bytes);  // saved with the same content
   base_of(*app).monitor_base_file();
@@ -388,7 +388,7 @@ void AppWindowTest::watch_reports_a_file_without_records() {
       "Erro ao acompanhar o TXT: O arquivo foi localizado, mas nenhum evento válido foi "
       "encontrado.";
   for (int run = 0; run < 2; ++run) {
-    app->set_status("");
+    host_of(*app).set_status("");
     base_of(*app).monitor_base_file();
     QCOMPARE(status(*app), error);
   }

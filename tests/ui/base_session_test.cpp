@@ -5,16 +5,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app_test_support.hpp"
 #include "base/error.hpp"
 #include "base/version.hpp"
+#include "support/app.hpp"
 #include "support/files.hpp"
 #include "ui/session/base_session.hpp"
 #include "ui/session/settings.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

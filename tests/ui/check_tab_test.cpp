@@ -9,17 +9,17 @@
 #include <QClipboard>
 #include <QTemporaryDir>
 
-#include "actions_support.hpp"
 #include "analysis/bets.hpp"
 #include "base/base_file.hpp"
 #include "checking/check.hpp"
 #include "support/files.hpp"
+#include "support/host.hpp"
 #include "ui/checking/check_tab.hpp"
 #include "ui/checking/odds_dialog.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 
@@ -46,7 +46,7 @@ class CheckTabTest : public QObject {
 
  private slots:
   void layout_of_the_table() {
-    FakeHost host;
+    TabHost host;
     CheckTab tab(host, host.base);
     QCOMPARE(tab.summary_label()->text(), QString("Aguardando um evento para conferência."));
     QTableWidget* table = tab.table();
@@ -65,7 +65,7 @@ class CheckTabTest : public QObject {
 
   void a_game_equal_to_a_past_draw_in_any_order_and_form() {
     BaseCopy base;
-    FakeHost host(base.text());
+    TabHost host(base.text());
     CheckTab tab(host, host.base);
     // The last draw of the sample base, typed three ways.
     const QStringList forms = {"1 2 6 7 9 10 12 13 15 17 18 20 21 24 25",
@@ -73,7 +73,7 @@ class CheckTabTest : public QObject {
                                "01-02-06-07-09-10-12-13-15-17-18-20-21-24-25"};
     for (const QString& form : forms) {
       check(tab, form);
-      QVERIFY(host.boxes.isEmpty());
+      QVERIFY(host.boxes().isEmpty());
       QCOMPARE(tab.numbers_entry()->text(), form);
       const auto rows = table_rows(tab.table());
       QVERIFY(rows.size() >= 4);
@@ -96,7 +96,7 @@ class CheckTabTest : public QObject {
     write_text(path,
                "1: \"2024-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n"
                "7: \"2024-01-03\" (2,3,4,5,6,7,8,9,10,11,12,13,14,15,16),\n");
-    FakeHost host(dir.path() + "/base.txt");
+    TabHost host(dir.path() + "/base.txt");
     CheckTab tab(host, host.base);
     check(tab, "11 12 13 14 15 16 17 18 19 20 21 22 23 24 25");
     const QList<QStringList> zero = {{"11", "0", "", "", ""},
@@ -113,24 +113,24 @@ class CheckTabTest : public QObject {
 
   void a_wrong_game_or_a_missing_base_leaves_the_last_result() {
     BaseCopy base;
-    FakeHost host(base.text());
+    TabHost host(base.text());
     CheckTab tab(host, host.base);
     check(tab, "1 2 6 7 9 10 12 13 15 17 18 20 21 24 25");
     const auto before = table_rows(tab.table());
     const QString summary = tab.summary_label()->text();
 
     check(tab, "1 2 3 4 5 6 7 8 9 10 11 12 13 14");
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Conferir evento"));
-    QCOMPARE(host.boxes[0].text, QString("Informe de 15 a 20 dezenas distintas de 1 a 25."));
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].title, QString("Conferir evento"));
+    QCOMPARE(host.boxes()[0].text, QString("Informe de 15 a 20 dezenas distintas de 1 a 25."));
     QCOMPARE(tab.numbers_entry()->text(), QString("1 2 3 4 5 6 7 8 9 10 11 12 13 14"));
 
     std::filesystem::remove(base.path);
     check(tab, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15");
-    QCOMPARE(host.boxes.size(), 2);
-    QCOMPARE(host.boxes[1].title, QString("Base TXT"));
-    QVERIFY(host.boxes[1].text.startsWith("Não foi possível ler o arquivo TXT atualizado:\n"));
-    QVERIFY(host.boxes[1].text.size() > 48);
+    QCOMPARE(host.boxes().size(), 2);
+    QCOMPARE(host.boxes()[1].title, QString("Base TXT"));
+    QVERIFY(host.boxes()[1].text.startsWith("Não foi possível ler o arquivo TXT atualizado:\n"));
+    QVERIFY(host.boxes()[1].text.size() > 48);
 
     QCOMPARE(table_rows(tab.table()), before);
     QCOMPARE(tab.summary_label()->text(), summary);
@@ -138,13 +138,13 @@ class CheckTabTest : public QObject {
 
   void a_bet_shows_its_draws_and_games_per_tier() {
     BaseCopy base;
-    FakeHost host(base.text());
+    TabHost host(base.text());
     host.base.set_game_price(300);
     CheckTab tab(host, host.base);
     // The last draw and three numbers more.
     const QString typed = "1 2 3 4 5 6 7 9 10 12 13 15 17 18 20 21 24 25";
     check(tab, typed);
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
     QTableWidget* table = tab.table();
     QCOMPARE(table->columnCount(), 6);
     QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("Concursos com a faixa"));
@@ -172,7 +172,7 @@ class CheckTabTest : public QObject {
 
   void the_expansion_is_saved_exported_or_copied() {
     QTemporaryDir dir;
-    FakeHost host;
+    TabHost host;
     CheckTab tab(host, host.base);
     const QString typed = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17";
     tab.numbers_entry()->setText(typed);
@@ -186,49 +186,49 @@ class CheckTabTest : public QObject {
     tab.export_expansion_csv();
     QCOMPARE(dezamar::test::read_text((dir.path() + "/jogos.csv").toStdString()),
              games_csv_text(games));
-    QCOMPARE(host.save_dialogs.size(), 2);
-    QVERIFY(host.save_dialogs[1].endsWith("|csv"));
-    QCOMPARE(host.proposed_names[0], QString("desdobramento_17_dezenas.txt"));
+    QCOMPARE(host.save_dialogs().size(), 2);
+    QVERIFY(host.save_dialogs()[1].endsWith("|csv"));
+    QCOMPARE(host.proposed_names()[0], QString("desdobramento_17_dezenas.txt"));
     tab.copy_expansion();
     QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(games_file_text(games)));
     QCOMPARE(host.statuses.back(), QString("136 jogos copiados para a área de transferência"));
 
     // A cancelled dialog writes nothing; what is no bet says why.
     tab.save_expansion();
-    QCOMPARE(host.save_dialogs.size(), 3);
+    QCOMPARE(host.save_dialogs().size(), 3);
     tab.numbers_entry()->setText("1 2 3");
     tab.save_expansion();
-    QCOMPARE(host.save_dialogs.size(), 3);
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Desdobramento"));
-    QCOMPARE(host.boxes[0].text, QString("Informe de 15 a 20 dezenas distintas de 1 a 25."));
+    QCOMPARE(host.save_dialogs().size(), 3);
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].title, QString("Desdobramento"));
+    QCOMPARE(host.boxes()[0].text, QString("Informe de 15 a 20 dezenas distintas de 1 a 25."));
   }
 
   void the_odds_table_follows_the_price() {
-    FakeHost host;
+    TabHost host;
     OddsDialog dialog(host, host.base);
     QTableWidget* table = dialog.table();
     QCOMPARE(table->rowCount(), 6);
     QCOMPARE(table->columnCount(), 8);
-    QCOMPARE(dialog.price_entry()->text(), QString("3,50"));
+    QCOMPARE(widget<QLineEdit>(dialog, "game_price")->text(), QString("3,50"));
     QCOMPARE(table->item(3, 0)->text(), QString("18"));
     QCOMPARE(table->item(3, 1)->text(), QString("816"));
     QCOMPARE(table->item(3, 2)->text(), QString("R$ 2.856,00"));
     QCOMPARE(table->item(1, 3)->text(), QString("1 em 204.297,5"));
     QCOMPARE(table->item(5, 2)->text(), QString("R$ 54.264,00"));
 
-    dialog.price_entry()->setText("3");
-    QTest::keyClick(dialog.price_entry(), Qt::Key_Return);
+    widget<QLineEdit>(dialog, "game_price")->setText("3");
+    QTest::keyClick(widget<QLineEdit>(dialog, "game_price"), Qt::Key_Return);
     QCOMPARE(host.base.game_price(), std::int64_t{300});
-    QCOMPARE(dialog.price_entry()->text(), QString("3,00"));
+    QCOMPARE(widget<QLineEdit>(dialog, "game_price")->text(), QString("3,00"));
     QCOMPARE(table->item(3, 2)->text(), QString("R$ 2.448,00"));
 
-    dialog.price_entry()->setText("três reais");
-    QTest::mouseClick(dialog.apply_button(), Qt::LeftButton);
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Preço de um jogo"));
+    widget<QLineEdit>(dialog, "game_price")->setText("três reais");
+    QTest::mouseClick(widget<QPushButton>(dialog, "apply_price"), Qt::LeftButton);
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].title, QString("Preço de um jogo"));
     QCOMPARE(host.base.game_price(), std::int64_t{300});
-    QCOMPARE(dialog.price_entry()->text(), QString("3,00"));
+    QCOMPARE(widget<QLineEdit>(dialog, "game_price")->text(), QString("3,00"));
   }
 };
 

@@ -8,17 +8,17 @@
 #include <QtTest>
 
 #include "analysis/history_texts.hpp"
-#include "app_test_support.hpp"
 #include "base/error.hpp"
 #include "base/format.hpp"
 #include "generation/filter_file.hpp"
+#include "support/app.hpp"
 #include "ui/configuration/number_filters_box.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/labelled_frame.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -70,6 +70,7 @@ class ConfigTabTest : public QObject {
   void texts_for_the_run();
   void typed_numbers_read_as_elsewhere_and_errors_name_the_field();
   void number_filters_with_their_shares_in_the_history();
+  void odd_and_repeated_take_an_exact_count_a_range_or_free();
 };
 
 void ConfigTabTest::boxes_and_starting_values() {
@@ -113,16 +114,20 @@ void ConfigTabTest::boxes_and_starting_values() {
     for (const QRadioButton* radio : widget<QWidget>(*app, "configuration_tab")
                                          ->findChild<QWidget*>(box)
                                          ->findChildren<QRadioButton*>()) {
-      texts << radio->text() + (radio->isChecked() ? " (o)" : "");
+      // The range's button is announced by the label beside it.
+      const QString text = radio->text().isEmpty() ? radio->accessibleName() : radio->text();
+      texts << text + (radio->isChecked() ? " (o)" : "");
     }
     return texts;
   };
   QCOMPARE(chosen_radio("odd_box"),
            QStringList({"Exatamente 6 dezenas ímpares", "Exatamente 7 dezenas ímpares (o)",
-                        "Exatamente 8 dezenas ímpares", "Exatamente 9 dezenas ímpares"}));
+                        "Exatamente 8 dezenas ímpares", "Exatamente 9 dezenas ímpares",
+                        "Faixa de ímpares", "Livre"}));
   QCOMPARE(chosen_radio("repeat_box"),
            QStringList({"Exatamente 7 dezenas repetidas", "Exatamente 8 dezenas repetidas",
-                        "Exatamente 9 dezenas repetidas (o)", "Exatamente 10 dezenas repetidas"}));
+                        "Exatamente 9 dezenas repetidas (o)", "Exatamente 10 dezenas repetidas",
+                        "Faixa de dezenas repetidas", "Livre"}));
 
   const auto items = [](const QComboBox* list) {
     QStringList texts;
@@ -424,6 +429,68 @@ void ConfigTabTest::typed_numbers_read_as_elsewhere_and_errors_name_the_field() 
   widget<QLineEdit>(*app, "future_number_entry")->setText("abc");
   QCOMPARE(message(),
            QString("Número do concurso futuro: não foi possível ler \"abc\" como número inteiro."));
+}
+
+// The odd and repeated boxes: an exact count, a range typed beside its button, or "Livre", each
+// with the share of the real draws beside it, counted here by hand.
+void ConfigTabTest::odd_and_repeated_take_an_exact_count_a_range_or_free() {
+  Fixture fixture;
+  const std::vector<EventRecord> events = small_history(40);
+  fixture.write_settings(fixture.write_base("base.txt", events));
+  auto app = fixture.make_app();
+  base_of(*app).load_base();
+  const auto odd_draws = [&](int low, int high) {
+    return std::count_if(events.begin(), events.end(), [&](const EventRecord& e) {
+      const auto odd =
+          std::count_if(e.numbers.begin(), e.numbers.end(), [](int n) { return n % 2; });
+      return odd >= low && odd <= high;
+    });
+  };
+  const auto brief = [](std::int64_t count, int total) {
+    return QString::fromStdString(two_decimals(count * 100.0 / total)) + "%";
+  };
+  QCOMPARE(widget<QLabel>(*app, "odd_box_7_share")->text(), brief(odd_draws(7, 7), 40));
+  QCOMPARE(widget<QRadioButton>(*app, "odd_box_7")->accessibleDescription(),
+           widget<QLabel>(*app, "odd_box_7_share")->toolTip());
+  // "Livre": every draw, and for the repeated count every draw with one before it.
+  QCOMPARE(widget<QLabel>(*app, "odd_box_free_share")->toolTip(),
+           QString("Livre: 100.00% (40 concursos)"));
+  QCOMPARE(widget<QLabel>(*app, "repeat_box_free_share")->toolTip(),
+           QString("Livre: 100.00% (39 concursos)"));
+  QVERIFY(widget<QLabel>(*app, "odd_box_range_share")->text().isEmpty());
+
+  // Typing a range chooses it; the form holds it as typed and the run reads it.
+  QTest::keyClicks(widget<QLineEdit>(*app, "odd_box_range_entry"), "6-8");
+  QVERIFY(widget<QRadioButton>(*app, "odd_box_range")->isChecked());
+  QCOMPARE(widget<QLabel>(*app, "odd_box_range_share")->text(), brief(odd_draws(6, 8), 40));
+  QCOMPARE(widget<QRadioButton>(*app, "odd_box_range")->accessibleDescription(),
+           QString("6–8 ímpares: %1% (%2 concursos)")
+               .arg(QString::fromStdString(two_decimals(odd_draws(6, 8) * 100.0 / 40)))
+               .arg(odd_draws(6, 8)));
+  widget<QRadioButton>(*app, "repeat_box_free")->click();
+  const ConfigurationForm form = configuration(*app).form();
+  QCOMPARE(form.exact_odd, std::string("6-8"));
+  QCOMPARE(form.exact_repeat, std::string("Livre"));
+  const Configuration read = read_configuration_of(*app);
+  QVERIFY(read.odd_range == (CountRange{6, 8}));
+  QVERIFY(read.repeated_range == ANY_COUNT);
+  // A choice that is no exact count has no share of its own in the lunar summary.
+  pick(*app, "lunar_selection_list", 4);
+  const QString summary = widget<QLabel>(*app, "lunar_summary_label")->text();
+  QVERIFY2(summary.endsWith("| Selecionada: Lua Cheia"), qPrintable(summary));
+
+  // A range the run cannot read: the share says so, and the live count gives the run's message.
+  QLineEdit* range = widget<QLineEdit>(*app, "odd_box_range_entry");
+  range->clear();
+  QTest::keyClicks(range, "8-6");
+  QCOMPARE(widget<QLabel>(*app, "odd_box_range_share")->text(), QString("Faixa inválida"));
+  QTRY_COMPARE(widget<QLabel>(*app, "live_count_label")->text(),
+               QString("Quantidade exata de dezenas ímpares: o início da faixa (8) é maior que o "
+                       "fim (6)."));
+  // An exact count again; the range stays typed for later.
+  widget<QRadioButton>(*app, "odd_box_9")->click();
+  QCOMPARE(configuration(*app).form().exact_odd, std::string("9"));
+  QCOMPARE(range->text(), QString("8-6"));
 }
 
 QTEST_MAIN(ConfigTabTest)

@@ -8,13 +8,13 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "app_test_support.hpp"
 #include "generation/filter_file.hpp"
+#include "support/app.hpp"
 #include "ui/widgets/text.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -43,6 +43,7 @@ class FilterFilesTest : public QObject {
   void a_bad_file_changes_nothing();
   void a_force_the_base_lacks_is_reported_and_unticked();
   void saving_refuses_what_the_run_refuses();
+  void a_version_2_file_round_trips_through_the_widgets();
 };
 
 void FilterFilesTest::saved_filters_open_in_another_window() {
@@ -194,6 +195,69 @@ void FilterFilesTest::saving_refuses_what_the_run_refuses() {
   QCOMPARE(loaded.dialogs->of_kind("error")[2].text,
            QString("Este arquivo é a base de eventos; escolha outro nome."));
   QCOMPARE(read_all(base), history);
+}
+
+// A file of version 2, with ranges, "Livre" and every filter of the numbers, opened and saved
+// again gives the same bytes; the new filters set in the widgets are what the file then holds.
+void FilterFilesTest::a_version_2_file_round_trips_through_the_widgets() {
+  Fixture fixture;
+  auto app = sample_app(fixture);
+  Filters filters = configuration(*app).form().filters_to_save();
+  filters.odd_range = CountRange{6, 9};
+  filters.repeated_range = ANY_COUNT;
+  GameFilters& g = filters.game_filters;
+  g.fixed = {1, 13};
+  g.excluded = {25};
+  g.primes = CountRange{4, 6};
+  g.fibonacci = CountRange{3, 3};
+  g.frame = CountRange{9, 11};
+  g.multiples_of_3 = CountRange{4, 6};
+  g.sum = CountRange{180, 210};
+  g.max_run = CountRange{2, 5};
+  g.columns[2] = CountRange{2, 4};
+  const std::string text = filter_file_text(filters);
+  QVERIFY(text.starts_with("{\n  \"format_version\": 2,"));
+  const QString file = fixture.path("filtros v2.json");
+  write_all(file, QByteArray::fromStdString(text));
+  fixture.dialogs->set_next_file_name(file);
+  click(*app, "open_filters_button");
+  QVERIFY(fixture.dialogs->of_kind("error").isEmpty());
+
+  // The widgets show what the file holds.
+  QVERIFY(widget<QRadioButton>(*app, "odd_box_range")->isChecked());
+  QCOMPARE(widget<QLineEdit>(*app, "odd_box_range_entry")->text(), QString("6–9"));
+  QVERIFY(widget<QRadioButton>(*app, "repeat_box_free")->isChecked());
+  QCOMPARE(widget<QLineEdit>(*app, "filter_primes")->text(), QString("4–6"));
+  QCOMPARE(widget<QLineEdit>(*app, "filter_column_3")->text(), QString("2–4"));
+  QCOMPARE(widget<QLineEdit>(*app, "filter_fixed")->text(), QString("01 13"));
+
+  const QString again = fixture.path("de novo.json");
+  fixture.dialogs->set_next_file_name(again);
+  click(*app, "save_filters_button");
+  QCOMPARE(read_all(again).toStdString(), text);
+
+  // New choices typed and clicked as a user does.
+  QLineEdit* repeated = widget<QLineEdit>(*app, "repeat_box_range_entry");
+  QTest::keyClicks(repeated, "8-10");
+  QVERIFY(widget<QRadioButton>(*app, "repeat_box_range")->isChecked());
+  widget<QRadioButton>(*app, "odd_box_free")->click();
+  widget<QLineEdit>(*app, "filter_primes")->setText("5");
+  widget<QLineEdit>(*app, "filter_excluded")->clear();
+  const QString changed = fixture.path("alterado.json");
+  fixture.dialogs->set_next_file_name(changed);
+  click(*app, "save_filters_button");
+  Filters expected = filters;
+  expected.odd_range = ANY_COUNT;
+  expected.repeated_range = CountRange{8, 10};
+  expected.game_filters.primes = CountRange{5, 5};
+  expected.game_filters.excluded.clear();
+  QVERIFY(parse_filter_file(read_all(changed).toStdString()) == expected);
+  // And back to exact counts, which a version-1 file can hold again.
+  widget<QRadioButton>(*app, "odd_box_8")->click();
+  widget<QRadioButton>(*app, "repeat_box_9")->click();
+  const Configuration read = read_configuration_of(*app);
+  QCOMPARE(read.exact_odd, 8);
+  QVERIFY(!read.odd_range && !read.repeated_range);
 }
 
 QTEST_MAIN(FilterFilesTest)

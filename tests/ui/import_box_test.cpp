@@ -6,14 +6,14 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "actions_support.hpp"
 #include "base/event.hpp"
+#include "support/host.hpp"
 #include "ui/update/import_box.hpp"
 #include "ui/update/import_preview.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 
@@ -76,16 +76,16 @@ struct Fixture {
       auto& preview = dynamic_cast<ImportPreview&>(dialog);
       seen = {};
       seen.title = preview.windowTitle();
-      seen.overview = preview.overview_label()->text();
-      seen.added_numbers = column(preview.added_table(), 0);
-      seen.added_dates = column(preview.added_table(), 1);
-      seen.added_games = column(preview.added_table(), 2);
-      seen.conflict_rows = column(preview.conflicts_table(), 0);
-      seen.conflict_events = column(preview.conflicts_table(), 1);
-      seen.refused_rows = column(preview.refused_table(), 0);
-      seen.refused_reasons = column(preview.refused_table(), 1);
-      seen.include_text = preview.include_button()->text();
-      seen.include_enabled = preview.include_button()->isEnabled();
+      seen.overview = widget<QLabel>(preview, "import_overview")->text();
+      seen.added_numbers = column(widget<QTableWidget>(preview, "import_added"), 0);
+      seen.added_dates = column(widget<QTableWidget>(preview, "import_added"), 1);
+      seen.added_games = column(widget<QTableWidget>(preview, "import_added"), 2);
+      seen.conflict_rows = column(widget<QTableWidget>(preview, "import_conflicts"), 0);
+      seen.conflict_events = column(widget<QTableWidget>(preview, "import_conflicts"), 1);
+      seen.refused_rows = column(widget<QTableWidget>(preview, "import_refused"), 0);
+      seen.refused_reasons = column(widget<QTableWidget>(preview, "import_refused"), 1);
+      seen.include_text = widget<QPushButton>(preview, "import_include")->text();
+      seen.include_enabled = widget<QPushButton>(preview, "import_include")->isEnabled();
       if (meanwhile) meanwhile();
       return answer;
     };
@@ -95,7 +95,7 @@ struct Fixture {
   QTemporaryDir dir;
   std::filesystem::path base;
   std::filesystem::path results;
-  FakeHost host;
+  TabHost host;
   ImportBox box;
   Seen seen;
 };

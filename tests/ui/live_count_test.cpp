@@ -13,15 +13,16 @@
 #include <atomic>
 #include <thread>
 
-#include "app_test_support.hpp"
 #include "base/format.hpp"
 #include "generation/live_count.hpp"
+#include "support/app.hpp"
 #include "ui/results/generation_bar.hpp"
 #include "ui/widgets/text.hpp"
+#include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -121,12 +122,18 @@ void LiveCountTest::a_field_the_run_cannot_read_shows_its_message() {
       {"lunar_minimum_spinbox", true, "100.5", "50",
        "A nota lunar mínima deve estar entre 0 e 100."},
   };
+  // The message shows in the error colour, the count in the text colour.
+  auto* label = widget<QLabel>(*app, "live_count_label");
+  const auto colour = [label] { return label->palette().color(QPalette::WindowText).name(); };
+  QCOMPARE(colour(), QString(TEXT).toLower());
   for (const auto& c : cases) {
     const auto set = c.spinbox ? type_in_spinbox : type;
     set(*app, c.entry, c.text);
     QTRY_COMPARE(line(*app), c.message);
+    QCOMPARE(colour(), QString(MAGENTA).toLower());
     set(*app, c.entry, c.good);
     QTRY_COMPARE(line(*app), expected_line(*app));
+    QCOMPARE(colour(), QString(TEXT).toLower());
   }
 }
 

@@ -6,21 +6,21 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 
-#include "actions_support.hpp"
+#include "support/host.hpp"
 #include "ui/manual/manual_tab.hpp"
 #include "ui/update/update_form.hpp"
 
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 class ManualTabTest : public QObject {
   Q_OBJECT
 
  private slots:
   void the_manual_is_the_whole_text_from_first_to_last_character() {
-    FakeHost host;
+    TabHost host;
     ManualTab tab(host, host.base);
-    const QString text = tab.manual_view()->toPlainText();
+    const QString text = widget<ManualView>(tab, "manual_text")->toPlainText();
     QCOMPARE(text.front(), QChar(u'Í'));
     QCOMPARE(text.back(), QChar(u'.'));
     QVERIFY(text.endsWith("mostra também número e data do concurso."));
@@ -37,12 +37,12 @@ class ManualTabTest : public QObject {
   }
 
   void typing_or_pasting_into_the_manual_changes_nothing() {
-    FakeHost host;
+    TabHost host;
     ManualTab tab(host, host.base);
     tab.resize(1400, 900);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
-    ManualView* view = tab.manual_view();
+    ManualView* view = widget<ManualView>(tab, "manual_text");
     const QString before = view->toPlainText();
     QVERIFY(view->isReadOnly());
     view->setFocus();
@@ -57,23 +57,23 @@ class ManualTabTest : public QObject {
   }
 
   void the_view_is_38_lines_high_beside_the_update_form() {
-    FakeHost host;
+    TabHost host;
     ManualTab tab(host, host.base);
     tab.resize(1400, 900);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
-    ManualView* view = tab.manual_view();
+    ManualView* view = widget<ManualView>(tab, "manual_text");
     QVERIFY(view->height() >= view->fontMetrics().lineSpacing() * 38);
     QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     auto* manual_box = tab.findChild<LabelledFrame*>("manual_box");
     QVERIFY(manual_box);
     QVERIFY(manual_box->isAncestorOf(view));
     QCOMPARE(manual_box->title_label()->text(), QString("Manual dos filtros"));
-    UpdateForm* form = tab.update_form();
+    UpdateForm* form = widget<UpdateForm>(tab, "update_form");
     QCOMPARE(form->title_label()->text(), QString("Incluir o evento real e atualizar a base"));
     // Side by side, the manual wider (3 : 2); the form over the import box, the two as high as
     // the manual.
-    ImportBox* import = tab.import_box();
+    ImportBox* import = widget<ImportBox>(tab, "import_box");
     QCOMPARE(import->title_label()->text(), QString("Importar resultados"));
     QCOMPARE(manual_box->y(), form->y());
     QVERIFY(form->geometry().bottom() < import->y());
@@ -84,12 +84,12 @@ class ManualTabTest : public QObject {
   }
 
   void the_wheel_scrolls_the_manual_until_its_end() {
-    FakeHost host;
+    TabHost host;
     ManualTab tab(host, host.base);
     tab.resize(900, 900);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
-    ManualView* view = tab.manual_view();
+    ManualView* view = widget<ManualView>(tab, "manual_text");
     QScrollBar* bar = view->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);  // more text than 38 lines
     const auto wheel = [view](int delta) {

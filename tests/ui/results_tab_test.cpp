@@ -10,17 +10,17 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "actions_support.hpp"
 #include "generation/results_csv.hpp"
 #include "generation/results_text.hpp"
+#include "support/host.hpp"
 #include "ui/results/details_window.hpp"
 #include "ui/results/results_tab.hpp"
 #include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
-using dezamar::ui::test::open_details_windows;
+using namespace dezamar::test;
+using dezamar::test::open_details_windows;
 
 namespace {
 
@@ -115,7 +115,7 @@ class ResultsTabTest : public QObject {
   }
 
   void starts_empty_with_the_columns_of_the_results() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     QCOMPARE(tab.summary_label()->text(), QString("Nenhum evento foi gerado."));
     QAbstractItemModel* model = tab.table()->model();
@@ -126,7 +126,7 @@ class ResultsTabTest : public QObject {
   }
 
   void rows_show_the_core_cells_in_rank_order() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     const Results records = make_results(3);
     tab.show_results(records, "resumo");
@@ -155,7 +155,7 @@ class ResultsTabTest : public QObject {
   }
 
   void double_click_opens_the_details_of_the_row_and_they_outlive_a_later_run() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.resize(1400, 600);
     tab.show();
@@ -168,19 +168,19 @@ class ResultsTabTest : public QObject {
     DetailsWindow* best = open_details_windows().front();
     QCOMPARE(best->windowTitle(), QString("Detalhes do evento gerado"));
     QCOMPARE(best->size(), QSize(780, 650));
-    QVERIFY(best->text_view()->isReadOnly());
+    QVERIFY(widget<QPlainTextEdit>(*best, "details_text")->isReadOnly());
     const QString best_text = QString::fromStdString(details_text((*first)[0]));
-    QCOMPARE(best->text_view()->toPlainText(), best_text);
+    QCOMPARE(widget<QPlainTextEdit>(*best, "details_text")->toPlainText(), best_text);
 
     double_click_row(tab, 2);
     QTRY_COMPARE(open_details_windows().size(), 2);
 
     tab.show_results(make_results(5), "outro");
-    QCOMPARE(best->text_view()->toPlainText(), best_text);
+    QCOMPARE(widget<QPlainTextEdit>(*best, "details_text")->toPlainText(), best_text);
   }
 
   void a_heading_sorts_numbers_as_numbers_and_the_saved_file_keeps_the_ranking() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.resize(1000, 600);
     tab.show();
@@ -207,7 +207,7 @@ class ResultsTabTest : public QObject {
     // The details follow the row shown; the file keeps the ranking order.
     double_click_row(tab, 3);
     QTRY_COMPARE(open_details_windows().size(), 1);
-    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+    QCOMPARE(widget<QPlainTextEdit>(*open_details_windows().front(), "details_text")->toPlainText(),
              QString::fromStdString(details_text((*records)[0])));
     QTemporaryDir dir;
     host.save_answers << dir.path() + "/jogos.txt";
@@ -226,7 +226,7 @@ class ResultsTabTest : public QObject {
   }
 
   void enter_on_a_row_opens_its_details() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tab));
@@ -235,12 +235,12 @@ class ResultsTabTest : public QObject {
     tab.table()->selectRow(2);
     QTest::keyClick(tab.table(), Qt::Key_Enter, Qt::KeypadModifier);
     QTRY_COMPARE(open_details_windows().size(), 1);
-    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+    QCOMPARE(widget<QPlainTextEdit>(*open_details_windows().front(), "details_text")->toPlainText(),
              QString::fromStdString(details_text((*records)[2])));
   }
 
   void the_columns_share_the_width_of_the_table() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show_results(make_results(60), "resumo");
     tab.show();
@@ -281,7 +281,7 @@ class ResultsTabTest : public QObject {
   }
 
   void double_click_without_a_selection_does_nothing() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show_results(make_results(2), "resumo");
     tab.show_result_details();
@@ -289,7 +289,7 @@ class ResultsTabTest : public QObject {
   }
 
   void save_writes_every_game_and_a_cancel_writes_nothing() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     const Results records = make_results(5000);
     tab.show_results(records, "resumo");
@@ -297,10 +297,10 @@ class ResultsTabTest : public QObject {
 
     // Cancelled: no file, no box.
     tab.save_generated_games();
-    QCOMPARE(host.save_dialogs,
+    QCOMPARE(host.save_dialogs(),
              QStringList{"Salvar jogos gerados|Arquivo de texto (*.txt);;Todos os arquivos "
                          "(*)|txt"});
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
 
     // A name without extension gets ".txt"; a second save replaces the first.
@@ -311,47 +311,47 @@ class ResultsTabTest : public QObject {
     const std::string text = read_text(saved);
     QCOMPARE(text.size(), std::size_t(225000));
     QCOMPARE(text, saved_games_text(*records));
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Jogos salvos"));
-    QCOMPARE(host.boxes[0].text, QString("5000 jogos foram salvos com sucesso."));
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].title, QString("Jogos salvos"));
+    QCOMPARE(host.boxes()[0].text, QString("5000 jogos foram salvos com sucesso."));
   }
 
   void a_file_that_cannot_be_written_shows_the_system_error() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.show_results(make_results(2), "resumo");
     QTemporaryDir dir;
     host.save_answers << dir.path() + "/sem/pasta.txt";
     tab.save_generated_games();
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].kind, QString("error"));
-    QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
-    QVERIFY(!host.boxes[0].text.isEmpty());
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].kind, QString("error"));
+    QCOMPARE(host.boxes()[0].title, QString("Erro ao salvar"));
+    QVERIFY(!host.boxes()[0].text.isEmpty());
     QCOMPARE(tab.table()->model()->rowCount(), 2);
   }
 
   void export_writes_the_table_as_csv() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     const Results records = make_results(3);
     tab.show_results(records, "resumo");
     QTemporaryDir dir;
 
     tab.export_results();  // cancelled
-    QCOMPARE(host.save_dialogs,
+    QCOMPARE(host.save_dialogs(),
              QStringList{"Exportar jogos gerados|Planilha CSV (*.csv);;Todos os arquivos (*)|csv"});
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
 
     host.save_answers << dir.path() + "/jogos";
     tab.export_results();
     const std::string csv = read_text((dir.path() + "/jogos.csv").toStdString());
     QCOMPARE(csv, results_csv_text(*records));
     // Success goes to the status line, not to a box.
-    QVERIFY(host.boxes.isEmpty());
+    QVERIFY(host.boxes().isEmpty());
     QCOMPARE(
         host.statuses.back(),
         QString("3 jogos exportados para %1, na ordem da tabela.").arg(dir.path() + "/jogos.csv"));
-    QCOMPARE(host.proposed_names.back(), QString("jogos_concurso_0.csv"));
+    QCOMPARE(host.proposed_names().back(), QString("jogos_concurso_0.csv"));
 
     // The file follows the table's sort, as Ctrl+C does.
     tab.table()->sortByColumn(1, Qt::AscendingOrder);
@@ -362,8 +362,8 @@ class ResultsTabTest : public QObject {
 
     host.save_answers << dir.path() + "/sem/pasta.csv";
     tab.export_results();
-    QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes[0].title, QString("Erro ao exportar"));
+    QCOMPARE(host.boxes().size(), 1);
+    QCOMPARE(host.boxes()[0].title, QString("Erro ao exportar"));
   }
 
   void neither_save_nor_export_replaces_the_loaded_base() {
@@ -371,24 +371,24 @@ class ResultsTabTest : public QObject {
     const std::filesystem::path base = (dir.path() + "/base.txt").toStdString();
     const std::string history = "1: \"2024-01-01\" (1,2,3,4,5,6,7,8,9,10,11,12,13,14,15),\n";
     write_text(base, history);
-    FakeHost host(dir.path() + "/base.txt");
+    TabHost host(dir.path() + "/base.txt");
     ResultsTab tab(host);
     tab.show_results(make_results(3), "resumo");
     host.save_answers << dir.path() + "/base.txt";
     tab.save_generated_games();
     host.save_answers << dir.path() + "/base.txt";
     tab.export_results();
-    QCOMPARE(host.boxes.size(), 2);
-    QCOMPARE(host.boxes[0].title, QString("Erro ao salvar"));
-    QCOMPARE(host.boxes[1].title, QString("Erro ao exportar"));
-    for (const auto& box : host.boxes) {
+    QCOMPARE(host.boxes().size(), 2);
+    QCOMPARE(host.boxes()[0].title, QString("Erro ao salvar"));
+    QCOMPARE(host.boxes()[1].title, QString("Erro ao exportar"));
+    for (const auto& box : host.boxes()) {
       QCOMPARE(box.text, QString("Este arquivo é a base de eventos; escolha outro nome."));
     }
     QCOMPARE(read_text(base), history);
   }
 
   void print_lays_the_games_on_a4_pages_through_the_print_dialog() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("jogos.pdf");
@@ -409,14 +409,14 @@ class ResultsTabTest : public QObject {
       QPageLayout offered;
       host.dialogs.printer_answer = [&](QPrinter& printer) {
         offered = printer.pageLayout();
-        return ui::test::print_to_pdf(pdf)(printer);
+        return test::print_to_pdf(pdf)(printer);
       };
       tab.print_results();
       QCOMPARE(offered.pageSize().id(), QPageSize::A4);
       QCOMPARE(offered.orientation(), QPageLayout::Portrait);
-      const QByteArray bytes = ui::test::read_all(pdf);
+      const QByteArray bytes = test::read_all(pdf);
       QVERIFY(bytes.startsWith("%PDF"));
-      QCOMPARE(ui::test::pdf_page_count(bytes), c.pages);
+      QCOMPARE(test::pdf_page_count(bytes), c.pages);
       QCOMPARE(host.statuses.last(), QString("%1 %2 enviados para impressão em %3 %4.")
                                          .arg(c.games)
                                          .arg(c.games == 1 ? "jogo" : "jogos")
@@ -427,7 +427,7 @@ class ResultsTabTest : public QObject {
   }
 
   void ctrl_c_and_the_row_menu_copy_games_as_saved_games_lines() {
-    FakeHost host;
+    TabHost host;
     ResultsTab tab(host);
     tab.resize(1400, 600);
     tab.show();
@@ -454,17 +454,18 @@ class ResultsTabTest : public QObject {
     const QPoint at = table->visualRect(table->model()->index(3, 8)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
     QApplication::sendEvent(table->viewport(), &event);
-    QTRY_VERIFY(tab.row_menu()->isVisible());
+    QTRY_VERIFY(widget<QMenu>(tab, "results_row_menu")->isVisible());
     QStringList texts;
-    for (QAction* action : tab.row_menu()->actions()) texts << action->text();
+    for (QAction* action : widget<QMenu>(tab, "results_row_menu")->actions())
+      texts << action->text();
     QCOMPARE(texts, (QStringList{"Copiar jogo", "Abrir detalhes"}));
-    tab.row_menu()->hide();
+    widget<QMenu>(tab, "results_row_menu")->hide();
     QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
-    tab.copy_action()->trigger();
+    widget<QAction>(tab, "results_copy")->trigger();
     QCOMPARE(clipboard->text().toStdString(), saved_games_text({(*records)[3]}));
-    tab.details_action()->trigger();
+    widget<QAction>(tab, "results_details")->trigger();
     QTRY_COMPARE(open_details_windows().size(), 1);
-    QCOMPARE(open_details_windows().front()->text_view()->toPlainText(),
+    QCOMPARE(widget<QPlainTextEdit>(*open_details_windows().front(), "details_text")->toPlainText(),
              QString::fromStdString(details_text((*records)[3])));
   }
 };

@@ -9,15 +9,15 @@
 #include <QTableView>
 #include <QTest>
 
-#include "actions_support.hpp"
 #include "base/base_format.hpp"
 #include "checking/games_check.hpp"
+#include "support/host.hpp"
 #include "ui/checking/saved_games_check.hpp"
 #include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 
@@ -35,7 +35,7 @@ struct Fixture {
     write_text((dir.path() + "/base.txt").toStdString(), BASE);
     games = dir.path() + "/jogos.txt";
     write_text(games.toStdString(), GAMES);
-    box.file_entry()->setText(games);
+    widget<QLineEdit>(box, "games_file")->setText(games);
   }
 
   QString cell(int row, int column) const {
@@ -49,7 +49,7 @@ struct Fixture {
 
   QTemporaryDir dir;
   QString games;
-  FakeHost host;
+  TabHost host;
   SavedGamesCheck box;
 };
 
@@ -70,7 +70,7 @@ class SavedGamesCheckTest : public QObject {
  private slots:
   void the_last_draw_by_default_with_the_lines_that_are_no_games() {
     Fixture f;
-    QVERIFY(f.box.last_choice()->isChecked());
+    QVERIFY(widget<QRadioButton>(f.box, "games_last")->isChecked());
     f.box.check_saved_games();
     QVERIFY(f.errors().isEmpty());
     QCOMPARE(f.host.rereads, 1);
@@ -91,8 +91,10 @@ class SavedGamesCheckTest : public QObject {
     const GamesCheck expected = check_games(parse_games_text(GAMES), {parse_event_text(BASE)[2]});
     QCOMPARE(f.box.summary_label()->text(), QString::fromStdString(games_check_summary(expected)));
     QVERIFY(f.box.summary_label()->text().contains("Melhor jogo: linha 1, 15 acertos"));
-    QVERIFY(!f.box.invalid_view()->isHidden());
-    QVERIFY(f.box.invalid_view()->toPlainText().endsWith("\nLinha 2: não tem dezenas."));
+    QVERIFY(!widget<QPlainTextEdit>(f.box, "games_invalid_lines")->isHidden());
+    QVERIFY(widget<QPlainTextEdit>(f.box, "games_invalid_lines")
+                ->toPlainText()
+                .endsWith("\nLinha 2: não tem dezenas."));
   }
 
   void a_bet_of_more_numbers_shows_its_games_per_tier() {
@@ -121,9 +123,9 @@ class SavedGamesCheckTest : public QObject {
   void a_range_gives_one_row_per_game_and_draw_game_by_game() {
     Fixture f;
     // Typing a number chooses its option.
-    QTest::keyClicks(f.box.from_entry(), "2");
-    QTest::keyClicks(f.box.to_entry(), "6");
-    QVERIFY(f.box.range_choice()->isChecked());
+    QTest::keyClicks(widget<QLineEdit>(f.box, "games_from"), "2");
+    QTest::keyClicks(widget<QLineEdit>(f.box, "games_to"), "6");
+    QVERIFY(widget<QRadioButton>(f.box, "games_range")->isChecked());
     f.box.check_saved_games();
     QVERIFY(f.errors().isEmpty());
 
@@ -140,8 +142,8 @@ class SavedGamesCheckTest : public QObject {
     QVERIFY(f.box.summary_label()->text().startsWith("2 jogos conferidos contra 3 concursos"));
 
     // One draw, typed.
-    QTest::keyClicks(f.box.draw_entry(), "4");
-    QVERIFY(f.box.one_choice()->isChecked());
+    QTest::keyClicks(widget<QLineEdit>(f.box, "games_draw"), "4");
+    QVERIFY(widget<QRadioButton>(f.box, "games_one")->isChecked());
     f.box.check_saved_games();
     QCOMPARE(f.box.table()->model()->rowCount(), 2);
     QCOMPARE(f.cell(1, 1), QString("4"));
@@ -173,20 +175,24 @@ class SavedGamesCheckTest : public QObject {
       QString draw, from, to, file;
       QString error;
     } cases[] = {
-        {f.box.one_choice(), "5", "", "", f.games, "O concurso 5 não está na base."},
-        {f.box.range_choice(), "", "6", "2", f.games,
+        {widget<QRadioButton>(f.box, "games_one"), "5", "", "", f.games,
+         "O concurso 5 não está na base."},
+        {widget<QRadioButton>(f.box, "games_range"), "", "6", "2", f.games,
          "O concurso inicial (6) não pode ser maior que o final (2)."},
-        {f.box.range_choice(), "", "2", "7", f.games, "O concurso 7 não está na base."},
-        {f.box.one_choice(), "", "", "", f.games, "Concurso: "},
-        {f.box.last_choice(), "", "", "", "", "Escolha o arquivo de jogos a conferir."},
-        {f.box.last_choice(), "", "", "", f.games + ".nada", f.games + ".nada"},
+        {widget<QRadioButton>(f.box, "games_range"), "", "2", "7", f.games,
+         "O concurso 7 não está na base."},
+        {widget<QRadioButton>(f.box, "games_one"), "", "", "", f.games, "Concurso: "},
+        {widget<QRadioButton>(f.box, "games_last"), "", "", "", "",
+         "Escolha o arquivo de jogos a conferir."},
+        {widget<QRadioButton>(f.box, "games_last"), "", "", "", f.games + ".nada",
+         f.games + ".nada"},
     };
     for (const auto& c : cases) {
       c.choice->setChecked(true);
-      f.box.draw_entry()->setText(c.draw);
-      f.box.from_entry()->setText(c.from);
-      f.box.to_entry()->setText(c.to);
-      f.box.file_entry()->setText(c.file);
+      widget<QLineEdit>(f.box, "games_draw")->setText(c.draw);
+      widget<QLineEdit>(f.box, "games_from")->setText(c.from);
+      widget<QLineEdit>(f.box, "games_to")->setText(c.to);
+      widget<QLineEdit>(f.box, "games_file")->setText(c.file);
       f.host.dialogs.calls.clear();
       f.box.check_saved_games();
       const QStringList errors = f.errors();
@@ -198,8 +204,8 @@ class SavedGamesCheckTest : public QObject {
     }
 
     std::filesystem::remove((f.dir.path() + "/base.txt").toStdString());
-    f.box.last_choice()->setChecked(true);
-    f.box.file_entry()->setText(f.games);
+    widget<QRadioButton>(f.box, "games_last")->setChecked(true);
+    widget<QLineEdit>(f.box, "games_file")->setText(f.games);
     f.host.dialogs.calls.clear();
     f.box.check_saved_games();
     QCOMPARE(f.errors().size(), 1);
@@ -208,14 +214,14 @@ class SavedGamesCheckTest : public QObject {
 
   void the_file_comes_from_the_open_dialog() {
     Fixture f;
-    f.box.file_entry()->clear();
+    widget<QLineEdit>(f.box, "games_file")->clear();
     f.host.dialogs.answers << f.games;
     f.box.choose_games_file();
-    QCOMPARE(f.box.file_entry()->text(), f.games);
+    QCOMPARE(widget<QLineEdit>(f.box, "games_file")->text(), f.games);
     QCOMPARE(f.host.dialogs.of_kind("open_file")[0].text,
              QString("Arquivo de texto (*.txt);;Todos os arquivos (*)"));
     f.box.choose_games_file();  // cancelled: the entry keeps its file
-    QCOMPARE(f.box.file_entry()->text(), f.games);
+    QCOMPARE(widget<QLineEdit>(f.box, "games_file")->text(), f.games);
   }
 
   void hits_are_drawn_in_the_accent_colour() {

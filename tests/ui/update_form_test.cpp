@@ -3,12 +3,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "actions_support.hpp"
+#include "support/host.hpp"
 #include "ui/update/update_form.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::testing;
+using namespace dezamar::test;
 
 namespace {
 
@@ -24,18 +24,18 @@ struct Fixture {
   }
 
   void type_and_add(const QString& number, const QString& date, const QString& numbers) {
-    for (auto [entry, text] :
-         {std::pair{form.number_entry(), number}, std::pair{form.date_entry(), date},
-          std::pair{form.numbers_entry(), numbers}}) {
+    for (auto [entry, text] : {std::pair{form.number_entry(), number},
+                               std::pair{widget<QLineEdit>(form, "update_date"), date},
+                               std::pair{form.numbers_entry(), numbers}}) {
       entry->clear();
       QTest::keyClicks(entry, text);
     }
-    QTest::mouseClick(form.add_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(form, "update_button"), Qt::LeftButton);
   }
 
   QTemporaryDir dir;
   std::filesystem::path path;
-  FakeHost host;
+  TabHost host;
   UpdateForm form;
 };
 
@@ -46,10 +46,11 @@ class UpdateFormTest : public QObject {
 
  private slots:
   void starts_with_today_and_event_zero() {
-    FakeHost host;
+    TabHost host;
     UpdateForm form(host, host.base);
     QCOMPARE(form.number_entry()->text(), QString("0"));
-    QCOMPARE(form.date_entry()->text(), QString::fromStdString(iso_text(today_local())));
+    QCOMPARE(widget<QLineEdit>(form, "update_date")->text(),
+             QString::fromStdString(iso_text(today_local())));
     QCOMPARE(form.numbers_entry()->text(), QString());
     QCOMPARE(form.status_label()->text(), QString());
   }
@@ -65,10 +66,10 @@ class UpdateFormTest : public QObject {
     QCOMPARE(fixture.host.loads, 1);
     QCOMPARE(fixture.form.numbers_entry()->text(), QString());
     QCOMPARE(fixture.form.number_entry()->text(), QString("3002"));
-    QCOMPARE(fixture.form.date_entry()->text(), QString("2024-01-06"));
-    QCOMPARE(fixture.host.boxes.size(), 1);
-    QCOMPARE(fixture.host.boxes[0].title, QString("Base atualizada"));
-    QCOMPARE(fixture.host.boxes[0].text,
+    QCOMPARE(widget<QLineEdit>(fixture.form, "update_date")->text(), QString("2024-01-06"));
+    QCOMPARE(fixture.host.boxes().size(), 1);
+    QCOMPARE(fixture.host.boxes()[0].title, QString("Base atualizada"));
+    QCOMPARE(fixture.host.boxes()[0].text,
              QString("O concurso 3001 foi incluído no arquivo real e na estrutura temporária."));
   }
 
@@ -99,11 +100,11 @@ class UpdateFormTest : public QObject {
       Fixture fixture(TWO_DRAWS);
       fixture.type_and_add(c.number, c.date, c.numbers);
       QCOMPARE(read_text(fixture.path), TWO_DRAWS);
-      QCOMPARE(fixture.host.boxes.size(), 1);
-      QCOMPARE(fixture.host.boxes[0].title, QString("Atualizar base"));
-      QCOMPARE(fixture.host.boxes[0].text, c.message);
+      QCOMPARE(fixture.host.boxes().size(), 1);
+      QCOMPARE(fixture.host.boxes()[0].title, QString("Atualizar base"));
+      QCOMPARE(fixture.host.boxes()[0].text, c.message);
       QCOMPARE(fixture.form.number_entry()->text(), c.number);
-      QCOMPARE(fixture.form.date_entry()->text(), c.date);
+      QCOMPARE(widget<QLineEdit>(fixture.form, "update_date")->text(), c.date);
       QCOMPARE(fixture.form.numbers_entry()->text(), c.numbers);
       QCOMPARE(fixture.host.loads, 0);
     }
@@ -113,9 +114,9 @@ class UpdateFormTest : public QObject {
     Fixture fixture(TWO_DRAWS + "\n");
     fixture.host.fail_next_load = true;
     fixture.type_and_add("8", "2024-01-05", "3 4 5 6 7 8 9 10 11 12 13 14 15 16 17");
-    QCOMPARE(fixture.host.boxes.size(), 2);
-    QCOMPARE(fixture.host.boxes[0].title, QString("Base real de eventos"));
-    QCOMPARE(fixture.host.boxes[1].title, QString("Base atualizada"));
+    QCOMPARE(fixture.host.boxes().size(), 2);
+    QCOMPARE(fixture.host.boxes()[0].title, QString("Base real de eventos"));
+    QCOMPARE(fixture.host.boxes()[1].title, QString("Base atualizada"));
     QCOMPARE(fixture.form.numbers_entry()->text(), QString());
     QCOMPARE(fixture.form.status_label()->text(),
              QString("Evento 8 incluído. A base não foi recarregada."));
@@ -126,10 +127,10 @@ class UpdateFormTest : public QObject {
     Fixture fixture(TWO_DRAWS);
     std::filesystem::remove(fixture.path);
     fixture.type_and_add("8", "2024-01-05", "3 4 5 6 7 8 9 10 11 12 13 14 15 16 17");
-    QCOMPARE(fixture.host.boxes.size(), 1);
-    QCOMPARE(fixture.host.boxes[0].title, QString("Base TXT"));
-    QVERIFY(
-        fixture.host.boxes[0].text.startsWith("Não foi possível ler o arquivo TXT atualizado:\n"));
+    QCOMPARE(fixture.host.boxes().size(), 1);
+    QCOMPARE(fixture.host.boxes()[0].title, QString("Base TXT"));
+    QVERIFY(fixture.host.boxes()[0].text.startsWith(
+        "Não foi possível ler o arquivo TXT atualizado:\n"));
     QVERIFY(!std::filesystem::exists(fixture.path));
     QCOMPARE(fixture.form.numbers_entry()->text(),
              QString("3 4 5 6 7 8 9 10 11 12 13 14 15 16 17"));

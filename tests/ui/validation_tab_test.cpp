@@ -20,7 +20,7 @@
 #include <future>
 
 #include "analysis/distributions.hpp"
-#include "app_test_support.hpp"
+#include "support/app.hpp"
 #include "ui/charts/chart_panel.hpp"
 #include "ui/charts/history_charts_tab.hpp"
 #include "ui/session/job_engines.hpp"
@@ -31,7 +31,7 @@
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "app_test_support.hpp"
+#include "support/app.hpp"
 #include "ui/session/background_task.hpp"
 #include "ui/wheels/wheels_tab.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 

@@ -19,9 +19,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <tuple>
 
-#include "app_test_support.hpp"
 #include "generation/manual.hpp"
+#include "support/app.hpp"
 #include "ui/manual/manual_tab.hpp"
 #include "ui/results/details_window.hpp"
 #include "ui/results/generation_bar.hpp"
@@ -32,7 +33,7 @@
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -141,6 +142,18 @@ class WindowAccessTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), w.find<QLineEdit>("result_quantity_entry"));
     QTest::keyClick(w.app.get(), Qt::Key_L, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), w.find<QAbstractSpinBox>("lunar_minimum_spinbox"));
+    // The range of odd and of repeated numbers: the key reaches the entry and chooses the range,
+    // whose button is announced by the same label.
+    for (const auto& [key, box, label] :
+         {std::tuple{Qt::Key_R, "odd_box", "Faixa de ímpares"},
+          std::tuple{Qt::Key_Z, "repeat_box", "Faixa de dezenas repetidas"}}) {
+      QTest::keyClick(w.app.get(), key, Qt::AltModifier);
+      QCOMPARE(QApplication::focusWidget(),
+               w.find<QLineEdit>(qPrintable(QString(box) + "_range_entry")));
+      auto* radio = w.find<QRadioButton>(qPrintable(QString(box) + "_range"));
+      QVERIFY(radio->isChecked());
+      QCOMPARE(spoken_name(radio), QString(label));
+    }
   }
 
   void box_titles_keep_one_line_when_there_is_room_and_never_split_a_range() {
@@ -230,6 +243,9 @@ class WindowAccessTest : public QObject {
                           "open_filters_button", "save_filters_button", "generate_button",
                           "qt_tabwidget_tabbar"}));
     QCOMPARE(last_on_the_tab, QString("save_filters_button"));
+    // Passing through the range entries chose nothing.
+    QCOMPARE(configuration(*w.app).form().exact_odd, std::string("7"));
+    QCOMPARE(configuration(*w.app).form().exact_repeat, std::string("9"));
   }
 
   void keys_reach_the_actions_from_any_tab() {
@@ -314,13 +330,13 @@ class WindowAccessTest : public QObject {
     const QString message =
         "Erro ao acompanhar o TXT: O arquivo foi localizado, mas nenhum evento válido foi "
         "encontrado. Verifique o arquivo escolhido e o seu conteúdo antes de tentar novamente.";
-    w.app->set_status(message);
+    host_of(*w.app).set_status(message);
     auto* status = w.find<ElidedLabel>("status_label");
     QCOMPARE(status->text(), message);
     QCOMPARE(status->toolTip(), message);
     QVERIFY(status->drawn_text().endsWith(QChar(0x2026)));
     QVERIFY(message.startsWith(status->drawn_text().chopped(1)));
-    w.app->set_status("Curto.");
+    host_of(*w.app).set_status("Curto.");
     QCOMPARE(status->drawn_text(), QString("Curto."));
     QCOMPARE(status->toolTip(), QString("Curto."));
   }

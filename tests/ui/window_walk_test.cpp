@@ -20,15 +20,18 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QValueAxis>
 
-#include "app_test_support.hpp"
+#include "support/app.hpp"
 #include "ui/charts/chart_panel.hpp"
 #include "ui/results/generation_bar.hpp"
+#include "ui/widgets/theme.hpp"
 
 using namespace dezamar;
 using namespace dezamar::ui;
-using namespace dezamar::ui::test;
+using namespace dezamar::test;
 
 namespace {
 
@@ -142,6 +145,41 @@ QList<QWidget*> must_reach(QWidget* page) {
     stops.append(w);
   }
   return stops;
+}
+
+// The letter after a lone "&" in `text`, lower case; none when it has no mnemonic.
+QChar mnemonic_of(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return {};
+}
+
+// Every Alt letter that the window answers as it stands: its buttons, radio and check buttons,
+// labels with a buddy and tabs that are shown, each letter with what it belongs to.
+QMultiMap<QChar, QString> shown_mnemonics(QWidget* window) {
+  QMultiMap<QChar, QString> letters;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    QStringList texts;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      texts << button->text();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->buddy()) texts << label->text();
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int t = 0; t < tabs->count(); ++t) texts << tabs->tabText(t);
+    }
+    for (const QString& text : texts) {
+      const QChar letter = mnemonic_of(text);
+      if (!letter.isNull()) letters.insert(letter, QString(text).remove('&'));
+    }
+  }
+  return letters;
 }
 
 QString spoken_name(QWidget* widget) {
@@ -260,6 +298,70 @@ class WindowWalkTest : public QObject {
     // Five games of the saved-games check fit under it, the page scrolling when it must.
     auto* games = widget<QTableView>(*w.app, "games_table");
     QVERIFY(games->viewport()->height() >= 5 * games->verticalHeader()->defaultSectionSize());
+  }
+
+  void each_alt_letter_belongs_to_one_control_of_what_is_shown() {
+    ShownWindow w;
+    w.fill_tables();
+    QTabWidget* notebook = w.notebook();
+    QStringList clashes;
+    for (int tab = 0; tab < notebook->count(); ++tab) {
+      notebook->setCurrentIndex(tab);
+      QList<QTabWidget*> inner = notebook->widget(tab)->findChildren<QTabWidget*>();
+      const int inner_pages = inner.isEmpty() ? 1 : inner.front()->count();
+      for (int p = 0; p < inner_pages; ++p) {
+        if (!inner.isEmpty()) inner.front()->setCurrentIndex(p);
+        QApplication::processEvents();
+        const QMultiMap<QChar, QString> letters = shown_mnemonics(w.app.get());
+        for (const QChar letter : letters.uniqueKeys()) {
+          if (letters.count(letter) < 2) continue;
+          clashes << QStringLiteral("%1 / %2: Alt+%3 on %4")
+                         .arg(notebook->tabText(tab),
+                              inner.isEmpty() ? "" : inner.front()->tabText(p))
+                         .arg(letter)
+                         .arg(letters.values(letter).join(", "));
+        }
+      }
+    }
+    clashes.removeDuplicates();
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("\n")));
+  }
+
+  void a_long_tooltip_wraps_and_keeps_its_text() {
+    ShownWindow w;
+    // The widget with the longest line of tooltip in the window.
+    QWidget* holder = nullptr;
+    qsizetype longest = 0;
+    for (QWidget* candidate : w.app->findChildren<QWidget*>()) {
+      if (!candidate->isVisible() || Qt::mightBeRichText(candidate->toolTip())) continue;
+      for (const QString& line : candidate->toolTip().split('\n')) {
+        if (line.size() > longest) {
+          longest = line.size();
+          holder = candidate;
+        }
+      }
+    }
+    QVERIFY(holder);
+    const QString tip = holder->toolTip();
+    QVERIFY2(longest > 120, qPrintable(tip));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), holder->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(holder, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), wrapped_tooltip(tip));
+    QWidget* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == "qtooltip_label" && top->isVisible()) shown = top;
+    }
+    QVERIFY(shown);
+    QVERIFY2(shown->width() <= 90 * shown->fontMetrics().averageCharWidth(),
+             qPrintable(QString::number(shown->width())));
+    // The widget keeps its own text; a short tooltip shows as it is.
+    QCOMPARE(holder->toolTip(), tip);
+    QToolTip::hideText();
+    auto* button = widget<QPushButton>(*w.app, "generate_button");
+    QHelpEvent short_help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &short_help);
+    QTRY_COMPARE(QToolTip::text(), button->toolTip());
   }
 
   void every_control_that_takes_the_focus_has_a_name() {

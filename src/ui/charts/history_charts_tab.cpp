@@ -247,6 +247,7 @@ void HistoryChartsTab::redraw_frequency() {
   ChartPanel& panel = *frequency_;
   last_entry_->setEnabled(last_choice_->isChecked());
   panel.clear(QStringLiteral("Frequência das dezenas"));
+  set_error(panel.note(), false);
   if (!stats_) {
     panel.note()->setText(NO_BASE);
     return;
@@ -265,6 +266,7 @@ void HistoryChartsTab::redraw_frequency() {
       }
     } catch (const std::exception& error) {
       panel.note()->setText(qs(error));
+      set_error(panel.note(), true);
       return;
     }
   }

@@ -42,11 +42,8 @@ class CheckTab : public QWidget {
 
   QLineEdit* numbers_entry() const { return numbers_; }
   QPushButton* check_button() const { return button_; }
-  QPushButton* expand_button() const { return expand_; }
-  QPushButton* odds_button() const { return odds_; }
   QLabel* summary_label() const { return summary_; }
   QTableWidget* table() const { return table_; }
-  SavedGamesCheck* saved_games() const { return saved_games_; }
 
  private:
   void _fit_table();

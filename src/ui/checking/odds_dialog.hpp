@@ -22,8 +22,6 @@ class OddsDialog : public QDialog {
   // game, or an error box says why it cannot, and the field shows the price again.
   void apply_price();
 
-  QLineEdit* price_entry() const { return price_; }
-  QPushButton* apply_button() const { return apply_; }
   QTableWidget* table() const { return table_; }
 
  private:

@@ -38,7 +38,6 @@ class GamesCheckModel : public QAbstractTableModel {
   explicit GamesCheckModel(QObject* parent = nullptr);
 
   void set_check(std::shared_ptr<const GamesCheck> check);
-  const GamesCheck& check() const { return *check_; }
   // Every (game, draw) pair of the check, of which the table shows at most MAX_ROWS.
   std::size_t pair_count() const { return check_->games.size() * check_->draws.size(); }
 
@@ -72,16 +71,8 @@ class SavedGamesCheck : public LabelledFrame {
   // The command of "CONFERIR JOGOS".
   void check_saved_games();
 
-  QLineEdit* file_entry() const { return file_; }
-  QRadioButton* last_choice() const { return last_; }
-  QRadioButton* one_choice() const { return one_; }
-  QRadioButton* range_choice() const { return range_; }
-  QLineEdit* draw_entry() const { return draw_; }
-  QLineEdit* from_entry() const { return from_; }
-  QLineEdit* to_entry() const { return to_; }
   QPushButton* check_button() const { return button_; }
   QLabel* summary_label() const { return summary_; }
-  QPlainTextEdit* invalid_view() const { return invalid_; }
   QTableView* table() const { return table_; }
   const GamesCheckModel& model() const { return *model_; }
 

@@ -20,6 +20,7 @@
 #include "generation/filter_file.hpp"
 #include "generation/live_count.hpp"
 #include "generation/manual.hpp"
+#include "ui/configuration/count_choice_box.hpp"
 #include "ui/configuration/number_filters_box.hpp"
 #include "ui/session/action_host.hpp"
 #include "ui/session/base_controller.hpp"
@@ -155,17 +156,31 @@ ConfigurationTab::ConfigurationTab(ActionHost& host, BaseController& base, QWidg
   // what is left over equally: every box of the two rows of three grows alike.
 
   grid->addWidget(_build_base_box(), 0, 0, 1, 3);
-  const QList<LabelledFrame*> choices = {
-      _build_future_box(),
-      _build_choice_box("Quantidade exata de dezenas ímpares",
-                        "Somente uma opção pode ser escolhida.", exact_odd_var_, {6, 7, 8, 9},
-                        "Exatamente %1 dezenas ímpares", "odd_box",
-                        manual_section("QUANTIDADE EXATA DE DEZENAS ÍMPARES")),
-      _build_choice_box("Quantidade exata de dezenas repetidas do último concurso",
-                        "O seletor é único e não aceita duas quantidades.", exact_repeat_var_,
-                        {7, 8, 9, 10}, "Exatamente %1 dezenas repetidas", "repeat_box",
-                        manual_section("QUANTIDADE EXATA DE DEZENAS REPETIDAS")),
-  };
+  const QStringList free_lines = {
+      qs(dezamar::manual_sentence("FILTROS DAS DEZENAS DO JOGO", "Ímpares e repetidas:"))};
+  odd_box_ = new CountChoiceBox({"Quantidade exata de dezenas ímpares",
+                                 "Somente uma opção pode ser escolhida.",
+                                 DrawCount::odd,
+                                 {6, 7, 8, 9},
+                                 "Exatamente %1 dezenas ímpares",
+                                 "odd_box",
+                                 "Faixa de ímpa&res",
+                                 manual_section("QUANTIDADE EXATA DE DEZENAS ÍMPARES"),
+                                 free_lines,
+                                 7});
+  repeat_box_ = new CountChoiceBox({"Quantidade exata de dezenas repetidas do último concurso",
+                                    "O seletor é único e não aceita duas quantidades.",
+                                    DrawCount::repeated,
+                                    {7, 8, 9, 10},
+                                    "Exatamente %1 dezenas repetidas",
+                                    "repeat_box",
+                                    "Faixa de de&zenas repetidas",
+                                    manual_section("QUANTIDADE EXATA DE DEZENAS REPETIDAS"),
+                                    free_lines,
+                                    9});
+  const QList<LabelledFrame*> choices = {_build_future_box(), odd_box_, repeat_box_};
+  for (CountChoiceBox* box : {odd_box_, repeat_box_})
+    connect(box, &CountChoiceBox::changed, this, &ConfigurationTab::_schedule_live_count);
   // Added in reading order, which is the order Tab follows.
   for (int column = 0; column < 3; ++column) grid->addWidget(choices[column], 1, column);
   grid->addWidget(_build_quadrants_box(), 2, 0, 1, 3);
@@ -204,8 +219,6 @@ void ConfigurationTab::_create_holders() {
   future_number_var_ = new IntVar(0, this);
   future_date_var_ = new TextVar({}, this);
   result_quantity_var_ = new IntVar(50, this);
-  exact_odd_var_ = new IntVar(7, this);
-  exact_repeat_var_ = new IntVar(9, this);
   for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
     quadrant_mode_vars_[i] = new TextVar(qs(MODE_FREE), this);
     quadrant_value_vars_[i] = new IntVar(3, this);
@@ -228,12 +241,13 @@ void ConfigurationTab::_create_holders() {
   live_counter_ = new BackgroundTask<GenerationMetadata>(this);
   live_counter_->setObjectName("live_count_task");
   connect(live_counter_, &BackgroundTaskBase::finished, this,
-          [this] { live_count_var_->set(qs(live_count_text(live_counter_->result()))); });
-  connect(live_counter_, &BackgroundTaskBase::failed, live_count_var_, &TextVar::set);
+          [this] { _show_live_count(qs(live_count_text(live_counter_->result())), false); });
+  connect(live_counter_, &BackgroundTaskBase::failed, this,
+          [this](const QString& message) { _show_live_count(message, true); });
   // Every holder that a run reads, but the base's own (the forces follow each rebuild).
-  std::vector<TextVar*> filters = {future_number_var_, future_date_var_,   result_quantity_var_,
-                                   exact_odd_var_,     exact_repeat_var_,  lunar_selection_var_,
-                                   lunar_mode_var_,    lunar_minimum_var_, rule_11_22_var_};
+  std::vector<TextVar*> filters = {future_number_var_,   future_date_var_, result_quantity_var_,
+                                   lunar_selection_var_, lunar_mode_var_,  lunar_minimum_var_,
+                                   rule_11_22_var_};
   filters.insert(filters.end(), quadrant_mode_vars_.begin(), quadrant_mode_vars_.end());
   filters.insert(filters.end(), quadrant_value_vars_.begin(), quadrant_value_vars_.end());
   for (TextVar* var : filters) {
@@ -307,23 +321,6 @@ LabelledFrame* ConfigurationTab::_build_future_box() {
     ++row;
   }
   grid->setRowStretch(row, 1);
-  return box;
-}
-
-LabelledFrame* ConfigurationTab::_build_choice_box(const QString& title, const QString& note,
-                                                   IntVar* var, const std::array<int, 4>& values,
-                                                   const QString& text_form, const QString& name,
-                                                   const QStringList& tooltip) {
-  auto [box, column] = make_box<QVBoxLayout>(title, name, {}, 6);
-  column->addWidget(make_muted(note), 0, Qt::AlignLeft);
-  for (const int value : values) {
-    auto* radio = new QRadioButton(text_form.arg(value));
-    radio->setObjectName(QString("%1_%2").arg(name).arg(value));
-    bind(radio, var, QString::number(value));
-    radio->setToolTip(lines(tooltip));
-    column->addWidget(radio, 0, Qt::AlignLeft);
-  }
-  column->addStretch(1);
   return box;
 }
 
@@ -499,6 +496,7 @@ QWidget* ConfigurationTab::_build_live_count_row() {
   layout->setSpacing(8);
 
   QLabel* line = make_label({});
+  live_count_label_ = line;
   line->setObjectName("live_count_label");
   let_wrap(line);
   QFont bold = line->font();
@@ -518,6 +516,14 @@ QWidget* ConfigurationTab::_build_live_count_row() {
   return row;
 }
 
+void ConfigurationTab::_show_live_count(const QString& text, bool error) {
+  // A field the run cannot read: the line shows the run's message, which names the field, in
+  // the look of the window's other error texts.
+  set_error(live_count_label_, error);
+  live_count_label_->setAccessibleDescription(error ? QStringLiteral("Erro") : QString());
+  live_count_var_->set(text);
+}
+
 void ConfigurationTab::_schedule_live_count() {
   live_counter_->cancel();
   live_count_timer_->start();
@@ -525,7 +531,7 @@ void ConfigurationTab::_schedule_live_count() {
 
 void ConfigurationTab::_update_live_count() {
   if (!stats_) {
-    live_count_var_->set({});
+    _show_live_count({}, false);
     return;
   }
   Configuration configuration;
@@ -534,7 +540,7 @@ void ConfigurationTab::_update_live_count() {
   } catch (const std::exception& error) {
     // The run would stop at this field: the line says why instead of counting.
     live_counter_->cancel();
-    live_count_var_->set(qs(error));
+    _show_live_count(qs(error), true);
     return;
   }
   live_counter_->start([configuration = std::move(configuration), stats = stats_,
@@ -562,6 +568,8 @@ void ConfigurationTab::show_history(const LoadedBase& base) {
   _populate_rule_11_22();
   _update_lunar_summary();
   number_filters_->show_history(stats_);
+  odd_box_->show_history(stats_);
+  repeat_box_->show_history(stats_);
   // The rebuilt lists take their places in the focus chain again.
   chain_focus({this});
   // The user's earlier ticks win over the defaults, where their forces still occur.
@@ -580,7 +588,7 @@ void ConfigurationTab::show_load_failure(const QString& message) {
   // No history, nothing to count.
   live_count_timer_->stop();
   live_counter_->cancel();
-  live_count_var_->set({});
+  _show_live_count({}, false);
 }
 
 void ConfigurationTab::_populate_global_forces() {
@@ -625,7 +633,7 @@ void ConfigurationTab::_update_lunar_summary() {
   }
   const std::string summary = lunar_summary(
       *stats_, lunar_selection_var_->get().toStdString(), future_date_var_->get().toStdString(),
-      exact_odd_var_->read(), exact_repeat_var_->read(), rule_11_22_var_->get().toStdString());
+      odd_box_->exact(), repeat_box_->exact(), rule_11_22_var_->get().toStdString());
   lunar_stats_var_->set(qs(summary));
 }
 
@@ -634,8 +642,8 @@ ConfigurationForm ConfigurationTab::form() const {
   form.future_number = future_number_var_->get().toStdString();
   form.future_date = future_date_var_->get().toStdString();
   form.result_quantity = result_quantity_var_->get().toStdString();
-  form.exact_odd = exact_odd_var_->get().toStdString();
-  form.exact_repeat = exact_repeat_var_->get().toStdString();
+  form.exact_odd = odd_box_->text().toStdString();
+  form.exact_repeat = repeat_box_->text().toStdString();
   for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
     form.quadrant_modes[i] = quadrant_mode_vars_[i]->get().toStdString();
     form.quadrant_values[i] = quadrant_value_vars_[i]->get().toStdString();
@@ -658,8 +666,8 @@ void ConfigurationTab::_show_form(const ConfigurationForm& form) {
   future_number_var_->set(qs(form.future_number));
   future_date_var_->set(qs(form.future_date));
   result_quantity_var_->set(qs(form.result_quantity));
-  exact_odd_var_->set(qs(form.exact_odd));
-  exact_repeat_var_->set(qs(form.exact_repeat));
+  odd_box_->set_text(qs(form.exact_odd));
+  repeat_box_->set_text(qs(form.exact_repeat));
   for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
     quadrant_value_vars_[i]->set(qs(form.quadrant_values[i]));
     quadrant_mode_vars_[i]->set(qs(form.quadrant_modes[i]));

@@ -23,6 +23,7 @@ class QTimer;
 
 namespace dezamar::ui {
 
+class CountChoiceBox;
 class FreeSpinBox;
 class LabelledFrame;
 class NumberFiltersBox;
@@ -84,9 +85,6 @@ class ConfigurationTab : public QFrame {
   void _create_holders();
   LabelledFrame* _build_base_box();
   LabelledFrame* _build_future_box();
-  LabelledFrame* _build_choice_box(const QString& title, const QString& note, IntVar* var,
-                                   const std::array<int, 4>& values, const QString& text_form,
-                                   const QString& name, const QStringList& tooltip);
   LabelledFrame* _build_quadrants_box();
   LabelledFrame* _build_lunar_box();
   LabelledFrame* _build_rule_box();
@@ -99,6 +97,7 @@ class ConfigurationTab : public QFrame {
   // Reads the filters as the run would: a text it cannot read shows the run's message at once,
   // otherwise the count starts off the UI thread.
   void _update_live_count();
+  void _show_live_count(const QString& text, bool error);
 
   ActionHost& host_;
   BaseController& base_;
@@ -115,8 +114,8 @@ class ConfigurationTab : public QFrame {
   IntVar* future_number_var_ = nullptr;
   TextVar* future_date_var_ = nullptr;
   IntVar* result_quantity_var_ = nullptr;
-  IntVar* exact_odd_var_ = nullptr;
-  IntVar* exact_repeat_var_ = nullptr;
+  CountChoiceBox* odd_box_ = nullptr;
+  CountChoiceBox* repeat_box_ = nullptr;
   std::array<TextVar*, 5> quadrant_mode_vars_{};  // in QUADRANTS order
   std::array<IntVar*, 5> quadrant_value_vars_{};
   std::array<TextVar*, 5> quadrant_hint_vars_{};
@@ -130,6 +129,7 @@ class ConfigurationTab : public QFrame {
   // "Com os filtros atuais: …", or the message of the field the run could not read; empty
   // while no history is loaded.
   TextVar* live_count_var_ = nullptr;
+  QLabel* live_count_label_ = nullptr;
   QTimer* live_count_timer_ = nullptr;
   BackgroundTask<GenerationMetadata>* live_counter_ = nullptr;
   // Force value → its check, ascending; rebuilt with every history (the holders live as long as

@@ -39,10 +39,6 @@ class ManualTab : public QWidget {
   ManualTab(ActionHost& host, BaseController& base, UpdateVars vars = {},
             QWidget* parent = nullptr);
 
-  ManualView* manual_view() const { return view_; }
-  UpdateForm* update_form() const { return form_; }
-  ImportBox* import_box() const { return import_box_; }
-
  private:
   ManualView* view_;
   UpdateForm* form_;

@@ -13,8 +13,6 @@ class DetailsWindow : public QWidget {
  public:
   DetailsWindow(const QString& text, QWidget* owner = nullptr);
 
-  QPlainTextEdit* text_view() const { return view_; }
-
  private:
   QPlainTextEdit* view_;
 };

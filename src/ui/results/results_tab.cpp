@@ -310,6 +310,8 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   connect(table_, &ResultsTable::enter_pressed, this, &ResultsTab::show_result_details);
   connect(table_, &ResultsTable::copy_requested, this, &ResultsTab::copy_selected_games);
   row_menu_->setObjectName("results_row_menu");
+  copy_action_->setObjectName("results_copy");
+  details_action_->setObjectName("results_details");
   copy_action_->setShortcut(QKeySequence::Copy);
   connect(copy_action_, &QAction::triggered, this, &ResultsTab::copy_selected_games);
   connect(details_action_, &QAction::triggered, this, &ResultsTab::show_result_details);

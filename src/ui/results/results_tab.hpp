@@ -126,10 +126,6 @@ class ResultsTab : public QWidget {
 
   QLabel* summary_label() const { return summary_; }
   ResultsTable* table() const { return table_; }
-  // The right-click menu of a row and its two actions.
-  QMenu* row_menu() const { return row_menu_; }
-  QAction* copy_action() const { return copy_action_; }
-  QAction* details_action() const { return details_action_; }
   // The games in ranking order, whatever order the table shows them in.
   ResultsModel* model() const { return model_; }
 

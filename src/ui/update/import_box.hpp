@@ -21,7 +21,6 @@ class ImportBox : public LabelledFrame {
   // The command of "Importar resultados…".
   void import_results();
 
-  QPushButton* import_button() const { return button_; }
   QLabel* status_label() const { return status_; }
 
  private:

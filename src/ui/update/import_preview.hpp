@@ -21,13 +21,6 @@ class ImportPreview : public QDialog {
   ImportPreview(const ImportPlan& plan, const QString& file_name, ImportFormat format,
                 QWidget* parent = nullptr);
 
-  QLabel* overview_label() const { return overview_; }
-  QTableWidget* added_table() const { return added_; }
-  QTableWidget* conflicts_table() const { return conflicts_; }
-  QTableWidget* refused_table() const { return refused_; }
-  QPushButton* include_button() const { return include_; }
-  QPushButton* cancel_button() const { return cancel_; }
-
  private:
   QLabel* overview_;
   LabelledFrame* overview_box_;

@@ -34,9 +34,7 @@ class UpdateForm : public LabelledFrame {
   void add_real_event();
 
   QLineEdit* number_entry() const { return number_; }
-  QLineEdit* date_entry() const { return date_; }
   QLineEdit* numbers_entry() const { return numbers_; }
-  QPushButton* add_button() const { return button_; }
   QLabel* status_label() const { return status_; }
 
  private:

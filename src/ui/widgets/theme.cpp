@@ -1,20 +1,56 @@
 #include "ui/widgets/theme.hpp"
 
-#include <QFontMetrics>
-
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTableView>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QWidget>
 
 #include "ui/widgets/keyboard.hpp"
 
 namespace dezamar::ui {
+
+namespace {
+
+// A tooltip shows as the widget holds it, but a plain one with a line longer than the toolkit
+// would wrap shows as rich text, which it wraps. The widget's own text is left alone, for a
+// screen reader and for whoever reads it back.
+class WrappingTooltips : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const QString tip = widget->toolTip();
+    if (tip.isEmpty() || Qt::mightBeRichText(tip)) return false;
+    constexpr qsizetype LONGEST_LINE = 80;
+    bool long_line = false;
+    for (const QString& line : tip.split(QLatin1Char('\n'))) {
+      if (line.size() > LONGEST_LINE) long_line = true;
+    }
+    if (!long_line) return false;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QToolTip::showText(help->globalPos(), wrapped_tooltip(tip), widget, {},
+                       widget->toolTipDuration());
+    return true;
+  }
+};
+
+}  // namespace
+
+QString wrapped_tooltip(const QString& plain) {
+  return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(plain.toHtmlEscaped());
+}
 
 QString style_sheet() {
   // Point sizes as the window was drawn; the families fall back through QFont substitutions.
@@ -64,6 +100,7 @@ QLabel#header_subtitle { background: %6; color: %9; font-family: "Segoe UI"; fon
 QFrame#bottom_bar { background: %2; border: 1px solid %5; }
 QFrame#live_count_row { background: %2; border: 1px solid %5; }
 QLabel#status_label { background: %2; color: %4; font-family: "Segoe UI"; font-size: 9pt; }
+QLabel[error="true"] { color: %7; }
 )")
       .arg(PURPLE_LIGHT, WHITE, TEXT, MUTED, BORDER, PURPLE_DARK, MAGENTA, PURPLE, SUBTITLE)
       .arg(GREY);
@@ -85,6 +122,11 @@ void configure_styles(QApplication& application) {
   palette.setColor(QPalette::HighlightedText, QColor(WHITE));
   application.setPalette(palette);
   application.setStyleSheet(style_sheet());
+  if (!application.findChild<QObject*>(QStringLiteral("wrapping_tooltips"))) {
+    auto* tooltips = new WrappingTooltips(&application);
+    tooltips->setObjectName(QStringLiteral("wrapping_tooltips"));
+    application.installEventFilter(tooltips);
+  }
 }
 
 void set_muted(QWidget* label) {
@@ -93,6 +135,13 @@ void set_muted(QWidget* label) {
 
 void set_accent(QWidget* button) {
   button->setProperty("accent", true);
+}
+
+void set_error(QWidget* label, bool error) {
+  if (label->property("error").toBool() == error) return;
+  label->setProperty("error", error);
+  label->style()->unpolish(label);
+  label->style()->polish(label);
 }
 
 void set_idle(QWidget* progress, bool idle) {

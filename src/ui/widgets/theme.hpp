@@ -29,13 +29,16 @@ inline constexpr const char* TABLE_FAMILY = "Consolas";
 // The named styles as a style sheet over the Fusion style (the flat theme of this toolkit).
 QString style_sheet();
 
-// Fusion, the fonts with their fallbacks, and the style sheet. When Fusion is missing the
-// default style stays and nothing is reported.
+// Fusion, the fonts with their fallbacks, the style sheet, and tooltips that wrap. When Fusion is
+// missing the default style stays and nothing is reported.
 void configure_styles(QApplication& application);
 
 // Named styles, chosen per widget.
 void set_muted(QWidget* label);    // secondary texts
 void set_accent(QWidget* button);  // the main action buttons
+// A text that says what is wrong (a field that cannot be read, say), in MAGENTA; false gives the
+// label its own style back.
+void set_error(QWidget* label, bool error);
 // A progress bar with nothing under way draws nothing, so that it does not read as an empty
 // field.
 void set_idle(QWidget* progress, bool idle);
@@ -46,6 +49,10 @@ void set_table_style(QWidget* table);
 // A table of whole rows to read: "Consolas" 10, rows of 28 px with no row headings, no grid, no
 // wrapping, no editing, a click selects the whole row.
 void set_up_table(QTableView* table);
+
+// A plain tooltip as rich text, so that the toolkit wraps its lines (at about 80 characters)
+// instead of drawing a long paragraph on one line; its line breaks stay.
+QString wrapped_tooltip(const QString& plain);
 
 // The width a column needs so that its heading, in the table heading style, is not cut off.
 int heading_width(const QString& heading);

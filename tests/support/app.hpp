@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/features.hpp"
@@ -24,14 +25,13 @@
 #include "ui/session/background_task.hpp"
 #include "ui/session/base_controller.hpp"
 #include "ui/session/job_engines.hpp"
+#include "ui/session/window_host.hpp"
 #include "ui/update/update_form.hpp"
 #include "ui/validation/validation_tab.hpp"
 #include "ui/widgets/free_spin_box.hpp"
 #include "ui/widgets/scrollable.hpp"
 
-namespace dezamar::ui::test {
-
-using dezamar::test::ymd;
+namespace dezamar::test {
 
 inline QByteArray base_text(const std::vector<EventRecord>& events) {
   std::string text;
@@ -64,37 +64,41 @@ inline std::vector<EventRecord> small_history(int count, std::uint32_t seed = 7)
 }
 
 // The parts of a window, found as a user finds them: by their names.
-inline BaseController& base_of(const App& app) {
-  return *widget<BaseController>(app, "base_controller");
+inline ui::BaseController& base_of(const ui::App& app) {
+  return *widget<ui::BaseController>(app, "base_controller");
 }
-inline ConfigurationTab& configuration(const App& app) {
-  return *widget<ConfigurationTab>(app, "configuration_tab");
+// The window's dialogs and status line.
+inline ui::WindowHost& host_of(const ui::App& app) {
+  return *widget<ui::WindowHost>(app, "window_host");
 }
-inline ResultsTab& results_view(const App& app) {
-  return *app.findChild<ResultsTab*>();
+inline ui::ConfigurationTab& configuration(const ui::App& app) {
+  return *widget<ui::ConfigurationTab>(app, "configuration_tab");
 }
-inline ValidationTab& validation_view(const App& app) {
-  return *widget<ValidationTab>(app, "validation_tab");
+inline ui::ResultsTab& results_view(const ui::App& app) {
+  return *app.findChild<ui::ResultsTab*>();
 }
-inline HistoryChartsTab& charts_view(const App& app) {
-  return *widget<HistoryChartsTab>(app, "charts_tab");
+inline ui::ValidationTab& validation_view(const ui::App& app) {
+  return *widget<ui::ValidationTab>(app, "validation_tab");
 }
-inline BackgroundTaskBase& generation_task(const App& app) {
-  return *widget<BackgroundTaskBase>(app, "generation_task");
+inline ui::HistoryChartsTab& charts_view(const ui::App& app) {
+  return *widget<ui::HistoryChartsTab>(app, "charts_tab");
 }
-inline BackgroundTaskBase& validation_task(const App& app) {
-  return *widget<BackgroundTaskBase>(app, "validation_task");
+inline ui::BackgroundTaskBase& generation_task(const ui::App& app) {
+  return *widget<ui::BackgroundTaskBase>(app, "generation_task");
+}
+inline ui::BackgroundTaskBase& validation_task(const ui::App& app) {
+  return *widget<ui::BackgroundTaskBase>(app, "validation_task");
 }
 // The statistics of the base as last loaded (null when none is).
-inline std::shared_ptr<const Stats> stats_of(const App& app) {
+inline std::shared_ptr<const Stats> stats_of(const ui::App& app) {
   return base_of(app).session().stats();
 }
-inline Configuration read_configuration_of(const App& app) {
+inline Configuration read_configuration_of(const ui::App& app) {
   return configuration(app).form().read();
 }
 // The re-read at the start of an action, with an action that does nothing: whether it went.
-inline bool reread(const App& app) {
-  return base_of(app).with_fresh_base("Ação", [](const LoadedBase&) {});
+inline bool reread(const ui::App& app) {
+  return base_of(app).with_fresh_base("Ação", [](const ui::LoadedBase&) {});
 }
 
 // The engines of the window's jobs for one test; the core's own come back when it ends.
@@ -102,20 +106,19 @@ struct EnginesForTest {
   EnginesForTest() = default;
   EnginesForTest(const EnginesForTest&) = delete;
   EnginesForTest& operator=(const EnginesForTest&) = delete;
-  ~EnginesForTest() { job_engines() = JobEngines::core(); }
+  ~EnginesForTest() { ui::job_engines() = ui::JobEngines::core(); }
 
   // A generation engine that does not look at the cancel flag.
   static void generate(std::function<GenerationResult(const Configuration&, const Stats&)> engine) {
-    job_engines().generate = [engine = std::move(engine)](const Configuration& c, const Stats& s,
-                                                          const std::atomic<bool>*) {
-      return engine(c, s);
-    };
+    ui::job_engines().generate = [engine = std::move(engine)](
+                                     const Configuration& c, const Stats& s,
+                                     const std::atomic<bool>*) { return engine(c, s); };
   }
   static void count(std::function<std::optional<GenerationMetadata>(
                         const Configuration&, const Stats&, const std::atomic<bool>&)>
                         engine) {
-    job_engines().count = [engine = std::move(engine)](const Configuration& c, const Stats& s,
-                                                       const std::atomic<bool>* cancel) {
+    ui::job_engines().count = [engine = std::move(engine)](const Configuration& c, const Stats& s,
+                                                           const std::atomic<bool>* cancel) {
       return engine(c, s, *cancel);
     };
   }
@@ -156,20 +159,22 @@ struct Fixture {
     write_all(settings_file(), QByteArray("{\n  \"base_path\": \"") + base_path.toUtf8() + "\"\n}");
   }
 
-  std::unique_ptr<App> make_app(bool timers = false, WatchIntervals intervals = {}) const {
-    AppOptions options;
+  // With `timers`, the start-up load and the watch run as in the program.
+  std::unique_ptr<ui::App> make_app(bool timers = false, ui::WatchIntervals intervals = {}) const {
+    ui::AppOptions options;
     options.app_dir = app_dir;
     options.user_config_dir = user_dir;
     options.default_base = path("Desktop/history_15of25.txt");
     options.dialogs = dialogs;
-    options.start_timers = timers;
     options.intervals = intervals;
-    return std::make_unique<App>(options);
+    auto app = std::make_unique<ui::App>(options);
+    if (timers) app->start();
+    return app;
   }
 };
 
 // A window over a private copy of the sample base, loaded.
-inline std::unique_ptr<App> sample_app(const Fixture& fixture) {
+inline std::unique_ptr<ui::App> sample_app(const Fixture& fixture) {
   const QString base = fixture.path("history_15of25.txt");
   write_all(base, read_all(DEZAMAR_SAMPLE_BASE));
   fixture.write_settings(base);
@@ -185,4 +190,4 @@ inline void pick(const QObject& root, const QString& list_name, int index) {
   emit list->activated(index);
 }
 
-}  // namespace dezamar::ui::test
+}  // namespace dezamar::test
