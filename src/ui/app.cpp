@@ -152,7 +152,9 @@ void App::_build_interface() {
   notebook->addTab(check_page, "Conferir evento");
   notebook->addTab(validation_view, "Validação histórica");
   notebook->addTab(charts_view, "Gráficos");
-  notebook->addTab(wheels_view, "Fechamentos");
+  // Its choices need more height than the smallest window gives: the page scrolls rather than
+  // squeezing the number grid.
+  notebook->addTab(scroll_when_short(wheels_view), "Fechamentos");
   notebook->setCurrentIndex(0);
 
   // The run reads the configuration tab's form as it stands when it starts.

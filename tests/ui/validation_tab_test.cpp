@@ -280,7 +280,7 @@ class ValidationTabTest : public QObject {
 
   void a_chart_saved_as_png() {
     Window w;
-    ChartPanel* chart = charts_view(*w.app).odd_chart();
+    ChartPanel* chart = widget<ChartPanel>(charts_view(*w.app), "odd_panel");
     w.app->findChild<QTabWidget*>("notebook")->setCurrentWidget(&charts_view(*w.app));
     w.app->findChild<QTabWidget*>("charts_pages")->setCurrentWidget(chart);
 
@@ -288,13 +288,13 @@ class ValidationTabTest : public QObject {
     const QString name = w.fixture.path("impares");
     write_all(name + ".png", "old");
     w.fixture.dialogs->set_next_file_name(name);
-    QTest::mouseClick(chart->save_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*chart, "odd_save"), Qt::LeftButton);
     const auto saves = w.fixture.dialogs->of_kind("save_file");
     QCOMPARE(saves.size(), 1);
     QCOMPARE(saves.front().default_suffix, QString("png"));
     QImage image;
     QVERIFY(image.loadFromData(read_all(name + ".png"), "PNG"));
-    QCOMPARE(image.size(), chart->view()->grab().size());
+    QCOMPARE(image.size(), widget<QChartView>(*chart, "odd_chart")->grab().size());
     // The chart itself, not a blank picture: the history's bars are drawn in PURPLE.
     bool bars_drawn = false;
     for (int y = 0; y < image.height() && !bars_drawn; ++y) {
@@ -313,10 +313,10 @@ class ValidationTabTest : public QObject {
         QString("impares_ate_%1.png").arg(base_of(*w.app).session().events().back().event_number));
 
     // A cancelled dialog writes nothing; a folder that is not there is an error.
-    QTest::mouseClick(chart->save_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*chart, "odd_save"), Qt::LeftButton);
     QVERIFY(w.fixture.dialogs->of_kind("information").isEmpty());
     w.fixture.dialogs->set_next_file_name(w.fixture.path("nao/existe.png"));
-    QTest::mouseClick(chart->save_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*chart, "odd_save"), Qt::LeftButton);
     QCOMPARE(w.fixture.dialogs->of_kind("error").size(), 1);
     QCOMPARE(w.fixture.dialogs->of_kind("error").front().title, QString("Erro ao salvar"));
     QVERIFY(!QFile::exists(w.fixture.path("nao/existe.png")));
@@ -324,7 +324,7 @@ class ValidationTabTest : public QObject {
     // The base itself is refused, and stays as it was.
     const QByteArray history = read_all(w.base);
     w.fixture.dialogs->set_next_file_name(w.base);
-    QTest::mouseClick(chart->save_button(), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*chart, "odd_save"), Qt::LeftButton);
     QCOMPARE(w.fixture.dialogs->of_kind("error").size(), 2);
     QCOMPARE(w.fixture.dialogs->of_kind("error")[1].text,
              QString("Este arquivo é a base de eventos; escolha outro nome."));
@@ -338,40 +338,49 @@ class ValidationTabTest : public QObject {
 
     // How often each number came: the whole history, then the last ten draws.
     const NumberMap<int> whole = number_frequency(events);
-    QList<double> values = bar_values(*tab.frequency_chart(), 0);
+    QList<double> values = bar_values(*widget<ChartPanel>(tab, "frequency_panel"), 0);
     QCOMPARE(values.size(), 25);
     for (int n = 1; n <= 25; ++n) QCOMPARE(values[n - 1], double(whole[n]));
     widget<QRadioButton>(tab, "frequency_last_choice")->setChecked(true);
     auto* last = widget<QLineEdit>(tab, "frequency_last");
     last->setText("10");
     emit last->editingFinished();
-    values = bar_values(*tab.frequency_chart(), 0);
+    values = bar_values(*widget<ChartPanel>(tab, "frequency_panel"), 0);
     double total = 0;
     for (double v : values) total += v;
     QCOMPARE(total, 150.0);
-    QVERIFY(tab.frequency_chart()->chart()->title().contains("últimos 10 concursos"));
+    QVERIFY(widget<ChartPanel>(tab, "frequency_panel")
+                ->chart()
+                ->title()
+                .contains("últimos 10 concursos"));
     last->setText("dez");
     emit last->editingFinished();
-    QVERIFY(tab.frequency_chart()->chart()->series().isEmpty());
-    QVERIFY(tab.frequency_chart()->note()->text().startsWith("Últimos concursos: "));
+    QVERIFY(widget<ChartPanel>(tab, "frequency_panel")->chart()->series().isEmpty());
+    QVERIFY(widget<ChartPanel>(tab, "frequency_panel")
+                ->note()
+                ->text()
+                .startsWith("Últimos concursos: "));
 
     // Absence now, and the distributions in percent beside chance.
     const std::shared_ptr<const Stats> stats = stats_of(*w.app);
-    values = bar_values(*tab.absence_chart(), 0);
+    values = bar_values(*widget<ChartPanel>(tab, "absence_panel"), 0);
     for (int n = 1; n <= 25; ++n) QCOMPARE(values[n - 1], double(stats->absence_streak[n]));
     const Distribution odd = odd_distribution(events);
-    QCOMPARE(bar_values(*tab.odd_chart(), 0).size(), qsizetype(odd.bins.size()));
-    QCOMPARE(bar_values(*tab.odd_chart(), 1)[5], odd.bins[5].chance * 100);
+    QCOMPARE(bar_values(*widget<ChartPanel>(tab, "odd_panel"), 0).size(),
+             qsizetype(odd.bins.size()));
+    QCOMPARE(bar_values(*widget<ChartPanel>(tab, "odd_panel"), 1)[5], odd.bins[5].chance * 100);
     QCOMPARE(
-        bar_values(*tab.repeat_chart(), 0)[4],
+        bar_values(*widget<ChartPanel>(tab, "repeat_panel"), 0)[4],
         observed_share(repeat_distribution(events), repeat_distribution(events).bins[4]) * 100);
-    QCOMPARE(axis_titles(*tab.sum_chart()),
+    QCOMPARE(axis_titles(*widget<ChartPanel>(tab, "sum_panel")),
              QStringList({"Soma das 15 dezenas do concurso", "Concursos (%)"}));
 
     // A base that cannot be read any more leaves no chart behind.
     QFile::remove(w.base);
     base_of(*w.app).load_base();
-    for (ChartPanel* panel : {tab.absence_chart(), tab.odd_chart(), tab.sum_chart()}) {
+    for (ChartPanel* panel :
+         {widget<ChartPanel>(tab, "absence_panel"), widget<ChartPanel>(tab, "odd_panel"),
+          widget<ChartPanel>(tab, "sum_panel")}) {
       QVERIFY(panel->chart()->series().isEmpty());
       QCOMPARE(panel->note()->text(), QString("Nenhuma base carregada."));
     }

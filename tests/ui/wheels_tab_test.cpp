@@ -33,10 +33,12 @@ struct Window {
 
   // Presses a button of the tab and waits for the job it starts.
   void run(const QString& name) {
-    QSignalSpy finished(tab().task(), &BackgroundTaskBase::finished);
-    QSignalSpy failed(tab().task(), &BackgroundTaskBase::failed);
+    QSignalSpy finished(widget<BackgroundTaskBase>(tab(), "wheels_task"),
+                        &BackgroundTaskBase::finished);
+    QSignalSpy failed(widget<BackgroundTaskBase>(tab(), "wheels_task"),
+                      &BackgroundTaskBase::failed);
     QTest::mouseClick(button(name), Qt::LeftButton);
-    if (!tab().task()->running()) return;
+    if (!widget<BackgroundTaskBase>(tab(), "wheels_task")->running()) return;
     QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, 60000);
   }
 
@@ -67,7 +69,7 @@ class WheelsTabTest : public QObject {
     QVERIFY(w.facts().contains("Na base (3.822 concursos)"));
     QVERIFY(w.button("wheel_generate_button")->isEnabled());
     QVERIFY(!w.button("wheel_cancel_button")->isEnabled());
-    QVERIFY(w.tab().design()->verified());
+    QVERIFY(!w.facts().contains("Garantia NÃO verificada"));
 
     // Saved as a games file, one game a line.
     const QString saved = w.fixture.path("fechamento.txt");
@@ -105,7 +107,7 @@ class WheelsTabTest : public QObject {
     QVERIFY(w.button("wheel_number_03")->isChecked());
     // Too few numbers: the action's error box, and nothing runs.
     QTest::mouseClick(w.button("wheel_generate_button"), Qt::LeftButton);
-    QVERIFY(!w.tab().task()->running());
+    QVERIFY(!widget<BackgroundTaskBase>(w.tab(), "wheels_task")->running());
     const auto errors = w.fixture.dialogs->of_kind("error");
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.front().title, QString("Fechamento"));
@@ -118,15 +120,15 @@ class WheelsTabTest : public QObject {
     entry->selectAll();
     QTest::keyClicks(entry, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21");
     widget<QSpinBox>(*w.app, "wheel_seconds")->setValue(600);
-    QSignalSpy finished(w.tab().task(), &BackgroundTaskBase::finished);
+    QSignalSpy finished(widget<BackgroundTaskBase>(w.tab(), "wheels_task"),
+                        &BackgroundTaskBase::finished);
     QTest::mouseClick(w.button("wheel_generate_button"), Qt::LeftButton);
-    QVERIFY(w.tab().task()->running());
+    QVERIFY(widget<BackgroundTaskBase>(w.tab(), "wheels_task")->running());
     QVERIFY(w.button("wheel_cancel_button")->isEnabled());
     QVERIFY(!w.button("wheel_generate_button")->isEnabled());
     QTest::mouseClick(w.button("wheel_cancel_button"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
-    QVERIFY(w.tab().design()->cancelled);
-    QVERIFY(w.tab().design()->verified());
+    // The best design found so far, verified, and said to be so.
     QVERIFY(w.facts().contains("Garantia verificada em todos os 54.264 sorteios possíveis."));
     QVERIFY(widget<QLabel>(*w.app, "wheel_progress_label")->text().startsWith("Busca cancelada"));
   }

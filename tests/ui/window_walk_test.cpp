@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QComboBox>
+#include <QGraphicsSimpleTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,7 +252,12 @@ class WindowWalkTest : public QObject {
         if (auto* bars = qobject_cast<QAbstractBarSeries*>(series))
           QVERIFY(!bars->isLabelsVisible());
       }
-      for (const QString& text : panel->bar_label_texts()) {
+      // The texts over the bars: the plain text items the chart draws over its plot.
+      QStringList bar_texts;
+      for (QGraphicsItem* item : chart->childItems())
+        if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
+          bar_texts.append(text->text());
+      for (const QString& text : bar_texts) {
         QVERIFY2(number.match(text).hasMatch(), qPrintable(panel->objectName() + ": " + text));
         ++labels;
       }
@@ -362,6 +368,31 @@ class WindowWalkTest : public QObject {
     QHelpEvent short_help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(button, &short_help);
     QTRY_COMPARE(QToolTip::text(), button->toolTip());
+  }
+
+  void no_page_squeezes_its_controls_at_the_smallest_window() {
+    ShownWindow w;
+    w.app->resize(1120, 720);
+    QTabWidget* notebook = w.notebook();
+    QStringList squeezed;
+    for (int tab = 0; tab < notebook->count(); ++tab) {
+      notebook->setCurrentIndex(tab);
+      QApplication::processEvents();
+      // A button or an entry drawn lower than it needs overlaps its neighbours.
+      for (QWidget* control : notebook->currentWidget()->findChildren<QWidget*>()) {
+        if (!control->isVisible()) continue;
+        if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QLineEdit*>(control))
+          continue;
+        const int needs = std::max(control->minimumHeight(), control->minimumSizeHint().height());
+        if (control->height() < needs) {
+          squeezed << QStringLiteral("%1: %2 (%3 < %4)")
+                          .arg(notebook->tabText(tab), describe(control))
+                          .arg(control->height())
+                          .arg(needs);
+        }
+      }
+    }
+    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join("\n")));
   }
 
   void every_control_that_takes_the_focus_has_a_name() {

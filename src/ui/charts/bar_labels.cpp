@@ -40,14 +40,6 @@ BarLabels::~BarLabels() {
   }
 }
 
-QStringList BarLabels::texts() const {
-  QStringList all;
-  for (const auto& items : items_) {
-    for (const QGraphicsSimpleTextItem* item : items) all.append(item->text());
-  }
-  return all;
-}
-
 void BarLabels::place() {
   const QList<QBarSet*> sets = series_->barSets();
   const auto set_count = static_cast<qreal>(sets.size());

@@ -24,9 +24,6 @@ class BarLabels : public QObject {
   BarLabels(QChart* chart, QBarSeries* series, std::vector<QStringList> texts, Placement placement);
   ~BarLabels() override;
 
-  // Every text, set after set, as drawn.
-  QStringList texts() const;
-
  private:
   void place();
 

@@ -132,10 +132,6 @@ void ChartPanel::label_bars(QBarSeries* series, std::vector<QStringList> texts,
   labels_ = new BarLabels(chart_, series, std::move(texts), placement);
 }
 
-QStringList ChartPanel::bar_label_texts() const {
-  return labels_ ? labels_->texts() : QStringList();
-}
-
 QBarSeries* ChartPanel::add_bars(const QStringList& categories, const QStringList& set_names,
                                  const std::vector<std::vector<double>>& values,
                                  const QString& x_title, const QString& y_title) {

@@ -31,8 +31,6 @@ class ChartPanel : public QWidget {
   ~ChartPanel() override;
 
   QChart* chart() const { return chart_; }
-  QChartView* view() const { return view_; }
-  QPushButton* save_button() const { return save_; }
   // A line under the chart, for what the figures are taken over.
   QLabel* note() const { return note_; }
 
@@ -43,8 +41,6 @@ class ChartPanel : public QWidget {
   // window's number texts.
   void label_bars(QBarSeries* series, std::vector<QStringList> texts,
                   BarLabels::Placement placement = BarLabels::Placement::above);
-  // The bar texts drawn now, set after set; empty without bar labels.
-  QStringList bar_label_texts() const;
   // The name proposed when the chart is saved ("frequencia_ate_3822.png").
   void set_file_name(const QString& name) { file_name_ = name; }
   // Bars of several sets over named categories, one colour per set in the palette's order.

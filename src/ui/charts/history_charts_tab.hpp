@@ -32,15 +32,6 @@ class HistoryChartsTab : public QWidget {
   // Redraws the frequency chart for the range chosen.
   void redraw_frequency();
 
-  ChartPanel* frequency_chart() const { return frequency_; }
-  ChartPanel* absence_chart() const { return absence_; }
-  ChartPanel* odd_chart() const { return odd_; }
-  ChartPanel* repeat_chart() const { return repeat_; }
-  ChartPanel* sum_chart() const { return sum_; }
-  ChartPanel* cycle_chart() const { return cycle_; }
-  PairHeatMap* pairs_map() const { return pairs_; }
-  QLabel* pairs_list() const { return pairs_list_; }
-
  private:
   QWidget* _build_frequency_page();
   void _draw_absence();

@@ -427,7 +427,7 @@ LabelledFrame* ConfigurationTab::_build_lunar_box() {
   } rows[] = {
       {"Fase utilizada", 'F', lunar_selection_list},
       {"Modo", 'M', lunar_mode_list},
-      {"Nota lunar mínima (0 a 100)", 'l', lunar_minimum_spinbox},
+      {"Nota lunar mínima (0 a 100)", 'u', lunar_minimum_spinbox},
   };
   int row = 0;
   for (const auto& [label, mnemonic, control] : rows) {

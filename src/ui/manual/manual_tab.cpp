@@ -74,10 +74,10 @@ QSize ManualView::minimumSizeHint() const {
   return {QPlainTextEdit::minimumSizeHint().width(), lines_height()};
 }
 
-ManualTab::ManualTab(ActionHost& host, BaseController& base, UpdateVars vars, QWidget* parent)
+ManualTab::ManualTab(ActionHost& host, BaseController& base, QWidget* parent)
     : QWidget(parent),
       view_(new ManualView),
-      form_(new UpdateForm(host, base, vars)),
+      form_(new UpdateForm(host, base)),
       import_box_(new ImportBox(host, base)) {
   setObjectName("manual_content");
   setProperty("plain_frame", true);

@@ -36,8 +36,7 @@ class ManualView : public QPlainTextEdit {
 class ManualTab : public QWidget {
   Q_OBJECT
  public:
-  ManualTab(ActionHost& host, BaseController& base, UpdateVars vars = {},
-            QWidget* parent = nullptr);
+  ManualTab(ActionHost& host, BaseController& base, QWidget* parent = nullptr);
 
  private:
   ManualView* view_;

@@ -75,11 +75,16 @@ struct Layout {
 
     const QFontMetricsF numbers(row, &device);
     const QFontMetricsF headings(heading, &device);
-    column_width = {
-        std::max(16 * mm, headings.horizontalAdvance(QStringLiteral("Posição")) + 4 * mm),
-        numbers.horizontalAdvance(QString(44, QLatin1Char('0'))) + 8 * mm,
-        std::max(26 * mm, headings.horizontalAdvance(QStringLiteral("Índice final")) + 4 * mm)};
-    column_x = {0, column_width[0] + 4 * mm, column_width[0] + 4 * mm + column_width[1]};
+    // The table spans the text block, as the title and the summary over it do: the position and
+    // the index keep their room, the numbers take the rest (never less than they need).
+    const double position =
+        std::max(16 * mm, headings.horizontalAdvance(QStringLiteral("Posição")) + 4 * mm);
+    const double index =
+        std::max(26 * mm, headings.horizontalAdvance(QStringLiteral("Índice final")) + 4 * mm);
+    const double games = std::max(numbers.horizontalAdvance(QString(44, QLatin1Char('0'))) + 8 * mm,
+                                  width - position - 4 * mm - index);
+    column_width = {position, games, index};
+    column_x = {0, position + 4 * mm, position + 4 * mm + games};
   }
 
   double table_width() const { return column_x[2] + column_width[2]; }

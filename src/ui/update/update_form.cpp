@@ -27,21 +27,18 @@ void add_space(QGridLayout* grid, int row, int height) {
 
 }  // namespace
 
-UpdateForm::UpdateForm(ActionHost& host, BaseController& base, UpdateVars vars, QWidget* parent)
+UpdateForm::UpdateForm(ActionHost& host, BaseController& base, QWidget* parent)
     : LabelledFrame(QStringLiteral("Incluir o evento real e atualizar a base"), 12, parent),
       host_(host),
       base_(base),
-      vars_(vars),
+      vars_{new TextVar(QStringLiteral("0"), this), new TextVar(qs(iso_text(today_local())), this),
+            new TextVar({}, this), new TextVar({}, this)},
       number_(new QLineEdit),
       date_(new QLineEdit),
       numbers_(new QLineEdit),
       button_(new QPushButton(QStringLiteral("VALIDAR E INCLUIR NA BASE"))),
       status_(new QLabel) {
   setObjectName("update_form");
-  if (!vars_.number) vars_.number = new TextVar(QStringLiteral("0"), this);
-  if (!vars_.date) vars_.date = new TextVar(qs(iso_text(today_local())), this);
-  if (!vars_.numbers) vars_.numbers = new TextVar({}, this);
-  if (!vars_.status) vars_.status = new TextVar({}, this);
 
   auto* grid = new QGridLayout(body());
   grid->setContentsMargins(0, 0, 0, 0);

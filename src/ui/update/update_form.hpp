@@ -14,7 +14,7 @@ class BaseController;
 struct LoadedBase;
 class TextVar;
 
-// The window's holders that the form is bound to; any left null the form makes its own.
+// The holders the form's fields are bound to.
 struct UpdateVars {
   TextVar* number = nullptr;  // read by the integer rule
   TextVar* date = nullptr;
@@ -27,8 +27,7 @@ struct UpdateVars {
 class UpdateForm : public LabelledFrame {
   Q_OBJECT
  public:
-  UpdateForm(ActionHost& host, BaseController& base, UpdateVars vars = {},
-             QWidget* parent = nullptr);
+  UpdateForm(ActionHost& host, BaseController& base, QWidget* parent = nullptr);
 
   // The command of "VALIDAR E INCLUIR NA BASE".
   void add_real_event();

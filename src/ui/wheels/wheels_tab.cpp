@@ -93,6 +93,7 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
       facts_(new QLabel(QStringLiteral("Escolha as dezenas e pressione GERAR FECHAMENTO."))),
       table_(new QTableWidget(0, 2)) {
   setObjectName("wheels_tab");
+  task_->setObjectName("wheels_task");
   setProperty("plain_frame", true);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
@@ -160,6 +161,7 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
   progress_->setRange(0, 1);
   progress_->setValue(0);
   progress_->setTextVisible(false);
+  set_idle(progress_, true);
   left->addWidget(progress_);
   progress_label_->setObjectName("wheel_progress_label");
   progress_label_->setWordWrap(true);
@@ -282,10 +284,6 @@ wheels::SearchOptions WheelsTab::options() const {
   return options;
 }
 
-BackgroundTaskBase* WheelsTab::task() const {
-  return task_;
-}
-
 void WheelsTab::start(const QString& what,
                       std::function<wheels::WheelDesign(const wheels::SearchOptions&)> job) {
   action_ = what;
@@ -381,6 +379,7 @@ void WheelsTab::set_running(bool running) {
   cancel_button_->setEnabled(running);
   progress_->setRange(0, running ? 0 : 1);
   progress_->setValue(0);
+  set_idle(progress_, !running);
   if (running) progress_label_->setText(QStringLiteral("Procurando o fechamento…"));
 }
 

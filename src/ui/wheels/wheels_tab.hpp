@@ -21,7 +21,6 @@ namespace dezamar::ui {
 
 class ActionHost;
 class BaseController;
-class BackgroundTaskBase;
 template <typename Result>
 class BackgroundTask;
 
@@ -45,10 +44,6 @@ class WheelsTab : public QWidget {
   void export_games();
   void print_games();
   void copy_games();
-
-  // The task that runs the searches and checks.
-  BackgroundTaskBase* task() const;
-  const wheels::WheelDesign* design() const { return design_.get(); }
 
  private:
   // The chosen numbers, from the grid.
