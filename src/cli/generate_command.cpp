@@ -132,11 +132,8 @@ void apply_quadrant(std::string_view option, ConfigurationForm& form) {
 std::string count_option(std::string_view value, const std::vector<Choice>& choices,
                          std::string_view what) {
   const std::string_view v = trim(value);
-  if (v == "livre" || v == "Livre") return "Livre";
-  const bool ranged = v.find('-') != std::string_view::npos ||
-                      v.find("–") != std::string_view::npos ||
-                      v.find(" a ") != std::string_view::npos;
-  if (ranged && !v.empty() && v.front() >= '0' && v.front() <= '9') return std::string(v);
+  if (is_free_count(v)) return "Livre";
+  if (is_count_range(v)) return std::string(v);
   return choose(v, choices, what);
 }
 

@@ -1,6 +1,8 @@
 #include "cli/json_output.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -283,65 +285,40 @@ Json game_filters_json(const GameFilters& f) {
 
 }  // namespace
 
-void JsonText::new_line(int depth) {
-  out_.push_back('\n');
-  out_.append(static_cast<std::size_t>(depth) * 2, ' ');
-}
-
-void JsonText::before_value() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (items_.empty()) return;  // the outermost value
-  if (items_.back()++ > 0) out_.push_back(',');
-  new_line(depth_ + static_cast<int>(items_.size()));
-}
-
-void JsonText::open(char bracket) {
-  before_value();
-  out_.push_back(bracket);
-  items_.push_back(0);
-}
-
-void JsonText::close(char bracket) {
-  const int items = items_.back();
-  items_.pop_back();
-  if (items > 0) new_line(depth_ + static_cast<int>(items_.size()));
-  out_.push_back(bracket);
-}
-
-void JsonText::key(std::string_view name) {
-  before_value();
-  append_string(name);
-  out_ += ": ";
-  after_key_ = true;
-}
-
-void JsonText::value(std::int64_t number) {
-  before_value();
-  char buffer[24];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-  out_.append(buffer, end);
-}
-
-void JsonText::value(double number) {
-  before_value();
-  append_shortest_decimal(out_, number);
-}
-
-void JsonText::value(std::string_view text) {
-  before_value();
-  append_string(text);
-}
-
 namespace {
+
+// A comma, a line feed and the indentation of the deepest lines a document has, from which each
+// line's start is one piece.
+constexpr std::string_view LINE_START =
+    ",\n                                                                ";
+
+// The bytes below 0x80 that go into a JSON string as they are.
+constexpr std::array<bool, 128> PLAIN_ASCII = [] {
+  std::array<bool, 128> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// Whether none of the eight bytes of a word is below 0x20 or from 0x80, a quote or a backslash.
+constexpr bool plain_word(std::uint64_t word) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  constexpr std::uint64_t HIGH = 0x8080808080808080u;
+  const auto zero_byte = [](std::uint64_t x) { return (x - ONES) & ~x & HIGH; };
+  const std::uint64_t below_space = (word - 0x20 * ONES) & ~word & HIGH;
+  return ((word & HIGH) | below_space | zero_byte(word ^ ('"' * ONES)) |
+          zero_byte(word ^ ('\\' * ONES))) == 0;
+}
 
 // Whether the text goes into a JSON string as it is: well-formed UTF-8 with no control
 // character, quote or backslash, which the library would write unchanged too.
 bool needs_no_escape(std::string_view text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = at + text.size();
+  for (std::uint64_t word = 0; end - at >= 8; at += 8) {
+    std::memcpy(&word, at, 8);
+    if (!plain_word(word)) break;
+  }
+  while (at < end && *at < 0x80 && PLAIN_ASCII[*at]) ++at;
   auto continuation = [&](const unsigned char* p, unsigned char low, unsigned char high) {
     return p < end && *p >= low && *p <= high;
   };
@@ -374,14 +351,118 @@ bool needs_no_escape(std::string_view text) {
 
 }  // namespace
 
+JsonText::JsonText(std::string& out, int depth) : out_(out), used_(out.size()), depth_(depth) {}
+
+JsonText::JsonText(std::string& room, std::string_view start, int depth)
+    : out_(room), used_(0), keep_room_(true), depth_(depth) {
+  put(start);
+}
+
+JsonText::~JsonText() {
+  if (!keep_room_) out_.resize(used_);
+}
+
+void JsonText::grow(std::size_t size) {
+  out_.resize(std::max(2 * out_.size(), used_ + size + 4096));
+}
+
+void JsonText::new_line(int depth) {
+  const std::size_t indent = static_cast<std::size_t>(depth) * 2;
+  if (indent + 2 <= LINE_START.size()) {
+    put(LINE_START.substr(1, indent + 1));
+    return;
+  }
+  put("\n");
+  std::memset(room(indent), ' ', indent);
+}
+
+void JsonText::before_value() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (items_.empty()) return;  // the outermost value
+  const int depth = depth_ + static_cast<int>(items_.size());
+  if (items_.back()++ > 0) {
+    const std::size_t indent = static_cast<std::size_t>(depth) * 2;
+    if (indent + 2 <= LINE_START.size()) {
+      put(LINE_START.substr(0, indent + 2));  // the comma, the line feed and the indentation
+      return;
+    }
+    put(",");
+  }
+  new_line(depth);
+}
+
+void JsonText::open(char bracket) {
+  before_value();
+  *room(1) = bracket;
+  items_.push_back(0);
+}
+
+void JsonText::close(char bracket) {
+  const int items = items_.back();
+  items_.pop_back();
+  if (items > 0) new_line(depth_ + static_cast<int>(items_.size()));
+  *room(1) = bracket;
+}
+
+void JsonText::key(std::string_view name) {
+  before_value();
+  append_string(name);
+  put(": ");
+  after_key_ = true;
+}
+
+void JsonText::value(std::int64_t number) {
+  before_value();
+  char buffer[24];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+  put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void JsonText::value(double number) {
+  before_value();
+  // A game's figures repeat from game to game (the second step of its sum, the run's repeat
+  // score, the hour, an absent part's entry strength): the texts of recent values are kept, by
+  // their bits.
+  struct Written {
+    std::uint64_t bits = 0;
+    std::uint8_t length = 0;  // 0: nothing kept yet
+    std::array<char, 31> text{};
+  };
+  constexpr std::size_t KEPT = 1024;
+  thread_local std::array<Written, KEPT> written{};
+  const auto bits = std::bit_cast<std::uint64_t>(number);
+  Written& w = written[(bits ^ (bits >> 23) ^ (bits >> 41)) % KEPT];
+  if (w.length == 0 || w.bits != bits) {
+    std::string text;
+    append_shortest_decimal(text, number);
+    if (text.size() > w.text.size()) {
+      put(text);
+      return;
+    }
+    w.bits = bits;
+    w.length = static_cast<std::uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), w.text.begin());
+  }
+  put(std::string_view(w.text.data(), w.length));
+}
+
+void JsonText::value(std::string_view text) {
+  before_value();
+  append_string(text);
+}
+
 void JsonText::append_string(std::string_view text) {
   // Anything that needs escaping or replacing is left to the library, as json_text does.
   if (needs_no_escape(text)) {
-    out_.push_back('"');
-    out_ += text;
-    out_.push_back('"');
+    char* to = room(text.size() + 2);
+    to[0] = '"';
+    std::memcpy(to + 1, text.data(), text.size());
+    to[text.size() + 1] = '"';
   } else {
-    out_ += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    put(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
   }
 }
 
@@ -530,11 +611,10 @@ void JsonObjectWriter::begin_array(std::string_view key) {
 }
 
 void JsonObjectWriter::element(const std::function<void(JsonText&)>& write) {
-  piece_ = first_element_ ? "\n    " : ",\n    ";
+  JsonText json(piece_, first_element_ ? "\n    " : ",\n    ", 2);
   first_element_ = false;
-  JsonText json(piece_, 2);
   write(json);
-  sink_(piece_);
+  sink_(json.text());
 }
 
 void JsonObjectWriter::end_array() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -37,8 +38,14 @@ Json walk_json(const WalkResult& result);
 // one member or element a line, "[]" and "{}" when empty, doubles in their shortest form.
 class JsonText {
  public:
-  // `depth`: how deep the first value nests, for the indentation of its inner lines.
-  JsonText(std::string& out, int depth) : out_(out), depth_(depth) {}
+  // `depth`: how deep the first value nests, for the indentation of its inner lines. The text
+  // is appended to `out`, which holds it whole once the writer is gone.
+  JsonText(std::string& out, int depth);
+  ~JsonText();
+  JsonText(const JsonText&) = delete;
+  JsonText& operator=(const JsonText&) = delete;
+  // What `out` holds so far: what it held before, then the text written.
+  std::string_view text() const { return {out_.data(), used_}; }
 
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
@@ -57,13 +64,29 @@ class JsonText {
   }
 
  private:
+  friend class JsonObjectWriter;
+  // Writes `start` then the value over what `room` holds, and leaves `room` as long as it has
+  // grown: the next writer reuses it without making it again.
+  JsonText(std::string& room, std::string_view start, int depth);
+
   void before_value();
   void new_line(int depth);
   void open(char bracket);
   void close(char bracket);
   void append_string(std::string_view text);
+  // `size` bytes more of text, to be written at once.
+  char* room(std::size_t size) {
+    if (used_ + size > out_.size()) grow(size);
+    char* at = out_.data() + used_;
+    used_ += size;
+    return at;
+  }
+  void grow(std::size_t size);
+  void put(std::string_view text) { std::memcpy(room(text.size()), text.data(), text.size()); }
 
   std::string& out_;
+  std::size_t used_;  // the bytes of `out_` that hold text: past them, room to write
+  bool keep_room_ = false;
   int depth_;
   std::vector<int> items_;  // per open container: how many members or elements it has
   bool after_key_ = false;

@@ -17,26 +17,19 @@ constexpr std::int64_t MAXIMUM_QUANTITY = 5000;
 // on it.
 constexpr Date SOME_DATE{std::chrono::year{2000}, std::chrono::month{1}, std::chrono::day{1}};
 
-bool is_free(std::string_view text) {
-  text = trim(text);
-  return text == "Livre" || text == "livre" || text == "LIVRE";
-}
-
 // The tab's exact count as a whole number, as always; or a range ("6-9", "6–9", "6 a 9") or
 // "Livre" for any count.
 void read_count_choice(std::string_view text, std::string_view field, std::int64_t& exact,
                        std::optional<CountRange>& range) {
-  if (is_free(text)) {
+  if (is_free_count(text)) {
     range = ANY_COUNT;
     return;
   }
-  const std::string_view t = trim(text);
-  const bool ranged =
-      !t.empty() && t.front() >= '0' && t.front() <= '9' &&
-      (t.find('-') != std::string_view::npos || t.find("–") != std::string_view::npos ||
-       t.find(" a ") != std::string_view::npos);
-  if (!ranged) {
+  if (!is_count_range(text)) {
     exact = read_integer(text, field);
+    // A number typed where a range goes reaches here too: a game has from 0 to 15.
+    if (exact < 0 || exact > GAME_SIZE)
+      throw Error(std::string(field) + ": a quantidade deve estar entre 0 e 15.");
     return;
   }
   range = read_count_range(text, field);
@@ -45,6 +38,18 @@ void read_count_choice(std::string_view text, std::string_view field, std::int64
 }
 
 }  // namespace
+
+bool is_free_count(std::string_view text) {
+  text = trim(text);
+  return text == "Livre" || text == "livre" || text == "LIVRE";
+}
+
+bool is_count_range(std::string_view text) {
+  const std::string_view t = trim(text);
+  return !t.empty() && t.front() >= '0' && t.front() <= '9' &&
+         (t.find('-') != std::string_view::npos || t.find("–") != std::string_view::npos ||
+          t.find(" a ") != std::string_view::npos);
+}
 
 Configuration ConfigurationForm::read() const {
   Configuration c;

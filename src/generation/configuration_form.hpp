@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/dates.hpp"
@@ -71,5 +72,10 @@ struct ConfigurationForm {
   // forces dropped so are returned, ascending.
   std::vector<int> apply(const Filters& filters, const std::vector<int>& available_forces);
 };
+
+// How read() tells the texts of an odd or repeated count apart: "Livre" (as typed, in one case),
+// a range ("6-9", "6–9", "6 a 9"), or else an exact count.
+bool is_free_count(std::string_view text);
+bool is_count_range(std::string_view text);
 
 }  // namespace dezamar

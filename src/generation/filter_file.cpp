@@ -29,6 +29,9 @@ constexpr std::array<std::string_view, 12> MEMBERS = {
     "quadrants",      "lunar_selection", "lunar_mode",      "lunar_minimum",
     "rule_11_22",     "active_steps",    "accepted_forces", "filters"};
 constexpr std::size_t VERSION_1_MEMBERS = 11;
+// The exact counts a file of version 1 holds.
+constexpr CountRange VERSION_1_ODD{6, 9};
+constexpr CountRange VERSION_1_REPEATED{7, 10};
 constexpr std::array<std::string_view, 9> FILTER_MEMBERS = {
     "fixed",          "excluded", "primes",  "fibonacci", "frame",
     "multiples_of_3", "sum",      "max_run", "columns"};
@@ -119,8 +122,14 @@ int count_member(const Json& value, const std::string& name, std::int64_t lowest
   return exact;
 }
 
-Json count_json(int exact, const std::optional<CountRange>& range) {
-  if (!range) return exact;
+// An exact count that version 1 holds is written as a number; any other (a range, "Livre", or an
+// exact count beyond version 1's choices, which the range entry can give) as the tab's text.
+bool version_1_count(int exact, const std::optional<CountRange>& range, const CountRange& choices) {
+  return !range && choices.contains(exact);
+}
+
+Json count_json(int exact, const std::optional<CountRange>& range, const CountRange& choices) {
+  if (version_1_count(exact, range, choices)) return exact;
   return count_choice_text(exact, range);
 }
 
@@ -207,12 +216,15 @@ std::string filter_file_text(const Filters& f) {
     quadrants[std::string(QUADRANTS[q].name)] =
         Json{{"mode", f.quadrants[q].mode}, {"value", f.quadrants[q].value}};
   }
-  const bool needs_version_2 = f.odd_range || f.repeated_range || f.game_filters.any_on();
+  const bool needs_version_2 =
+      !version_1_count(f.exact_odd, f.odd_range, VERSION_1_ODD) ||
+      !version_1_count(f.exact_repeated, f.repeated_range, VERSION_1_REPEATED) ||
+      f.game_filters.any_on();
   Json document = {
       {"format_version", needs_version_2 ? FILTER_FILE_VERSION : 1},
       {"result_quantity", f.result_quantity},
-      {"exact_odd", count_json(f.exact_odd, f.odd_range)},
-      {"exact_repeated", count_json(f.exact_repeated, f.repeated_range)},
+      {"exact_odd", count_json(f.exact_odd, f.odd_range, VERSION_1_ODD)},
+      {"exact_repeated", count_json(f.exact_repeated, f.repeated_range, VERSION_1_REPEATED)},
       {"quadrants", std::move(quadrants)},
       {"lunar_selection", f.lunar_selection},
       {"lunar_mode", f.lunar_mode},
@@ -285,10 +297,12 @@ Filters parse_filter_file(std::string_view text) {
   Filters f;
   f.result_quantity =
       integer_member(document["result_quantity"], "result_quantity", 1, MAXIMUM_QUANTITY);
-  f.exact_odd = count_member(document["exact_odd"], "exact_odd", 6, 9, "6, 7, 8 ou 9", version_2,
-                             f.exact_odd, f.odd_range);
-  f.exact_repeated = count_member(document["exact_repeated"], "exact_repeated", 7, 10,
-                                  "7, 8, 9 ou 10", version_2, f.exact_repeated, f.repeated_range);
+  f.exact_odd =
+      count_member(document["exact_odd"], "exact_odd", VERSION_1_ODD.low, VERSION_1_ODD.high,
+                   "6, 7, 8 ou 9", version_2, f.exact_odd, f.odd_range);
+  f.exact_repeated = count_member(document["exact_repeated"], "exact_repeated",
+                                  VERSION_1_REPEATED.low, VERSION_1_REPEATED.high, "7, 8, 9 ou 10",
+                                  version_2, f.exact_repeated, f.repeated_range);
 
   const Json& quadrants = document["quadrants"];
   std::array<std::string_view, 5> names{};

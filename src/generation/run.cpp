@@ -34,7 +34,9 @@ constexpr double FAST_PATH_MARGIN = 1e-9;
 constexpr std::size_t PARTS_PER_CHUNK = 8;
 constexpr std::size_t RECORDS_PER_THREAD = 256;
 constexpr std::size_t PENDING_RESERVE = std::size_t{1} << 14;  // games, before the first cut
-constexpr int MOST_ABSENT_CHOICES = 252;                       // C(10, 5)
+// At most this many pending games of a thread before their estimates go to the shared pool.
+constexpr std::size_t PUBLISH_BATCH = 1024;
+constexpr int MOST_ABSENT_CHOICES = 252;  // C(10, 5)
 
 // Calls work(i) for every i below `threads`, side by side on the process's workers and this
 // thread.
@@ -72,11 +74,21 @@ struct RunSetup {
   bool count_by_sums = false;
 };
 
-// An approved game known by its estimated index and its two parts.
+// A stage of the run: its bound, known before anything else of it, and its setup, built by the
+// first thread that scans it (a stage counted whole needs none).
+struct Stage {
+  double bound = std::numeric_limits<double>::infinity();
+  std::once_flag built;
+  std::unique_ptr<const RunSetup> setup;
+};
+using Stages = std::array<Stage, LAST_DRAW_SIZE + 1>;
+
+// An approved game known by its estimated index, its stage and its two parts.
 struct PendingGame {
   double quick_index = 0;
   std::uint16_t kept_part = 0;
   std::uint16_t absent_choice = 0;
+  std::uint8_t stage = 0;  // the count of the last draw's numbers it keeps
 };
 
 // What a thread works out for the candidates of one kept part, by candidate of the odd group:
@@ -105,20 +117,62 @@ struct ThreadShare {
   GroupScratch scratch;
   KeptSet kept;
   // Approved games whose estimate beat the floor, not yet scored exactly: only those still
-  // among the best when the buffer is cut, or at the end, take the exact path.
+  // above the floor at the end take the exact path. The estimates of the first `published`
+  // of them are in the shared pool.
   std::vector<PendingGame> pending;
-  std::vector<double> estimates;  // the pending games' estimates, when the buffer is cut
-  // A bound below the exact index of `quantity` of the games seen, from their estimates.
-  double pending_floor = -std::numeric_limits<double>::infinity();
+  std::size_t published = 0;
   std::int64_t probe_above = 0;
   std::exception_ptr failure;
 };
 
-// Where the threads meet: the next chunk of kept parts, and the highest floor of any thread's
-// kept set (a game below it is not among the best, whichever thread meets it).
+// The estimates of every thread's pending games, counted by bins of 1/64 of a point. When the
+// bins from L up hold `quantity` estimates, that many games have an exact index above
+// L - margin, so a game whose estimate is below L - 2 margin is not among the best, whichever
+// thread holds it: the threads share this one bound, and together they score about `quantity`
+// games exactly, not that many each.
+class EstimatePool {
+ public:
+  explicit EstimatePool(std::size_t quantity)
+      : quantity_(static_cast<std::int64_t>(quantity)), counts_(BINS, 0) {}
+
+  std::mutex mutex;  // held while adding
+
+  void add(double estimate) {
+    // Scaled by a power of two, the estimate's bin b holds it exactly: b / 64 <= estimate.
+    const int bin = std::clamp(static_cast<int>(estimate * BINS_PER_POINT), 0, BINS - 1);
+    ++counts_[static_cast<std::size_t>(bin)];
+    from_lowest_ += bin >= lowest_ ? 1 : 0;
+    while (lowest_ + 1 < BINS &&
+           from_lowest_ - counts_[static_cast<std::size_t>(lowest_)] >= quantity_) {
+      from_lowest_ -= counts_[static_cast<std::size_t>(lowest_)];
+      ++lowest_;
+    }
+  }
+  // L - margin, once the bins from L > 0 hold `quantity` estimates (no game falls below the
+  // lowest bin's edge, 0, so that bin sets no floor).
+  double floor(double margin) const {
+    return lowest_ > 0 ? lowest_ / BINS_PER_POINT - margin
+                       : -std::numeric_limits<double>::infinity();
+  }
+
+ private:
+  static constexpr double BINS_PER_POINT = 64;
+  static constexpr int BINS = 100 * 64 + 1;  // an estimate lies in 0..100
+  std::int64_t quantity_;
+  std::vector<std::int64_t> counts_;
+  int lowest_ = 0;                // the lowest bin of those that hold the best `quantity`
+  std::int64_t from_lowest_ = 0;  // the estimates in that bin and above
+};
+
+// Where the threads meet: the next chunk of kept parts, the pool of the pending games'
+// estimates, and the highest floor of any thread's kept set or of the pool (a game below it is
+// not among the best, whichever thread meets it).
 struct SharedState {
+  SharedState(const Stages& stages, std::size_t quantity) : stages(stages), pool(quantity) {}
+  const Stages& stages;
   // By stage (the count of the last draw's numbers kept): the next chunk of its kept parts.
   std::array<std::atomic<std::size_t>, LAST_DRAW_SIZE + 1> next_chunk{};
+  EstimatePool pool;
   std::atomic<double> floor_index{-std::numeric_limits<double>::infinity()};
   std::atomic<bool> cancelled{false};
 
@@ -200,18 +254,33 @@ struct KeptPart {
   KeptPart(const RunSetup& run, std::size_t part)
       : positions(run.kept_parts[part]),
         quick(make_kept_choice(run.context, run.tables, run.parts, positions)),
-        exact(make_kept_exact(run.context, run.parts, positions)) {}
+        exact(make_kept_exact(run.context, run.tables, run.parts, positions)) {}
   std::uint32_t positions;
   KeptChoice quick;
   KeptExact exact;
 };
 
-// The pending games scored exactly and offered to the thread's kept set, part by part.
-void settle_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
+// The index an approved game must reach to be offered to the thread's kept set: the highest
+// floor of any kept set or of the pending games' estimates, and the thread's own kept set's.
+double floor_of(const ThreadShare& share, const SharedState& shared) {
+  return std::max(
+      shared.floor_index.load(std::memory_order_relaxed),
+      share.kept.has_floor() ? share.kept.floor_index() : -std::numeric_limits<double>::infinity());
+}
+
+// The pending games still above the floor scored exactly and offered to the thread's kept set,
+// part by part.
+void settle_pending(ThreadShare& share, SharedState& shared) {
+  const double floor = floor_of(share, shared);
   std::optional<KeptPart> part;
+  int part_stage = -1;
   for (const PendingGame& game : share.pending) {
-    if (!part || part->positions != run.kept_parts[game.kept_part])
+    const RunSetup& run = *shared.stages[game.stage].setup;
+    if (game.quick_index + run.margin < floor) continue;
+    if (!part || part_stage != game.stage || part->positions != run.kept_parts[game.kept_part]) {
       part.emplace(run, game.kept_part);
+      part_stage = game.stage;
+    }
     const KeptChoice& s = part->quick;
     const AbsentChoice& e = run.choices[game.absent_choice];
     const std::uint32_t mask = s.mask | e.mask;
@@ -235,39 +304,41 @@ void settle_pending(const RunSetup& run, ThreadShare& share, SharedState& shared
       shared.raise_floor(share.kept.floor_index());
   }
   share.pending.clear();
+  share.published = 0;
 }
 
-// The pending buffer cut back by the estimates. The quantity-th best estimate Q puts that many
-// games above Q - margin exactly, so a game whose estimate is below Q - 2 margin is not among the
-// best; the rest stay pending, unless estimates so close that they cannot be told apart keep
-// the buffer full: those are settled now.
-void cut_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
+// The estimates of the thread's newest pending games put into the shared pool. When the
+// thread holds twice `quantity` games, those below the pool's floor leave; where estimates so
+// close that they cannot be told apart keep the buffer full, its games are settled now.
+void publish_pending(const RunSetup& run, ThreadShare& share, SharedState& shared) {
   std::vector<PendingGame>& pending = share.pending;
-  // The threshold from the estimates alone, so that the buffer keeps the order of the scan and
-  // each kept part's games stay together for the exact path.
-  std::vector<double>& estimates = share.estimates;
-  estimates.resize(pending.size());
-  for (std::size_t i = 0; i < pending.size(); ++i) estimates[i] = pending[i].quick_index;
-  const auto nth = estimates.begin() + static_cast<std::ptrdiff_t>(run.quantity - 1);
-  std::nth_element(estimates.begin(), nth, estimates.end(), std::greater<>());
-  share.pending_floor = std::max(share.pending_floor, *nth - run.margin);
-  shared.raise_floor(share.pending_floor);
-  std::erase_if(pending, [&](const PendingGame& game) {
-    return game.quick_index + run.margin < share.pending_floor;
-  });
-  if (pending.size() > run.quantity + run.quantity / 2) settle_pending(run, share, shared);
+  double floor = 0;
+  {
+    EstimatePool& pool = shared.pool;
+    const std::lock_guard lock(pool.mutex);
+    floor = pool.floor(run.margin);
+    for (std::size_t i = share.published; i < pending.size(); ++i)
+      if (!(pending[i].quick_index + run.margin < floor)) pool.add(pending[i].quick_index);
+    floor = pool.floor(run.margin);
+  }
+  shared.raise_floor(floor);
+  if (pending.size() >= 2 * run.quantity) {
+    // The buffer keeps the order of the scan, so that each kept part's games stay together for
+    // the exact path.
+    std::size_t kept = 0;
+    for (const PendingGame& game : pending) {
+      pending[kept] = game;
+      kept += game.quick_index + run.margin < floor ? 0 : 1;
+    }
+    pending.resize(kept);
+    share.published = kept;
+    if (kept > run.quantity + run.quantity / 2) settle_pending(share, shared);
+  }
+  share.published = pending.size();
 }
 
 void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, int begin, int end,
                     ThreadShare& share, SharedState& shared);
-
-// The index an approved game must reach to be offered to the thread's kept set: the highest
-// floor of any kept set, the thread's pending games' floor and its own kept set's.
-double floor_of(const ThreadShare& share, const SharedState& shared) {
-  return std::max({shared.floor_index.load(std::memory_order_relaxed), share.pending_floor,
-                   share.kept.has_floor() ? share.kept.floor_index()
-                                          : -std::numeric_limits<double>::infinity()});
-}
 
 // What the bounds read of the run's tables, the same for every stage: the highest second step
 // over a range of sums, each quadrant's highest occurrence and lunar term over the counts a run
@@ -722,12 +793,14 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   const double floor_index = floor_of(share, shared);
   const double margin = run.margin;
   const double* const quick_of = w.final_index.data();
+  const std::size_t batch = std::clamp<std::size_t>(run.quantity, 64, PUBLISH_BATCH);
+  const auto stage = static_cast<std::uint8_t>(LAST_DRAW_SIZE - s.exited_count);
   auto offer_pending = [&](int choice, double quick_index) {
     if (share.pending.empty())
       share.pending.reserve(std::min<std::size_t>(2 * run.quantity, PENDING_RESERVE));
     share.pending.push_back(
-        {quick_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice)});
-    if (share.pending.size() >= 2 * run.quantity) cut_pending(run, share, shared);
+        {quick_index, static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(choice), stage});
+    if (share.pending.size() - share.published >= batch) publish_pending(run, share, shared);
   };
   std::int64_t below_lunar = 0;
   if (!run.lunar_filter && !run.probe_key) {
@@ -753,7 +826,8 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
       const std::uint32_t mask = s.mask | e.mask[choice];
       auto exact_key = [&] {
         if (run.numbers_alone_rank) return RankingKey{0, 0, 0, 0, mask};
-        if (!kept_exact) kept_exact = make_kept_exact(run.context, run.parts, positions);
+        if (!kept_exact)
+          kept_exact = make_kept_exact(run.context, run.tables, run.parts, positions);
         if (!exact)
           exact = exact_scores(run, s, *kept_exact, choice, s.code + e.code[choice],
                                category_index(mask), t.by_sum[s.sum + e.sum[choice]]);
@@ -783,15 +857,6 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   m.approved += survivors - below_lunar;
 }
 
-// A stage of the run: its bound, known before anything else of it, and its setup, built by the
-// first thread that scans it (a stage counted whole needs none).
-struct Stage {
-  double bound = std::numeric_limits<double>::infinity();
-  std::once_flag built;
-  std::unique_ptr<const RunSetup> setup;
-};
-using Stages = std::array<Stage, LAST_DRAW_SIZE + 1>;
-
 // What the threads share of the stages: the tables every stage reads, and how a stage's setup is
 // built.
 struct StagePlan {
@@ -814,11 +879,12 @@ struct StagePlan {
 };
 
 // A thread's work: chunks of kept parts, stage by stage, until none is left or the run is
-// cancelled. A thread settles its pending games of a stage before it takes the next stage, so
-// no thread waits for another between stages.
+// cancelled; then its pending games still above the floor of every thread's estimates are
+// scored exactly. No thread waits for another.
 void run_share(Stages& stages, const std::vector<int>& order, const StagePlan& plan,
                const RunOptions& options, ThreadShare& share, SharedState& shared) {
   try {
+    const RunSetup* last_scanned = nullptr;  // games are pending only once a stage is scanned
     for (const int r : order) {
       Stage& stage = stages[static_cast<std::size_t>(r)];
       std::atomic<std::size_t>& next_chunk = shared.next_chunk[static_cast<std::size_t>(r)];
@@ -843,7 +909,11 @@ void run_share(Stages& stages, const std::vector<int>& order, const StagePlan& p
           return;
         }
       }
-      settle_pending(run, share, shared);
+      last_scanned = &run;
+    }
+    if (!share.pending.empty()) {
+      publish_pending(*last_scanned, share, shared);
+      settle_pending(share, shared);
     }
   } catch (...) {
     share.failure = std::current_exception();
@@ -1007,7 +1077,8 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   // Every kept part of L, stage by stage, in chunks over the threads; each thread keeps its own
   // counters and kept set across the stages, and they all share the highest floor of the kept
   // sets.
-  SharedState shared;
+  SharedState shared(
+      stages, static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)));
   std::vector<ThreadShare> shares;
   shares.reserve(threads);
   for (unsigned i = 0; i < threads; ++i)

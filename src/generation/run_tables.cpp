@@ -105,6 +105,8 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
           g.permanence += t.permanence_fixed[n];
           g.moon_number += context.moon_number_term[n];
           g.moon_stay += context.moon_stay_term[n];
+          g.moon_number_exact += fixed_of(context.moon_number_term[n]);
+          g.moon_stay_exact += fixed_of(context.moon_stay_term[n]);
         } else {
           g.exit += t.exit_fixed[n];
         }
@@ -254,19 +256,21 @@ KeptChoice make_kept_choice(const ScoreContext& context, const RunTables& tables
   return s;
 }
 
-KeptExact make_kept_exact(const ScoreContext& context, const DrawParts& parts,
-                          std::uint32_t positions) {
+KeptExact make_kept_exact(const ScoreContext& context, const RunTables& tables,
+                          const DrawParts& parts, std::uint32_t positions) {
   KeptExact x;
   int kept = 0;
-  for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
-    if (!((positions >> i) & 1u)) continue;
-    const int n = parts.last[i];
+  for (std::uint32_t rest = positions; rest; rest &= rest - 1) {
+    const int n = parts.last[std::countr_zero(rest)];
     x.moon_number_terms[kept] = context.moon_number_term[n];
     x.moon_stay_terms[kept] = context.moon_stay_term[n];
     ++kept;
   }
-  x.moon_number = fixed_sum_of(x.moon_number_terms, kept);
-  x.moon_stay = fixed_sum_of(x.moon_stay_terms, kept);
+  for (int group = 0; group < KEPT_GROUPS; ++group) {
+    const KeptGroup& g = tables.kept_groups[group][(positions >> (5 * group)) & 31u];
+    x.moon_number += g.moon_number_exact;
+    x.moon_stay += g.moon_stay_exact;
+  }
   return x;
 }
 

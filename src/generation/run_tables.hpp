@@ -67,6 +67,8 @@ struct KeptGroup {
   FixedSum exit;           // over the exited ones
   double moon_number = 0;  // plain sums over the kept numbers
   double moon_stay = 0;
+  FixedSum moon_number_exact;  // the same, exactly
+  FixedSum moon_stay_exact;
 };
 inline constexpr int KEPT_GROUPS = 3;  // the 15 positions of the last draw, five by five
 
@@ -180,8 +182,8 @@ struct KeptExact {
   std::array<double, GAME_SIZE> moon_number_terms{};  // for the general path of the means
   std::array<double, GAME_SIZE> moon_stay_terms{};
 };
-KeptExact make_kept_exact(const ScoreContext& context, const DrawParts& parts,
-                          std::uint32_t positions);
+KeptExact make_kept_exact(const ScoreContext& context, const RunTables& tables,
+                          const DrawParts& parts, std::uint32_t positions);
 
 // Every set of `size` positions of L, lexicographic, as bit sets; worked out once per size for
 // the process.

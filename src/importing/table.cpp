@@ -19,6 +19,8 @@ using namespace std::chrono;
 constexpr std::size_t HEADER_MIN_HEADINGS = 2;
 // Refused rows named in the error of a file without a single draw.
 constexpr std::size_t REFUSED_IN_MESSAGE = 3;
+// Refused rows beyond this refuse the file.
+constexpr std::size_t MAX_REFUSED_ROWS = 10'000;
 // Cell texts quoted in a reason are cut to this many bytes.
 constexpr std::size_t QUOTED_TEXT_BYTES = 40;
 
@@ -285,21 +287,43 @@ std::string shape_fault(const std::vector<Cell>& cells) {
   return {};
 }
 
-// The column of every role in a header row; a role named twice refuses the file.
-std::array<std::optional<std::size_t>, ROLE_COUNT> header_columns(std::size_t row,
-                                                                  const std::vector<Cell>& cells) {
+// A header row read: the column of every role, or why it cannot be the file's header (a role
+// named twice, roles missing).
+struct Header {
+  std::size_t index = 0;  // among the rows of the table
+  std::size_t row = 0;    // as the file numbers it
+  std::size_t headings = 0;
+  std::array<std::size_t, ROLE_COUNT> columns{};
+  std::string fault;
+};
+
+Header header_of(std::size_t index, std::size_t row, std::size_t headings,
+                 const std::vector<Cell>& cells) {
+  Header header{index, row, headings, {}, {}};
   std::array<std::optional<std::size_t>, ROLE_COUNT> found{};
   for (std::size_t c = 0; c < cells.size(); ++c) {
     if (cells[c].numeric) continue;
     const std::optional<std::size_t> role = heading_role(cells[c].text);
     if (!role) continue;
-    if (found[*role]) {
-      throw Error("A coluna " + role_name(*role) + " aparece duas vezes no cabeçalho (linha " +
-                  std::to_string(row) + ").");
+    if (found[*role] && header.fault.empty()) {
+      header.fault = "A coluna " + role_name(*role) + " aparece duas vezes no cabeçalho (linha " +
+                     std::to_string(row) + ").";
     }
     found[*role] = c;
   }
-  return found;
+  std::string missing;
+  for (std::size_t role = 0; role < ROLE_COUNT; ++role) {
+    if (found[role]) {
+      header.columns[role] = *found[role];
+    } else {
+      missing += (missing.empty() ? "" : ", ") + role_name(role);
+    }
+  }
+  if (header.fault.empty() && !missing.empty()) {
+    header.fault =
+        "O cabeçalho da linha " + std::to_string(row) + " não tem as colunas: " + missing + ".";
+  }
+  return header;
 }
 
 // The draws of a table once its layout is known.
@@ -341,6 +365,21 @@ class DrawReader {
   void read(std::size_t row, const std::vector<Cell>& cells);
 
  private:
+  // A results file refuses none of its rows: past a few thousand, it is no results file, and its
+  // reasons are not kept by the million.
+  void refuse(RefusedRow refused) {
+    if (rows_.refused.size() >= MAX_REFUSED_ROWS) {
+      const RefusedRow& first = rows_.refused.front();
+      const std::string_view reason = first.reason;
+      throw Error(
+          "Mais de " + std::to_string(MAX_REFUSED_ROWS) +
+          " linhas do arquivo foram recusadas (a primeira, linha " + std::to_string(first.row) +
+          ": " + std::string(reason.ends_with('.') ? reason.substr(0, reason.size() - 1) : reason) +
+          "); confira se é mesmo um arquivo de resultados.");
+    }
+    rows_.refused.push_back(std::move(refused));
+  }
+
   ImportRows& rows_;
   bool date_1904_;
   std::array<std::size_t, ROLE_COUNT> columns_;
@@ -370,14 +409,14 @@ void DrawReader::read(std::size_t row, const std::vector<Cell>& cells) {
 
   // The draw, validated as a typed one: number, date, the 15 numbers.
   if (!number) {
-    rows_.refused.push_back(
+    refuse(
         {row, "O número do concurso " + quoted(trim(cell(0).text)) + " não é um número inteiro."});
     return;
   }
   const std::optional<Date> date = import_date(cell(1), date_1904_, month_first_);
   if (!date) {
-    rows_.refused.push_back({row, "Não foi possível ler " + quoted(trim(cell(1).text)) +
-                                      " como data (dd/mm/aaaa ou AAAA-MM-DD)."});
+    refuse({row, "Não foi possível ler " + quoted(trim(cell(1).text)) +
+                     " como data (dd/mm/aaaa ou AAAA-MM-DD)."});
     return;
   }
   std::string numbers_text;
@@ -386,8 +425,8 @@ void DrawReader::read(std::size_t row, const std::vector<Cell>& cells) {
     if (trim(ball.text).empty()) continue;
     const std::optional<std::string> digits = number_digits(ball);
     if (!digits) {
-      rows_.refused.push_back({row, "A coluna " + role_name(2 + k) +
-                                        " não traz uma dezena: " + quoted(trim(ball.text)) + "."});
+      refuse({row, "A coluna " + role_name(2 + k) +
+                       " não traz uma dezena: " + quoted(trim(ball.text)) + "."});
       return;
     }
     numbers_text += (numbers_text.empty() ? "" : " ") + *digits;
@@ -397,7 +436,7 @@ void DrawReader::read(std::size_t row, const std::vector<Cell>& cells) {
     const RealEvent event = validate_real_event(*number, iso_text(*date), numbers_text, {}, {});
     rows_.draws.push_back({row, event});
   } catch (const Error& error) {
-    rows_.refused.push_back({row, error.what()});
+    refuse({row, error.what()});
   }
 }
 
@@ -448,87 +487,92 @@ std::optional<Date> import_date(const Cell& cell, bool date_1904, bool month_fir
 }
 
 ImportRows read_table(ImportFormat format, bool date_1904, const RowSource& source) {
-  // The header: the first of the rows with the most headings, wherever it stands.
-  std::size_t header_index = 0;
-  std::size_t header_row = 0;
-  std::size_t header_headings = 0;
-  std::vector<Cell> header;
+  ImportRows rows;
+  rows.format = format;
+  std::array<std::size_t, ROLE_COUNT> bare_columns{};
+  for (std::size_t role = 0; role < ROLE_COUNT; ++role) bare_columns[role] = role;
+
+  // One look at the rows reads the draws by the layout known so far: a file's own columns until
+  // a header comes, then the header's. The header is the first of the rows with the most
+  // headings; a better one met later makes everything read before it stand above it.
+  std::optional<Header> header;
+  std::optional<DrawReader> reader;
+  reader.emplace(rows, date_1904, bare_columns);
+  std::optional<std::pair<std::size_t, std::size_t>> first_bare_draw;    // index, row
+  std::optional<std::pair<std::size_t, std::string>> first_shape_fault;  // row, why
+  std::optional<std::size_t> other_header_row;  // after the header, with other columns
   std::size_t index = 0;
   source([&](std::size_t row, const std::vector<Cell>& cells) {
+    const std::size_t at = index++;
     const std::size_t headings = heading_count(cells);
-    if (headings >= HEADER_MIN_HEADINGS && headings > header_headings) {
-      header_index = index, header_row = row, header_headings = headings, header = cells;
+    if (headings >= HEADER_MIN_HEADINGS) {
+      if (!header || headings > header->headings) {
+        header = header_of(at, row, headings, cells);
+        rows.draws.clear();
+        rows.refused.clear();
+        other_header_row.reset();
+        if (header->fault.empty()) {
+          reader.emplace(rows, date_1904, header->columns);
+        } else {
+          reader.reset();
+        }
+      } else if (!other_header_row) {
+        // A header again, as where two tables were joined: the same columns or none.
+        const Header again = header_of(at, row, headings, cells);
+        if (again.columns != header->columns || !again.fault.empty()) other_header_row = row;
+      }
+      return;
     }
-    ++index;
-  });
-  const bool has_header = header_headings > 0;
-  std::array<std::size_t, ROLE_COUNT> columns{};
-  for (std::size_t role = 0; role < ROLE_COUNT; ++role) columns[role] = role;
-  if (has_header) {
-    const auto found = header_columns(header_row, header);
-    std::string missing;
-    for (std::size_t role = 0; role < ROLE_COUNT; ++role) {
-      if (found[role]) {
-        columns[role] = *found[role];
-      } else {
-        missing += (missing.empty() ? "" : ", ") + role_name(role);
+    if (std::any_of(cells.begin(), cells.end(),
+                    [](const Cell& c) { return !trim(c.text).empty(); })) {
+      std::string fault = shape_fault(cells);
+      if (fault.empty() && !first_bare_draw) first_bare_draw.emplace(at, row);
+      if (!fault.empty() && !first_shape_fault) {
+        first_shape_fault.emplace(row, std::move(fault));
+        // Without a header such a file is refused: its rows need no reading.
+        if (!header) reader.reset();
       }
     }
-    if (!missing.empty()) {
-      throw Error("O cabeçalho da linha " + std::to_string(header_row) +
-                  " não tem as colunas: " + missing + ".");
+    if (reader) {
+      reader->see_date(row, cells);
+      reader->read(row, cells);
+    }
+  });
+
+  if (!header) {
+    // Without a header, nothing but bare draws.
+    if (first_shape_fault) {
+      throw Error(
+          "O arquivo não tem um cabeçalho com as colunas Concurso, Data e Bola1 a Bola15, e a "
+          "linha " +
+          std::to_string(first_shape_fault->first) +
+          " não traz exatamente o número do concurso, a data e as 15 dezenas: " +
+          first_shape_fault->second + ".");
+    }
+  } else {
+    if (!header->fault.empty()) throw Error(header->fault);
+    // Titles stand above a header; a draw there would be left out without a word.
+    if (first_bare_draw && first_bare_draw->first < header->index) {
+      throw Error("A linha " + std::to_string(first_bare_draw->second) +
+                  " traz um concurso acima do cabeçalho (linha " + std::to_string(header->row) +
+                  ").");
+    }
+    if (other_header_row) {
+      throw Error("O arquivo tem dois cabeçalhos com colunas diferentes (linhas " +
+                  std::to_string(header->row) + " e " + std::to_string(*other_header_row) + ").");
     }
   }
 
-  // Every row against the layout, the order of the dates, and the draws.
-  ImportRows rows;
-  rows.format = format;
-  DrawReader reader(rows, date_1904, columns);
-  index = 0;
-  source([&](std::size_t row, const std::vector<Cell>& cells) {
-    const std::size_t at = index++;
-    if (!has_header) {
-      if (const std::string fault = shape_fault(cells); !fault.empty()) {
-        throw Error(
-            "O arquivo não tem um cabeçalho com as colunas Concurso, Data e Bola1 a Bola15, e a "
-            "linha " +
-            std::to_string(row) +
-            " não traz exatamente o número do concurso, a data e as 15 dezenas: " + fault + ".");
-      }
-    } else if (at < header_index) {
-      // Titles stand above a header; a draw there would be left out without a word.
-      if (shape_fault(cells).empty() && std::any_of(cells.begin(), cells.end(), [](const Cell& c) {
-            return !trim(c.text).empty();
-          })) {
-        throw Error("A linha " + std::to_string(row) +
-                    " traz um concurso acima do cabeçalho (linha " + std::to_string(header_row) +
-                    ").");
-      }
-      return;
-    } else if (at > header_index && heading_count(cells) >= HEADER_MIN_HEADINGS) {
-      // A header again, as where two tables were joined: the same columns or none.
-      const auto found = header_columns(row, cells);
-      for (std::size_t role = 0; role < ROLE_COUNT; ++role) {
-        if (found[role] != columns[role]) {
-          throw Error("O arquivo tem dois cabeçalhos com colunas diferentes (linhas " +
-                      std::to_string(header_row) + " e " + std::to_string(row) + ").");
-        }
-      }
-      return;
-    }
-    if (has_header && at == header_index) return;
-    reader.see_date(row, cells);
-    reader.read(row, cells);
-  });
   // The rows were read day first; a file whose dates put the month first is read again.
-  if (reader.decide_date_order()) {
+  if (reader->decide_date_order()) {
     rows.draws.clear();
     rows.refused.clear();
     index = 0;
     source([&](std::size_t row, const std::vector<Cell>& cells) {
       const std::size_t at = index++;
-      if (has_header && at <= header_index) return;
-      reader.read(row, cells);
+      if (header && at <= header->index) return;
+      if (heading_count(cells) >= HEADER_MIN_HEADINGS) return;
+      reader->read(row, cells);
     });
   }
 

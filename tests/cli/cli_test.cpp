@@ -63,7 +63,13 @@ TEST(JsonText, WrittenAsItGoesGivesTheBytesOfTheWholeDocument) {
   r.sidereal_name = "inválido \xff\xc3";  // bytes that are no UTF-8 get replaced
   r.stayed = {1, 2, 3};                   // exited and entered stay empty
   r.details = {0.2771855010660981, -0.0, 3.5, 0, 0, 0, 0, 12};
-  const std::vector<std::string> cells = {"1", "45.46", "Força — 7"};
+  // Past the first eight bytes: a quote, a control character, and letters that are UTF-8.
+  const std::vector<std::string> cells = {"1",
+                                          "45.46",
+                                          "Força — 7",
+                                          "uma célula longa \"entre\"",
+                                          "controle depois de oito \x1f",
+                                          "Distribuição"};
 
   auto whole = [&](std::size_t games) {
     Json quadrants = Json::object();

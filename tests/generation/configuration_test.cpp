@@ -142,6 +142,14 @@ TEST(ReadConfiguration, ChecksRunInOrderWithTheirMessages) {
        not_integer("Quantidade exata de dezenas ímpares")},
       {"repeat text", [](ConfigurationForm& t) { t.exact_repeat = "abc"; },
        not_integer("Quantidade exata de dezenas repetidas do último concurso")},
+      // A count beyond the box's choices, as the range entry gives it, but within a game.
+      {"odd 5", [](ConfigurationForm& t) { t.exact_odd = "5"; }, ""},
+      {"repeat 15", [](ConfigurationForm& t) { t.exact_repeat = "15"; }, ""},
+      {"odd 16", [](ConfigurationForm& t) { t.exact_odd = "16"; },
+       "Quantidade exata de dezenas ímpares: a quantidade deve estar entre 0 e 15."},
+      {"repeat -1", [](ConfigurationForm& t) { t.exact_repeat = "-1"; },
+       "Quantidade exata de dezenas repetidas do último concurso: a quantidade deve estar entre "
+       "0 e 15."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -78,6 +78,25 @@ TEST(FilterFile, RangesAndTheFiltersOfTheNumbersMakeAVersion2File) {
             "\"Livre\".");
 }
 
+// An exact count that version 1 does not hold (typed in the range entry) goes as version 2, and
+// the run reads the opened file as it read the form.
+TEST(FilterFile, ACountBeyondVersion1sChoicesIsWrittenAsVersion2) {
+  ConfigurationForm texts = changed_texts();
+  texts.exact_odd = "5";
+  texts.exact_repeat = "15";
+  const std::string text = filter_file_text(texts.filters_to_save());
+  EXPECT_EQ(text.rfind("{\n  \"format_version\": 2,\n  \"result_quantity\": 120,\n  \"exact_odd\": "
+                       "\"5\",\n  \"exact_repeated\": \"15\",\n",
+                       0),
+            0u)
+      << text;
+  ConfigurationForm opened;
+  opened.future_number = texts.future_number;
+  opened.future_date = texts.future_date;
+  opened.apply(parse_filter_file(text), {2, 9, 22});
+  EXPECT_EQ(opened.read(), texts.read());
+}
+
 TEST(FilterFile, TheTabsFiltersComeBackAsTheRunReadsThem) {
   const ConfigurationForm texts = changed_texts();
   const Filters filters = texts.filters_to_save();

@@ -486,6 +486,15 @@ TEST(ReadImportRows, FilesThatHoldNoDrawAreRefusedWithTheReason) {
       {"only bad rows", csv_header() + csv_line("1;2024-01-05", {1, 2, 3}) + "\n",
        "Nenhum concurso foi encontrado no arquivo (texto CSV).\nLinha 2: Informe exatamente 15 "
        "dezenas."},
+      {"ten thousand and one bad rows",
+       [] {
+         std::string csv = csv_header();
+         for (int i = 0; i <= 10'000; ++i) csv += csv_line("1;2024-01-05", {1, 2, 3}) + "\n";
+         return csv;
+       }(),
+       "Mais de 10000 linhas do arquivo foram recusadas (a primeira, linha 2: Informe exatamente "
+       "15 "
+       "dezenas); confira se é mesmo um arquivo de resultados."},
       {"header without Bola7", missing_column + "\n" + csv_line("1;2024-01-05", ONE_TO_15),
        "O cabeçalho da linha 1 não tem as colunas: Bola7."},
       {"old spreadsheet", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 resto",

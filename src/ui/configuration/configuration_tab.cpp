@@ -245,9 +245,8 @@ void ConfigurationTab::_create_holders() {
   connect(live_counter_, &BackgroundTaskBase::failed, this,
           [this](const QString& message) { _show_live_count(message, true); });
   // Every holder that a run reads, but the base's own (the forces follow each rebuild).
-  std::vector<TextVar*> filters = {future_number_var_,   future_date_var_, result_quantity_var_,
-                                   lunar_selection_var_, lunar_mode_var_,  lunar_minimum_var_,
-                                   rule_11_22_var_};
+  std::vector<TextVar*> filters;
+  for (const auto& binding : _bindings()) filters.push_back(binding.first);
   filters.insert(filters.end(), quadrant_mode_vars_.begin(), quadrant_mode_vars_.end());
   filters.insert(filters.end(), quadrant_value_vars_.begin(), quadrant_value_vars_.end());
   for (TextVar* var : filters) {
@@ -637,24 +636,34 @@ void ConfigurationTab::_update_lunar_summary() {
   lunar_stats_var_->set(qs(summary));
 }
 
+namespace {
+
+constexpr std::array<bool ConfigurationForm::*, 3> STEP_FIELDS = {
+    &ConfigurationForm::step_1, &ConfigurationForm::step_2, &ConfigurationForm::step_3};
+
+}  // namespace
+
+std::vector<std::pair<TextVar*, std::string ConfigurationForm::*>> ConfigurationTab::_bindings()
+    const {
+  return {{future_number_var_, &ConfigurationForm::future_number},
+          {future_date_var_, &ConfigurationForm::future_date},
+          {result_quantity_var_, &ConfigurationForm::result_quantity},
+          {lunar_selection_var_, &ConfigurationForm::lunar_selection},
+          {lunar_mode_var_, &ConfigurationForm::lunar_mode},
+          {lunar_minimum_var_, &ConfigurationForm::lunar_minimum},
+          {rule_11_22_var_, &ConfigurationForm::rule_11_22}};
+}
+
 ConfigurationForm ConfigurationTab::form() const {
   ConfigurationForm form;
-  form.future_number = future_number_var_->get().toStdString();
-  form.future_date = future_date_var_->get().toStdString();
-  form.result_quantity = result_quantity_var_->get().toStdString();
+  for (const auto& [var, text] : _bindings()) form.*text = var->get().toStdString();
   form.exact_odd = odd_box_->text().toStdString();
   form.exact_repeat = repeat_box_->text().toStdString();
   for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
     form.quadrant_modes[i] = quadrant_mode_vars_[i]->get().toStdString();
     form.quadrant_values[i] = quadrant_value_vars_[i]->get().toStdString();
   }
-  form.lunar_selection = lunar_selection_var_->get().toStdString();
-  form.lunar_mode = lunar_mode_var_->get().toStdString();
-  form.lunar_minimum = lunar_minimum_var_->get().toStdString();
-  form.rule_11_22 = rule_11_22_var_->get().toStdString();
-  form.step_1 = step_vars_[0]->get();
-  form.step_2 = step_vars_[1]->get();
-  form.step_3 = step_vars_[2]->get();
+  for (std::size_t i = 0; i < STEP_FIELDS.size(); ++i) form.*STEP_FIELDS[i] = step_vars_[i]->get();
   form.filters = number_filters_->texts();
   for (const auto& [force, var] : force_vars_) {
     if (var->get()) form.ticked_forces.push_back(force);
@@ -663,9 +672,7 @@ ConfigurationForm ConfigurationTab::form() const {
 }
 
 void ConfigurationTab::_show_form(const ConfigurationForm& form) {
-  future_number_var_->set(qs(form.future_number));
-  future_date_var_->set(qs(form.future_date));
-  result_quantity_var_->set(qs(form.result_quantity));
+  for (const auto& [var, text] : _bindings()) var->set(qs(form.*text));
   odd_box_->set_text(qs(form.exact_odd));
   repeat_box_->set_text(qs(form.exact_repeat));
   for (std::size_t i = 0; i < QUADRANTS.size(); ++i) {
@@ -674,13 +681,7 @@ void ConfigurationTab::_show_form(const ConfigurationForm& form) {
     // As if the mode had been picked in the list: the spinbox and the hint follow it.
     change_mode(static_cast<int>(i));
   }
-  lunar_selection_var_->set(qs(form.lunar_selection));
-  lunar_mode_var_->set(qs(form.lunar_mode));
-  lunar_minimum_var_->set(qs(form.lunar_minimum));
-  rule_11_22_var_->set(qs(form.rule_11_22));
-  step_vars_[0]->set(form.step_1);
-  step_vars_[1]->set(form.step_2);
-  step_vars_[2]->set(form.step_3);
+  for (std::size_t i = 0; i < STEP_FIELDS.size(); ++i) step_vars_[i]->set(form.*STEP_FIELDS[i]);
   number_filters_->set_texts(form.filters);
   const std::set<int> ticked(form.ticked_forces.begin(), form.ticked_forces.end());
   for (const auto& [force, var] : force_vars_) {

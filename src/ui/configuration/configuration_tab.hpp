@@ -80,6 +80,9 @@ class ConfigurationTab : public QFrame {
   NumberFiltersBox* number_filters() const { return number_filters_; }
 
  private:
+  // Each text holder of the tab and the text of the form it holds (the odd and repeated boxes,
+  // the quadrants, the steps, the filters of the numbers and the forces are bound by hand).
+  std::vector<std::pair<TextVar*, std::string ConfigurationForm::*>> _bindings() const;
   // A form's texts and choices into the widgets (the force checks of the loaded base only).
   void _show_form(const ConfigurationForm& form);
   void _create_holders();
