@@ -71,11 +71,16 @@ void build_drawn_index(std::span<const std::uint32_t> masks, std::uint32_t last,
     for (; numbers; numbers &= numbers - 1) bits |= position_bit[std::countr_zero(numbers) + 1];
     return bits;
   };
-  index.bits.assign(DrawnIndex::KEPT_SETS * DrawnIndex::WORDS, 0);
+  if (index.bits.size() != DrawnIndex::KEPT_SETS * DrawnIndex::WORDS)
+    index.bits.assign(DrawnIndex::KEPT_SETS * DrawnIndex::WORDS, 0);
+  else
+    for (std::uint32_t word : index.set_words) index.bits[word] = 0;
+  index.set_words.clear();
   for (std::uint32_t mask : masks) {
     const int rank = taken_rank(positions(mask & ~last));
-    index.bits[positions(mask & last) * DrawnIndex::WORDS + (rank >> 6)] |= std::uint64_t{1}
-                                                                            << (rank & 63);
+    const std::uint32_t word = positions(mask & last) * DrawnIndex::WORDS + (rank >> 6);
+    if (index.bits[word] == 0) index.set_words.push_back(word);
+    index.bits[word] |= std::uint64_t{1} << (rank & 63);
   }
 }
 

@@ -101,6 +101,9 @@ struct DrawnIndex {
   static constexpr std::size_t KEPT_SETS = std::size_t{1} << GAME_SIZE;
   static constexpr std::size_t WORDS = 4;  // the ranks of taken sets of one size are below 252
   std::vector<std::uint64_t> bits;         // WORDS words by kept set
+  // The words that some draw set, which the next build of the same index clears: the rest
+  // are 0 already.
+  std::vector<std::uint32_t> set_words;
 
   // The bits of the draws that keep these positions, by the taken set's rank.
   const std::uint64_t* kept(std::uint32_t positions) const {

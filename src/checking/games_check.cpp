@@ -7,6 +7,7 @@
 #include "base/error.hpp"
 #include "base/format.hpp"
 #include "base/input_file.hpp"
+#include "base/instruction_set.hpp"
 #include "base/platform.hpp"
 #include "base/typed_values.hpp"
 #include "base/unicode.hpp"
@@ -94,7 +95,12 @@ std::vector<EventRecord> select_draws(const std::vector<EventRecord>& events,
   return std::vector<EventRecord>(first, last + 1);
 }
 
-GameTiers count_tiers(std::uint32_t game_mask, std::span<const std::uint32_t> draw_masks) {
+namespace {
+
+// One body for both instruction sets: inlined into each entry point below and compiled there
+// for its target, where the count of a mask's bits is one instruction or a library call.
+[[gnu::always_inline]] inline GameTiers tiers_body(std::uint32_t game_mask,
+                                                   std::span<const std::uint32_t> draw_masks) {
   GameTiers t;
   const int size = std::popcount(game_mask);
   // A bet's games in each tier for each count of drawn numbers inside it.
@@ -114,6 +120,23 @@ GameTiers count_tiers(std::uint32_t game_mask, std::span<const std::uint32_t> dr
     }
   }
   return t;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define DEZAMAR_POPCOUNT_CLONE 1
+[[gnu::target("popcnt")]] GameTiers tiers_popcount(std::uint32_t game_mask,
+                                                   std::span<const std::uint32_t> draw_masks) {
+  return tiers_body(game_mask, draw_masks);
+}
+#endif
+
+}  // namespace
+
+GameTiers count_tiers(std::uint32_t game_mask, std::span<const std::uint32_t> draw_masks) {
+#ifdef DEZAMAR_POPCOUNT_CLONE
+  if (has_popcount()) return tiers_popcount(game_mask, draw_masks);
+#endif
+  return tiers_body(game_mask, draw_masks);
 }
 
 int GamesCheck::hits(std::size_t game, std::size_t draw) const {

@@ -1,8 +1,6 @@
 #include "generation/cheap_tests.hpp"
 
-#include <cstdlib>
-#include <cstring>
-
+#include "base/instruction_set.hpp"
 #include "generation/filters.hpp"
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -261,17 +259,6 @@ constexpr std::array<std::uint64_t, 256> LANES_OF_BITS = [] {
 #undef DEZAMAR_AVX2
 #endif
 
-VectorPath choose_path() {
-#ifdef DEZAMAR_WIDE_VECTORS
-  const char* wanted = std::getenv("DEZAMAR_VECTOR");
-  if (wanted && std::strcmp(wanted, "0") == 0) return VectorPath::baseline;
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") ? VectorPath::wide
-                                                                            : VectorPath::baseline;
-#else
-  return VectorPath::baseline;
-#endif
-}
-
 }  // namespace
 
 CheapTests make_cheap_tests(const Configuration& configuration, const GamePredicate& predicate,
@@ -304,8 +291,7 @@ CheapTests make_cheap_tests(const Configuration& configuration, const GamePredic
 }
 
 VectorPath vector_path() {
-  static const VectorPath path = choose_path();
-  return path;
+  return has_avx2() ? VectorPath::wide : VectorPath::baseline;
 }
 
 int run_cheap_tests(const CheapTests& tests, const CheapInputs& in, std::int64_t* tally,

@@ -17,7 +17,7 @@ std::vector<Mask> masks_of(std::span<const Combination> games) {
   return masks;
 }
 
-std::vector<Combination> sorted_games(std::vector<Mask> masks) {
+std::vector<Combination> sorted_games(const std::vector<Mask>& masks) {
   std::vector<Combination> games;
   for (Mask m : masks) games.push_back(combination_of(m));
   std::sort(games.begin(), games.end());
@@ -141,7 +141,7 @@ std::vector<Combination> construct_design(const Guarantee& g) {
   for (Mask left_out : constructed_left_out(v, g.hits)) {
     games.push_back(g.numbers & ~map.to_numbers(left_out));
   }
-  return sorted_games(std::move(games));
+  return sorted_games(games);
 }
 
 Verification verify_games(std::span<const Combination> games, const Guarantee& guarantee,
@@ -191,7 +191,7 @@ WheelDesign design_for_guarantee(const Guarantee& g, const SearchOptions& option
     design.cancelled = found.cancelled;
     games = complements(found.blocks);
   }
-  design.games = sorted_games(std::move(games));
+  design.games = sorted_games(games);
   design.verification = verify_games(design.games, g, options.threads);
   design.optimal = design.verified() && design.games.size() == design.bound.value;
   design.seconds = seconds_since(began);

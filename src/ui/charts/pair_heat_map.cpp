@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 #include "base/format.hpp"
 #include "ui/widgets/text.hpp"
@@ -149,7 +150,7 @@ void PairHeatMap::paintEvent(QPaintEvent*) {
     p.drawRect(QRectF(left, y, box, box));
     p.setPen(QColor(TEXT));
     p.drawText(QPointF(left + box + 8, y + box - 4),
-               QString::number(static_cast<int>(lowest_ + t * (highest_ - lowest_) + 0.5)));
+               QString::number(std::lround(lowest_ + t * (highest_ - lowest_))));
   }
   const double below = g.origin.y() + 22 + LEGEND_STEPS * (box + 6) + 10;
   p.setPen(QColor(MUTED));

@@ -254,6 +254,11 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   summary_->setObjectName("results_summary");
   set_muted(summary_);
   bind(summary_, summary_var_);
+  // A narrow window breaks the summary between its parts rather than cutting it.
+  summary_->setWordWrap(true);
+  QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  wrapping.setHeightForWidth(true);
+  summary_->setSizePolicy(wrapping);
   top->addWidget(summary_, 1);
   export_button_ = new QPushButton(QStringLiteral("Exportar…"));
   export_button_->setObjectName("export_button");

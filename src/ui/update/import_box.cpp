@@ -38,7 +38,8 @@ ImportBox::ImportBox(ActionHost& host, BaseController& base, QWidget* parent)
   auto* layout = new QVBoxLayout(body());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  auto* hint = new WrapLabel(380);
+  // It wraps at the box's width, whatever the window's.
+  auto* hint = new WrapLabel(QWIDGETSIZE_MAX);
   hint->setObjectName("import_hint");
   set_muted(hint);
   hint->setText(QStringLiteral(
