@@ -234,6 +234,7 @@ void ConfigurationTab::_create_holders() {
   }
 
   live_count_var_ = new TextVar({}, this);
+  live_count_var_->setObjectName("live_count_text");
   live_count_timer_ = new QTimer(this);
   live_count_timer_->setSingleShot(true);
   live_count_timer_->setInterval(LIVE_COUNT_PAUSE_MS);
