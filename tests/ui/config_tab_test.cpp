@@ -127,7 +127,7 @@ void ConfigTabTest::boxes_and_starting_values() {
   QCOMPARE(chosen_radio("repeat_box"),
            QStringList({"Exatamente 7 dezenas repetidas", "Exatamente 8 dezenas repetidas",
                         "Exatamente 9 dezenas repetidas (o)", "Exatamente 10 dezenas repetidas",
-                        "Faixa de dezenas repetidas", "Livre"}));
+                        "Faixa de repetidas", "Livre"}));
 
   const auto items = [](const QComboBox* list) {
     QStringList texts;

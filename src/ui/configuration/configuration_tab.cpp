@@ -174,7 +174,7 @@ ConfigurationTab::ConfigurationTab(ActionHost& host, BaseController& base, QWidg
                                     {7, 8, 9, 10},
                                     "Exatamente %1 dezenas repetidas",
                                     "repeat_box",
-                                    "Faixa de de&zenas repetidas",
+                                    "Faixa de repe&tidas",
                                     manual_section("QUANTIDADE EXATA DE DEZENAS REPETIDAS"),
                                     free_lines,
                                     9});
