@@ -109,9 +109,6 @@ struct DrawnIndex {
   const std::uint64_t* kept(std::uint32_t positions) const {
     return bits.data() + std::size_t{positions} * WORDS;
   }
-  static bool taken(const std::uint64_t* kept_bits, int rank) {
-    return (kept_bits[rank >> 6] >> (rank & 63)) & 1u;
-  }
 };
 // The rank of a set of positions among the ten absent numbers (bit j for the j-th) among the sets
 // of its size: 0 for the first in colexicographic order, up to C(10, size) - 1.

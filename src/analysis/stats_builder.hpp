@@ -27,8 +27,6 @@ class StatsBuilder {
   // The statistics of the draws added so far (at least one); valid until the next add. What
   // depends on the whole history at once is worked out here, once per call after an add.
   const Stats& stats();
-  // A copy to keep, as a reload would share it.
-  std::shared_ptr<const Stats> snapshot() { return std::make_shared<const Stats>(stats()); }
 
  private:
   Stats stats_;

@@ -176,13 +176,6 @@ void add(Verification& into, const Tally& tally) {
 
 }  // namespace
 
-int Verification::worst_case() const {
-  for (std::size_t h = 0; h < best_hits.size(); ++h) {
-    if (best_hits[h] > 0) return static_cast<int>(h);
-  }
-  return 0;
-}
-
 Verification verify_guarantee(std::span<const Mask> games, const Guarantee& guarantee,
                               unsigned threads) {
   Verification result;

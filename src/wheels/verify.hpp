@@ -21,8 +21,6 @@ struct Verification {
   std::array<std::uint64_t, 16> best_hits{};  // draws by the hits of their best game
 
   bool holds() const { return draws_checked > 0 && draws_missed == 0; }
-  // The fewest hits some game reaches in every draw checked.
-  int worst_case() const;
 };
 
 // Every draw of the game that satisfies the guarantee's condition, in ascending order of its

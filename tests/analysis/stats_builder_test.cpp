@@ -105,7 +105,8 @@ TEST(StatsBuilder, StartsFromManyDrawsAtOnceAndKeepsSnapshots) {
   StatsBuilder builder(all.first(3000), history.size());
   expect_same_stats(*build_stats({history.begin(), history.begin() + 3000}), builder.stats());
   for (std::size_t i = 3000; i < 3010; ++i) builder.add(history[i]);
-  const auto kept = builder.snapshot();
+  // A copy to keep, as a reload shares it.
+  const auto kept = std::make_shared<const Stats>(builder.stats());
   builder.add(history[3010]);
   EXPECT_EQ(kept->events.size(), 3010u);
   expect_same_stats(*build_stats({history.begin(), history.begin() + 3010}), *kept);

@@ -184,8 +184,9 @@ TEST(DrawnIndex, AnswersAsTheDrawnMasksOnALongHistory) {
       for (int in = 0; in < HIGHEST_NUMBER; ++in) {
         const std::uint32_t game = out == in ? mask : (mask & ~(1u << out)) | (1u << in);
         if (std::popcount(game) != GAME_SIZE) continue;
-        const bool indexed = DrawnIndex::taken(stats->drawn_index.kept(positions(game & last)),
-                                               taken_rank(positions(game & ~last)));
+        const std::uint64_t* kept = stats->drawn_index.kept(positions(game & last));
+        const int rank = taken_rank(positions(game & ~last));
+        const bool indexed = (kept[rank >> 6] >> (rank & 63)) & 1u;
         ASSERT_EQ(indexed, stats->was_drawn(game)) << e.event_number << " " << out << " " << in;
         drawn += indexed;
       }

@@ -108,7 +108,8 @@ TEST(VerifyList, ChecksOnlyTheListedDrawsInTheirOrder) {
   EXPECT_EQ(v.best_hits[5], 1u);
   EXPECT_EQ(v.best_hits[14], 1u);
   EXPECT_EQ(v.best_hits[15], 1u);
-  EXPECT_EQ(v.worst_case(), 5);
+  // No draw is left with fewer than 5 hits.
+  for (int h = 0; h < 5; ++h) EXPECT_EQ(v.best_hits[h], 0u) << h;
   EXPECT_FALSE(v.holds());
 }
 

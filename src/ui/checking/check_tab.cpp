@@ -38,16 +38,12 @@ const QString EXPAND_TITLE = QStringLiteral("Desdobramento");
 
 }  // namespace
 
-CheckTab::CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var,
-                   TextVar* summary_var, QWidget* parent)
+CheckTab::CheckTab(ActionHost& host, BaseController& base, QWidget* parent)
     : QWidget(parent),
       host_(host),
       base_(base),
-      numbers_var_(numbers_var ? numbers_var : new TextVar({}, this)),
-      summary_var_(
-          summary_var
-              ? summary_var
-              : new TextVar(QStringLiteral("Aguardando um evento para conferência."), this)),
+      numbers_var_(new TextVar({}, this)),
+      summary_var_(new TextVar(QStringLiteral("Aguardando um evento para conferência."), this)),
       numbers_(new QLineEdit),
       button_(new QPushButton(QStringLiteral("CONFERIR NA BASE"))),
       expand_(new QPushButton(QStringLiteral("Desdobramento"))),

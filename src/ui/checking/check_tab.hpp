@@ -24,10 +24,7 @@ class TextVar;
 class CheckTab : public QWidget {
   Q_OBJECT
  public:
-  // The typed game and the summary line live in the window's holders; without them the tab
-  // keeps its own.
-  CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var = nullptr,
-           TextVar* summary_var = nullptr, QWidget* parent = nullptr);
+  CheckTab(ActionHost& host, BaseController& base, QWidget* parent = nullptr);
 
   // The command of "CONFERIR NA BASE": a game of 15 numbers or a bet of 16 to 20.
   void check_event();
