@@ -5,7 +5,8 @@
 //   live_count_window [repetitions]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 //
 // Each case runs on one thread of the worker pool and on all of them; it prints the median, the
-// minimum and the maximum over the repetitions, in milliseconds.
+// minimum and the maximum over the repetitions, in milliseconds; the line each case ended on goes
+// to the error output.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -178,6 +179,8 @@ int main(int argc, char** argv) {
                   *std::min_element(delays.begin(), delays.end()),
                   *std::max_element(delays.begin(), delays.end()));
       std::fflush(stdout);
+      // What the case counted, to tell the cases apart.
+      std::fprintf(stderr, "  %s\n", qPrintable(line.text()));
     }
   }
   job_engines() = defaults;
