@@ -29,7 +29,7 @@ struct FieldSpec {
 constexpr FieldSpec LEFT[] = {
     {GameFilter::primes, 1, "Primos", 'P', "ex.: 4-6"},
     {GameFilter::fibonacci, 1, "Fibonacci", 'b', "ex.: 3-5"},
-    {GameFilter::frame, 1, "Moldura", 'o', "ex.: 9-11"},
+    {GameFilter::frame, 1, "Moldura", 'u', "ex.: 9-11"},
     {GameFilter::multiples_of_3, 1, "Múltiplos de 3", 'l', "ex.: 4-6"},
     {GameFilter::sum, 1, "Soma", 'S', "ex.: 180-210"},
     {GameFilter::max_run, 1, "Sequência máxima", 'x', "ex.: 3-5"},
