@@ -47,8 +47,7 @@ ChoiceSummary summary_of(const AbsentChoices& choices, const std::array<char, 27
 
 ChoiceGroups::ChoiceGroups(const AbsentChoices& choices,
                            const std::array<char, 271>& force_accepted,
-                           const CountRange& odd_counts, int kept)
-    : every_(summary_of(choices, force_accepted, 0, choices.count())) {
+                           const CountRange& odd_counts, int kept) {
   for (int odd = 0; odd <= GAME_SIZE; ++odd) {
     ChoiceGroup& g = by_odd_[odd];
     const int begin = choices.group_begin(odd);

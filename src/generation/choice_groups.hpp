@@ -59,8 +59,6 @@ class ChoiceGroups {
   ChoiceGroups(const AbsentChoices& choices, const std::array<char, 271>& force_accepted,
                const CountRange& odd_counts, int kept);
 
-  // Every choice of the stage.
-  const ChoiceSummary& every() const { return every_; }
   // The choices with `odd` odd numbers (an empty group past the highest count).
   const ChoiceGroup& operator[](int odd) const { return by_odd_[odd]; }
   // The choices that give a kept part with `kept_odd` odd numbers a game in the odd range.
@@ -69,7 +67,6 @@ class ChoiceGroups {
   int choice_of_rank(int rank) const { return choice_of_rank_[rank]; }
 
  private:
-  ChoiceSummary every_;
   std::array<ChoiceGroup, GAME_SIZE + 1> by_odd_;
   std::array<ChoiceSummary, GAME_SIZE + 1> by_kept_odd_;
   std::array<std::int16_t, 256> choice_of_rank_{};

@@ -72,12 +72,16 @@ struct RunSetup {
   // ... and counted from its sums, when no quadrant, 11–22 or number filter can drop one of its
   // candidates: only the history and force tests can.
   bool count_by_sums = false;
-  // The highest estimated index of any candidate of the stage: a stage below the floor is
-  // counted whole, from the sums and odd counts of its two sides.
-  double stage_bound = std::numeric_limits<double>::infinity();
 };
 
-using Stages = std::array<std::unique_ptr<const RunSetup>, LAST_DRAW_SIZE + 1>;
+// A stage of the run: its bound, known before anything else of it, and its setup, built by the
+// first thread that scans it (a stage counted whole needs none).
+struct Stage {
+  double bound = std::numeric_limits<double>::infinity();
+  std::once_flag built;
+  std::unique_ptr<const RunSetup> setup;
+};
+using Stages = std::array<Stage, LAST_DRAW_SIZE + 1>;
 
 // An approved game known by its estimated index, its stage and its two parts.
 struct PendingGame {
@@ -271,7 +275,7 @@ void settle_pending(ThreadShare& share, SharedState& shared) {
   std::optional<KeptPart> part;
   int part_stage = -1;
   for (const PendingGame& game : share.pending) {
-    const RunSetup& run = *shared.stages[game.stage];
+    const RunSetup& run = *shared.stages[game.stage].setup;
     if (game.quick_index + run.margin < floor) continue;
     if (!part || part_stage != game.stage || part->positions != run.kept_parts[game.kept_part]) {
       part.emplace(run, game.kept_part);
@@ -492,50 +496,87 @@ double highest_sum(std::vector<double> terms, int count) {
 // of the highest terms may round otherwise than the sums of a part's own terms, by far less than
 // STAGE_BOUND_SLACK, which the bound adds.
 constexpr double STAGE_BOUND_SLACK = 1e-9;
-double stage_index_bound(const ScoreContext& c, const RunTables& t, const BoundTables& highs,
-                         const DrawParts& parts, const ChoiceGroups& groups, int kept) {
+// The terms of the numbers.
+template <std::size_t N>
+std::vector<double> terms_of(const std::array<int, N>& numbers, const NumberMap<double>& term) {
+  std::vector<double> terms;
+  for (int n : numbers) terms.push_back(term[n]);
+  return terms;
+}
+
+double stage_index_bound(const ScoreContext& c, const BoundTables& highs, const DrawParts& parts,
+                         int kept) {
+  const double repeat_score = c.repeat_score[static_cast<std::size_t>(kept)];
+  const double moon_repeat = c.moon_repeat_component[static_cast<std::size_t>(kept)];
   constexpr double PER_NUMBER = 1.0 / GAME_SIZE;
   const int exited = LAST_DRAW_SIZE - kept;
+  const int taken = GAME_SIZE - kept;
   const ActiveSteps& steps = c.configuration->active_steps;
-  std::vector<double> permanence, exit, moon_number, moon_stay;
-  for (int n : parts.last) {
-    permanence.push_back(c.permanence_term[n]);
-    exit.push_back(c.exit_term[n]);
-    moon_number.push_back(c.moon_number_term[n]);
-    moon_stay.push_back(c.moon_stay_term[n]);
+  // A choice of `taken` absent numbers: its means and sums are at most those of the highest
+  // terms, and its best substitution of each number of L at most the best of any absent one.
+  std::vector<double> substitution;
+  for (int x : parts.last) {
+    double best = 0;
+    if (taken > 0)
+      for (int n : parts.absent) best = std::max(best, c.substitution_term[x][n]);
+    substitution.push_back(best);
   }
-  const ChoiceSummary& e = groups.every();
-  const std::vector<double> substitution(e.best_substitution.begin(), e.best_substitution.end());
   const double exited_inverse = exited > 0 ? 1.0 / exited : 0.0;
-  const double first = steps.first
-                           ? first_step_of(e.entry_strength, highest_mean(permanence, kept),
-                                           highest_sum(substitution, exited) * exited_inverse)
-                           : 0.0;
+  const double first =
+      steps.first ? first_step_of(highest_mean(terms_of(parts.absent, c.entry_term), taken),
+                                  highest_mean(terms_of(parts.last, c.permanence_term), kept),
+                                  highest_sum(substitution, exited) * exited_inverse)
+                  : 0.0;
   const double second = steps.second ? highs.highest_second_step : 0.0;
-  const double third = steps.third ? third_step_of(highest_mean(exit, exited), e.entry_delay,
-                                                   t.repeat_score, highs.highest_quadrant_score)
-                                   : 0.0;
+  const double third =
+      steps.third ? third_step_of(highest_mean(terms_of(parts.last, c.exit_term), exited),
+                                  highest_mean(terms_of(parts.absent, c.delay_term), taken),
+                                  repeat_score, highs.highest_quadrant_score)
+                  : 0.0;
   double lunar = 0;
   if (c.lunar_active) {
     lunar = lunar_score_of(
-        (highest_sum(moon_number, kept) + e.moon_number) * PER_NUMBER,
-        (highest_sum(moon_stay, kept) + e.moon_entry) * PER_NUMBER, t.moon_repeat,
-        highs.highest_odd_component, highs.highest_moon_quadrant,
+        (highest_sum(terms_of(parts.last, c.moon_number_term), kept) +
+         highest_sum(terms_of(parts.absent, c.moon_number_term), taken)) *
+            PER_NUMBER,
+        (highest_sum(terms_of(parts.last, c.moon_stay_term), kept) +
+         highest_sum(terms_of(parts.absent, c.moon_entry_term), taken)) *
+            PER_NUMBER,
+        moon_repeat, highs.highest_odd_component, highs.highest_moon_quadrant,
         *std::max_element(c.moon_rule_component.begin(), c.moon_rule_component.end()));
   }
   return historical_index(c.lunar_enabled, first, second, third, lunar) + STAGE_BOUND_SLACK;
 }
 
+// The past draws by the count of the last draw's numbers they keep: those with an odd count in
+// the run's range, and how many of them have a sum whose force the run does not accept.
+struct DrawnByStage {
+  DrawnByStage(const Stats& stats, const std::array<char, 271>& accepted,
+               const CountRange& odd_counts) {
+    const std::uint32_t last = number_mask(stats.events.back().numbers);
+    for (std::uint32_t mask : stats.drawn_masks) {
+      if (!odd_counts.contains(std::popcount(mask & ODD_MASK))) continue;
+      const auto kept = static_cast<std::size_t>(std::popcount(mask & last));
+      ++in_odd_range[kept];
+      int sum = 0;
+      for (std::uint32_t rest = mask; rest; rest &= rest - 1) sum += std::countr_zero(rest) + 1;
+      rejected[kept] += accepted[static_cast<std::size_t>(sum)] ? 0 : 1;
+    }
+  }
+  std::array<std::int64_t, LAST_DRAW_SIZE + 1> in_odd_range{};
+  std::array<std::int64_t, LAST_DRAW_SIZE + 1> rejected{};
+};
+
 // Every candidate of a stage counted as the cheap tests would count them when only the odd
 // count, the history and the force can drop one: by the odd counts and sums of the kept parts
 // and of the choices, then the past draws of the stage.
-void count_stage(const RunSetup& run, ThreadShare& share) {
-  const RunTables& t = run.tables;
+void count_stage(const RunTables& t, const DrawParts& draw, const DrawnByStage& drawn,
+                 const CountRange& odd_counts, int kept, ThreadShare& share) {
   const char* const accepted = t.force_accepted.data();
-  const int kept = std::popcount(run.kept_parts.front());
-  // How many kept parts have each odd count and sum.
+  const std::vector<std::uint32_t>& kept_parts_of_stage = kept_parts(kept);
+  // How many kept parts have each odd count and sum, and how many choices of the rest.
   std::array<std::array<std::int64_t, 271>, GAME_SIZE + 1> parts{};
-  for (std::uint32_t positions : run.kept_parts) {
+  for (std::uint32_t positions : kept_parts_of_stage) {
     int sum = 0;
     int odd = 0;
     for (int group = 0; group < KEPT_GROUPS; ++group) {
@@ -545,6 +586,28 @@ void count_stage(const RunSetup& run, ThreadShare& share) {
     }
     ++parts[static_cast<std::size_t>(odd)][static_cast<std::size_t>(sum)];
   }
+  const int taken = GAME_SIZE - kept;
+  std::array<std::vector<std::pair<int, std::int64_t>>, ABSENT_SIZE + 1> choices;  // (sum, count)
+  std::int64_t choice_count = 0;
+  {
+    std::array<std::array<std::int64_t, 271>, ABSENT_SIZE + 1> by_sum{};
+    for (std::uint32_t set = 0; set < (1u << ABSENT_SIZE); ++set) {
+      if (std::popcount(set) != taken) continue;
+      int sum = 0;
+      int odd = 0;
+      for (std::uint32_t rest = set; rest; rest &= rest - 1) {
+        const int n = draw.absent[static_cast<std::size_t>(std::countr_zero(rest))];
+        sum += n;
+        odd += n & 1;
+      }
+      ++by_sum[static_cast<std::size_t>(odd)][static_cast<std::size_t>(sum)];
+      ++choice_count;
+    }
+    for (std::size_t odd = 0; odd <= ABSENT_SIZE; ++odd)
+      for (int sum = 0; sum < 271; ++sum)
+        if (by_sum[odd][static_cast<std::size_t>(sum)] > 0)
+          choices[odd].emplace_back(sum, by_sum[odd][static_cast<std::size_t>(sum)]);
+  }
   std::int64_t in_range = 0;
   std::int64_t failed_force = 0;
   for (int kept_odd = 0; kept_odd <= kept; ++kept_odd)
@@ -552,28 +615,17 @@ void count_stage(const RunSetup& run, ThreadShare& share) {
       const std::int64_t count =
           parts[static_cast<std::size_t>(kept_odd)][static_cast<std::size_t>(kept_sum)];
       if (count == 0) continue;
-      for (int odd = std::max(0, run.odd_counts.low - kept_odd);
-           odd <= std::min(GAME_SIZE - kept, run.odd_counts.high - kept_odd); ++odd) {
-        const ChoiceGroup& g = run.groups[odd];
-        for (std::size_t i = 0; i < g.sums.size(); ++i) {
-          in_range += count * g.sum_counts[i];
-          failed_force += accepted[kept_sum + g.sums[i]] ? 0 : count * g.sum_counts[i];
+      for (int odd = std::max(0, odd_counts.low - kept_odd);
+           odd <= std::min(taken, odd_counts.high - kept_odd); ++odd)
+        for (const auto& [sum, choices_with] : choices[static_cast<std::size_t>(odd)]) {
+          in_range += count * choices_with;
+          failed_force += accepted[kept_sum + sum] ? 0 : count * choices_with;
         }
-      }
     }
-  std::int64_t failed_history = 0;
-  const std::uint32_t last = run.context.last_mask;
-  for (std::uint32_t mask : run.stats.drawn_masks) {
-    if (std::popcount(mask & last) != kept ||
-        !run.odd_counts.contains(std::popcount(mask & ODD_MASK)))
-      continue;
-    ++failed_history;
-    int sum = 0;
-    for (std::uint32_t rest = mask; rest; rest &= rest - 1) sum += std::countr_zero(rest) + 1;
-    if (!accepted[sum]) --failed_force;
-  }
+  const std::int64_t failed_history = drawn.in_odd_range[static_cast<std::size_t>(kept)];
+  failed_force -= drawn.rejected[static_cast<std::size_t>(kept)];
   const std::int64_t examined =
-      static_cast<std::int64_t>(run.kept_parts.size()) * run.choices.count();
+      static_cast<std::int64_t>(kept_parts_of_stage.size()) * choice_count;
   share.counters.examined += examined;
   share.counters.eliminated_odd += examined - in_range;
   share.failed[FAILED_HISTORY] += failed_history;
@@ -805,38 +857,62 @@ void scan_odd_group(const RunSetup& run, std::size_t part, const KeptChoice& s, 
   m.approved += survivors - below_lunar;
 }
 
+// What the threads share of the stages: the tables every stage reads, and how a stage's setup is
+// built.
+struct StagePlan {
+  const RunTables& tables;
+  const DrawParts& parts;
+  const Stats& stats;
+  CountRange odd_counts;
+  bool count_whole = false;  // a stage below the floor may be counted whole
+  double margin = FAST_PATH_MARGIN;
+  std::function<std::unique_ptr<const RunSetup>(int)> build;
+
+  // The past draws by stage, worked out by the first stage counted whole.
+  const DrawnByStage& drawn() const {
+    std::call_once(drawn_made,
+                   [&] { drawn_by_stage.emplace(stats, tables.force_accepted, odd_counts); });
+    return *drawn_by_stage;
+  }
+  mutable std::once_flag drawn_made{};
+  mutable std::optional<DrawnByStage> drawn_by_stage{};
+};
+
 // A thread's work: chunks of kept parts, stage by stage, until none is left or the run is
 // cancelled; then its pending games still above the floor of every thread's estimates are
 // scored exactly. No thread waits for another.
-void run_share(const Stages& stages, const std::vector<int>& order, const RunOptions& options,
-               ThreadShare& share, SharedState& shared) {
+void run_share(Stages& stages, const std::vector<int>& order, const StagePlan& plan,
+               const RunOptions& options, ThreadShare& share, SharedState& shared) {
   try {
+    const RunSetup* last_scanned = nullptr;  // games are pending only once a stage is scanned
     for (const int r : order) {
-      const RunSetup& run = *stages[static_cast<std::size_t>(r)];
-      const std::size_t parts = run.kept_parts.size();
+      Stage& stage = stages[static_cast<std::size_t>(r)];
+      std::atomic<std::size_t>& next_chunk = shared.next_chunk[static_cast<std::size_t>(r)];
+      const std::size_t parts = kept_parts(r).size();
       // A stage whose every candidate lies below the floor is counted whole, by the one thread
       // that takes all its chunks at once before any other has taken one.
-      if (run.bound_groups && run.count_by_sums &&
-          run.stage_bound + run.margin < floor_of(share, shared)) {
+      if (plan.count_whole && stage.bound + plan.margin < floor_of(share, shared)) {
         std::size_t untaken = 0;
-        if (shared.next_chunk[static_cast<std::size_t>(r)].compare_exchange_strong(
-                untaken, (parts + PARTS_PER_CHUNK - 1) / PARTS_PER_CHUNK))
-          count_stage(run, share);
+        if (next_chunk.compare_exchange_strong(untaken,
+                                               (parts + PARTS_PER_CHUNK - 1) / PARTS_PER_CHUNK))
+          count_stage(plan.tables, plan.parts, plan.drawn(), plan.odd_counts, r, share);
       }
-      while (true) {
+      std::size_t first = next_chunk.fetch_add(1) * PARTS_PER_CHUNK;
+      if (first >= parts) continue;
+      std::call_once(stage.built, [&] { stage.setup = plan.build(r); });
+      const RunSetup& run = *stage.setup;
+      for (; first < parts; first = next_chunk.fetch_add(1) * PARTS_PER_CHUNK) {
+        for (std::size_t part = first; part < std::min(parts, first + PARTS_PER_CHUNK); ++part)
+          scan_kept_part(run, part, share, shared);
         if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
           shared.cancelled = true;
           return;
         }
-        const std::size_t first =
-            shared.next_chunk[static_cast<std::size_t>(r)].fetch_add(1) * PARTS_PER_CHUNK;
-        if (first >= parts) break;
-        for (std::size_t part = first; part < std::min(parts, first + PARTS_PER_CHUNK); ++part)
-          scan_kept_part(run, part, share, shared);
       }
+      last_scanned = &run;
     }
     if (!share.pending.empty()) {
-      publish_pending(*stages[static_cast<std::size_t>(order.front())], share, shared);
+      publish_pending(*last_scanned, share, shared);
       settle_pending(share, shared);
     }
   } catch (...) {
@@ -944,59 +1020,58 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   if (order.empty()) return result;  // no game keeps that many numbers of the last draw
   const unsigned threads = thread_count(options.threads, most_parts);
 
-  // What the stages share, then each stage's choices of absent numbers and bound, built side by
-  // side on the threads.
+  // What the stages share, and each stage's bound; a stage's choices of absent numbers are
+  // built only when a thread first scans it.
   const RunTables tables = make_run_tables(context, order.front());
   const bool lunar_filter = configuration.lunar_enabled && configuration.lunar_mode == LUNAR_FILTER;
   const bool numbers_alone_rank =
       !options.exact_only && !steps.first && !steps.second && !steps.third && !context.lunar_active;
+  const bool bound_groups = !lunar_filter && !probe_key && !numbers_alone_rank;
   const bool count_by_sums =
       !tables.cheap.filtered && !tables.cheap.rule && !tables.cheap.quadrants;
+  const double margin =
+      options.exact_only ? std::numeric_limits<double>::infinity() : FAST_PATH_MARGIN;
   const BoundTables bounds(context, tables, odd_counts(configuration));
   Stages stages;
-  const auto build_stage = [&](int r) {
-    AbsentChoices choices(context, parts, GAME_SIZE - r);
-    ChoiceGroups groups(choices, tables.force_accepted, odd_counts(configuration), r);
-    RunTables stage_tables = with_repeated(tables, context, r);
-    const double stage_bound = stage_index_bound(context, stage_tables, bounds, parts, groups, r);
-    stages[static_cast<std::size_t>(r)] = std::make_unique<const RunSetup>(RunSetup{
-        .configuration = configuration,
-        .stats = stats,
-        .context = context,
-        .parts = parts,
-        .tables = std::move(stage_tables),
-        .bounds = bounds,
-        .choices = std::move(choices),
-        .groups = std::move(groups),
-        .kept_parts = kept_parts(r),
-        .odd_counts = odd_counts(configuration),
-        .probe_key = probe_key,
-        .quantity =
-            static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)),
-        .lunar_filter = lunar_filter,
-        .numbers_alone_rank = numbers_alone_rank,
-        .margin = options.exact_only ? std::numeric_limits<double>::infinity() : FAST_PATH_MARGIN,
-        .bound_groups = !lunar_filter && !probe_key && !numbers_alone_rank,
-        .count_by_sums = count_by_sums,
-        .stage_bound = stage_bound,
-    });
+  for (const int r : order)
+    stages[static_cast<std::size_t>(r)].bound = stage_index_bound(context, bounds, parts, r);
+  const StagePlan plan{
+      .tables = tables,
+      .parts = parts,
+      .stats = stats,
+      .odd_counts = odd_counts(configuration),
+      .count_whole = bound_groups && count_by_sums,
+      .margin = margin,
+      .build =
+          [&](int r) {
+            AbsentChoices choices(context, parts, GAME_SIZE - r);
+            ChoiceGroups groups(choices, tables.force_accepted, odd_counts(configuration), r);
+            return std::make_unique<const RunSetup>(RunSetup{
+                .configuration = configuration,
+                .stats = stats,
+                .context = context,
+                .parts = parts,
+                .tables = with_repeated(tables, context, r),
+                .bounds = bounds,
+                .choices = std::move(choices),
+                .groups = std::move(groups),
+                .kept_parts = kept_parts(r),
+                .odd_counts = odd_counts(configuration),
+                .probe_key = probe_key,
+                .quantity = static_cast<std::size_t>(
+                    std::max<std::int64_t>(0, configuration.result_quantity)),
+                .lunar_filter = lunar_filter,
+                .numbers_alone_rank = numbers_alone_rank,
+                .margin = margin,
+                .bound_groups = bound_groups,
+                .count_by_sums = count_by_sums,
+            });
+          },
   };
-  const unsigned stage_builders = std::min<unsigned>(threads, static_cast<unsigned>(order.size()));
-  std::vector<std::exception_ptr> build_failures(stage_builders);
-  on_threads(stage_builders, [&](unsigned i) {
-    try {
-      for (std::size_t at = i; at < order.size(); at += stage_builders) build_stage(order[at]);
-    } catch (...) {
-      build_failures[i] = std::current_exception();
-    }
-  });
-  for (const std::exception_ptr& failure : build_failures)
-    if (failure) std::rethrow_exception(failure);
   // The stages in the order of their highest estimate, so that the floor rises early and the
   // stages far below it can be counted whole.
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return stages[static_cast<std::size_t>(a)]->stage_bound >
-           stages[static_cast<std::size_t>(b)]->stage_bound;
+    return stages[static_cast<std::size_t>(a)].bound > stages[static_cast<std::size_t>(b)].bound;
   });
 
   // Every kept part of L, stage by stage, in chunks over the threads; each thread keeps its own
@@ -1010,7 +1085,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
     shares.emplace_back(
         static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)));
   on_threads(
-      threads, [&](unsigned i) { run_share(stages, order, options, shares[i], shared); },
+      threads, [&](unsigned i) { run_share(stages, order, plan, options, shares[i], shared); },
       options.cancel);
   for (const ThreadShare& share : shares)
     if (share.failure) std::rethrow_exception(share.failure);
@@ -1062,7 +1137,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
       for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders;
            ++at) {
         // The stage of a kept game is the count of the last draw's numbers it keeps.
-        const RunSetup& run = *stages[std::popcount(best[at].key.mask & context.last_mask)];
+        const RunSetup& run = *stages[std::popcount(best[at].key.mask & context.last_mask)].setup;
         result.records[at] =
             make_record(context, best[at].key.mask, kept_game_scores(run, best[at]));
       }

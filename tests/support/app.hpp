@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -89,9 +91,22 @@ inline ui::BackgroundTaskBase& generation_task(const ui::App& app) {
 inline ui::BackgroundTaskBase& validation_task(const ui::App& app) {
   return *widget<ui::BackgroundTaskBase>(app, "validation_task");
 }
+// The configuration tab's force check boxes, by force.
+inline std::map<int, QCheckBox*> force_checks(const ui::App& app) {
+  std::map<int, QCheckBox*> checks;
+  for (QCheckBox* check : widget<QWidget>(app, "force_container")->findChildren<QCheckBox*>())
+    checks[check->objectName().section('_', 1, 1).toInt()] = check;
+  return checks;
+}
 // The statistics of the base as last loaded (null when none is).
 inline std::shared_ptr<const Stats> stats_of(const ui::App& app) {
   return base_of(app).session().stats();
+}
+// The history as last loaded (none when no base is).
+inline const std::vector<EventRecord>& events_of(const ui::App& app) {
+  static const std::vector<EventRecord> none;
+  const auto stats = stats_of(app);
+  return stats ? stats->events : none;
 }
 inline Configuration read_configuration_of(const ui::App& app) {
   return configuration(app).form().read();

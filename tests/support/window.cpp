@@ -1,8 +1,10 @@
 #include "support/window.hpp"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -92,6 +94,11 @@ QObject* find_named(const QObject& root, const char* type, const QString& name,
     if (QObject* found = cast(child)) return found;
   }
   qFatal("no %s named \"%s\"", type, qPrintable(name));
+}
+
+QLineEdit* field(const QObject& root, const QString& name) {
+  if (auto* entry = root.findChild<QLineEdit*>(name)) return entry;
+  return widget<QAbstractSpinBox>(root, name)->findChild<QLineEdit*>();
 }
 
 }  // namespace dezamar::test

@@ -12,6 +12,8 @@
 
 #include "ui/widgets/dialogs.hpp"
 
+class QLineEdit;
+
 namespace dezamar::ui {
 class DetailsWindow;
 }
@@ -71,5 +73,8 @@ T* widget(const QObject& root, const QString& name) {
       find_named(root, T::staticMetaObject.className(), name,
                  [](QObject* object) -> QObject* { return qobject_cast<T*>(object); }));
 }
+
+// A text field by name, as the user types into it: a line edit, or the line edit of a spinbox.
+QLineEdit* field(const QObject& root, const QString& name);
 
 }  // namespace dezamar::test

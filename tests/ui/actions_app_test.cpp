@@ -116,7 +116,7 @@ class ActionsAppTest : public QObject {
 
   void the_largest_run_fills_5000_rows() {
     Window w;
-    configuration(*w.app).result_quantity_var()->set("5000");
+    widget<QLineEdit>(*w.app, "result_quantity_entry")->setText("5000");
     const qint64 elapsed = w.generate();
     QVERIFY(elapsed >= 0);
     qInfo("press to filled table, r = 9, top 5000: %lld ms", elapsed);

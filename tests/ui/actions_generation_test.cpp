@@ -221,7 +221,7 @@ class GenerationTest : public QObject {
 
   void the_window_presents_a_run() {
     Window w;
-    configuration(*w.app).result_quantity_var()->set("77");
+    widget<QLineEdit>(*w.app, "result_quantity_entry")->setText("77");
     QSignalSpy finished(&generation_task(*w.app), &BackgroundTaskBase::finished);
     w.engine.hold = true;
     widget<QPushButton>(*w.app, "generate_button")->click();
@@ -255,7 +255,7 @@ class GenerationTest : public QObject {
   void a_failed_reread_or_configuration_starts_nothing() {
     Window w;
     const QString before = w.status();
-    configuration(*w.app).result_quantity_var()->set("0");
+    widget<QLineEdit>(*w.app, "result_quantity_entry")->setText("0");
     widget<QPushButton>(*w.app, "generate_button")->click();
     QCOMPARE(w.fixture.dialogs->calls.size(), 1);
     QCOMPARE(w.fixture.dialogs->calls[0].title, QString("Configuração"));

@@ -120,9 +120,11 @@ void AppWindowTest::start_up_without_settings() {
   }
   QCOMPARE(widget<QTabWidget>(*app, "notebook")->currentWidget(),
            widget<QWidget>(*app, "configuration_tab"));
-  QVERIFY(base_of(*app).session().events().empty());
+  QVERIFY(events_of(*app).empty());
   QVERIFY(!stats_of(*app));
-  QVERIFY(!base_of(*app).session().loaded_base_fingerprint());
+  // No content is known yet: any file the watch looks at is a change.
+  QVERIFY(base_of(*app).session().content_changed(
+      fixture.write_base("qualquer.txt", small_history(3))));
 
   // The header keeps 78 px and the bottom bar its height at every size.
   QCOMPARE(widget<QFrame>(*app, "header_bar")->height(), 78);
@@ -208,10 +210,9 @@ void AppWindowTest::successful_load_fills_the_tab() {
   QCOMPARE(widget<QLineEdit>(*app, "future_date_entry")->text(), QString("2024-07-23"));
   QCOMPARE(widget<QLineEdit>(*app, "update_number")->text(), QString("31"));
   QCOMPARE(widget<QLineEdit>(*app, "update_date")->text(), QString("2024-07-23"));
-  QCOMPARE(base_of(*app).session().events().size(), std::size_t{30});
-  QVERIFY(!configuration(*app).force_vars().empty());
-  QCOMPARE(force_texts(*app).size(),
-           static_cast<qsizetype>(configuration(*app).force_vars().size()));
+  QCOMPARE(events_of(*app).size(), std::size_t{30});
+  QVERIFY(!force_checks(*app).empty());
+  QCOMPARE(force_texts(*app).size(), static_cast<qsizetype>(force_checks(*app).size()));
   const QStringList rules = rule_texts(*app);
   QCOMPARE(rules.size(), 6);
   QCOMPARE(rules[0], QString("Livre: 100.00% (30 eventos) (o)"));
@@ -266,7 +267,6 @@ void AppWindowTest::failed_load_keeps_the_lists() {
   const QStringList forces = force_texts(*app);
   const QStringList rules = rule_texts(*app);
   const QString summary = widget<QLabel>(*app, "lunar_summary_label")->text();
-  const auto fingerprint = base_of(*app).session().loaded_base_fingerprint();
   const QByteArray settings = read_all(fixture.settings_file());
 
   widget<QLineEdit>(*app, "base_path_entry")->setText(fixture.path("errado.txt"));
@@ -279,12 +279,12 @@ void AppWindowTest::failed_load_keeps_the_lists() {
   QCOMPARE(fixture.dialogs->calls[0].text, error);
   QCOMPARE(widget<QLabel>(*app, "base_info_label")->text(), error);
   QCOMPARE(status(*app), QString("A base não foi carregada."));
-  QVERIFY(base_of(*app).session().events().empty());
+  QVERIFY(events_of(*app).empty());
   QVERIFY(!stats_of(*app));
   QCOMPARE(force_texts(*app), forces);
   QCOMPARE(rule_texts(*app), rules);
   QCOMPARE(widget<QLabel>(*app, "lunar_summary_label")->text(), summary);
-  QCOMPARE(base_of(*app).session().loaded_base_fingerprint(), fingerprint);
+  QVERIFY(!base_of(*app).session().content_changed(base));
   QCOMPARE(base_of(*app).session().base_path(), base);
   QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("77"));
   QCOMPARE(read_all(fixture.settings_file()), settings);
@@ -292,7 +292,7 @@ void AppWindowTest::failed_load_keeps_the_lists() {
   // Typing back the unchanged file: its content matches the fingerprint, the watch leaves it.
   widget<QLineEdit>(*app, "base_path_entry")->setText(base);
   base_of(*app).monitor_base_file();
-  QVERIFY(base_of(*app).session().events().empty());
+  QVERIFY(events_of(*app).empty());
   QCOMPARE(status(*app), QString("A base não foi carregada."));
 }
 
@@ -394,7 +394,7 @@ void AppWindowTest::watch_reports_a_file_without_records() {
     QCOMPARE(status(*app), error);
   }
   QVERIFY(fixture.dialogs->calls.isEmpty());
-  QCOMPARE(base_of(*app).session().events().size(), std::size_t{30});
+  QCOMPARE(events_of(*app).size(), std::size_t{30});
   QCOMPARE(widget<QLabel>(*app, "base_info_label")->text(), info);
   QCOMPARE(force_texts(*app), forces);
 
@@ -414,26 +414,26 @@ void AppWindowTest::ticks_and_rule_survive_a_reload() {
   fixture.write_settings(base);
   auto app = fixture.make_app();
   base_of(*app).load_base();
-  QVERIFY(configuration(*app).force_vars().size() >= 3);
+  QVERIFY(force_checks(*app).size() >= 3);
   std::map<int, bool> defaults;
-  for (const auto& [force, var] : configuration(*app).force_vars()) {
-    defaults[force] = var->get();
+  for (const auto& [force, check] : force_checks(*app)) {
+    defaults[force] = check->isChecked();
   }
   // Tick only the first force that occurs, by clicking, and choose a rule.
-  const int first = configuration(*app).force_vars().begin()->first;
+  const int first = force_checks(*app).begin()->first;
   for (QCheckBox* check : widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>()) {
     if (check->isChecked() != (check->objectName() == QString("force_%1_check").arg(first))) {
       check->click();
     }
   }
   widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>()[2]->click();
-  QCOMPARE(configuration(*app).rule_11_22_var()->get(), QString("Somente 11"));
+  QCOMPARE(QString::fromStdString(configuration(*app).form().rule_11_22), QString("Somente 11"));
 
   base_of(*app).load_base();
-  for (const auto& [force, var] : configuration(*app).force_vars()) {
-    QCOMPARE(var->get(), force == first);
+  for (const auto& [force, check] : force_checks(*app)) {
+    QCOMPARE(check->isChecked(), force == first);
   }
-  QCOMPARE(configuration(*app).rule_11_22_var()->get(), QString("Somente 11"));
+  QCOMPARE(QString::fromStdString(configuration(*app).form().rule_11_22), QString("Somente 11"));
   QVERIFY(widget<QFrame>(*app, "rule_percentage_container")
               ->findChildren<QRadioButton*>()[2]
               ->isChecked());
@@ -446,8 +446,8 @@ void AppWindowTest::ticks_and_rule_survive_a_reload() {
     }
   }
   base_of(*app).load_base();
-  for (const auto& [force, var] : configuration(*app).force_vars()) {
-    QCOMPARE(var->get(), defaults.at(force));
+  for (const auto& [force, check] : force_checks(*app)) {
+    QCOMPARE(check->isChecked(), defaults.at(force));
   }
 }
 
@@ -557,7 +557,7 @@ void AppWindowTest::wheel_scrolls_the_area() {
   QCOMPARE(list->currentText(), QString("Automática pela data futura"));
   wheel(widget<FreeSpinBox>(*app, "lunar_minimum_spinbox"), 120);
   QCOMPARE(bar->value(), before);
-  QCOMPARE(configuration(*app).lunar_minimum_var()->get(), QString("50.0"));
+  QCOMPARE(field(*app, "lunar_minimum_spinbox")->text(), QString("50.0"));
   // Over the bottom bar or the header nothing scrolls.
   wheel(widget<QFrame>(*app, "bottom_bar"), -120);
   wheel(widget<QFrame>(*app, "header_bar"), -120);
@@ -595,7 +595,7 @@ void AppWindowTest::reload_of_the_sample_base() {
   }
   // The bundled history ends with draw 3822 and holds every draw from the first.
   QCOMPARE(last, std::int64_t{3822});
-  QCOMPARE(base_of(*app).session().events().size(), std::size_t{3822});
+  QCOMPARE(events_of(*app).size(), std::size_t{3822});
   QCOMPARE(status(*app), QString("TXT relido agora. Último concurso utilizado: 3822."));
   QCOMPARE(widget<QLineEdit>(*app, "future_number_entry")->text(), QString("3823"));
 }

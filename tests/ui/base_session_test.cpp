@@ -107,19 +107,21 @@ void BaseSessionTest::reload_replaces_state_and_remembers_path() {
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
   const Stats& stats = session.reload("  " + base + "  ");
   QCOMPARE(stats.events.size(), std::size_t{12});
-  QCOMPARE(session.events().back().event_number, std::int64_t{12});
+  QCOMPARE(session.stats()->events.back().event_number, std::int64_t{12});
   QCOMPARE(session.base_path(), base);
-  QCOMPARE(QString::fromStdString(*session.loaded_base_fingerprint()),
-           QString(QCryptographicHash::hash(read_all(base), QCryptographicHash::Sha256).toHex()));
+  // The watch knows the content it loaded.
+  QVERIFY(!session.content_changed(base));
   QCOMPARE(read_all(fixture.settings_file()),
            QByteArray("{\n  \"base_path\": \"") + base.toUtf8() + "\"\n}");
 
   // The statistics a run took before the next reload stay as they were.
   const std::shared_ptr<const Stats> taken = session.stats();
   fixture.write_base("base.txt", small_history(20));
+  QVERIFY(session.content_changed(base));
   session.reload(base);
+  QVERIFY(!session.content_changed(base));
   QCOMPARE(taken->events.size(), std::size_t{12});
-  QCOMPARE(session.events().size(), std::size_t{20});
+  QCOMPARE(session.stats()->events.size(), std::size_t{20});
 }
 
 void BaseSessionTest::the_price_of_a_game_is_remembered() {
@@ -145,20 +147,19 @@ void BaseSessionTest::failed_reload_changes_nothing() {
   BaseSession session(SettingsStore(fixture.app_dir, fixture.user_dir), "default.txt");
   session.reload(base);
   const auto stats = session.stats();
-  const auto fingerprint = session.loaded_base_fingerprint();
   const QByteArray settings = read_all(fixture.settings_file());
 
   QCOMPARE(error_of(session, empty),
            QString("O arquivo foi localizado, mas nenhum evento válido foi encontrado."));
   QCOMPARE(session.stats(), stats);
-  QCOMPARE(session.loaded_base_fingerprint(), fingerprint);
+  QVERIFY(!session.content_changed(base));
   QCOMPARE(session.base_path(), base);
   QCOMPARE(read_all(fixture.settings_file()), settings);
 
   // A failed load makes the base not loaded, and keeps the fingerprint.
   session.forget_loaded();
-  QVERIFY(session.events().empty());
-  QCOMPARE(session.loaded_base_fingerprint(), fingerprint);
+  QVERIFY(!session.stats());
+  QVERIFY(!session.content_changed(base));
 }
 
 void BaseSessionTest::failed_settings_write_still_reloads() {
@@ -170,9 +171,9 @@ void BaseSessionTest::failed_settings_write_still_reloads() {
   QCOMPARE(error_of(session, base), QString());
   QCOMPARE(session.base_path(), base);
   QVERIFY(session.loaded());
-  QVERIFY(session.loaded_base_fingerprint().has_value());
-  QVERIFY2(session.unsaved_choice().contains("Is a directory"),
-           qPrintable(session.unsaved_choice()));
+  QVERIFY(!session.content_changed(base));
+  QVERIFY2(session.unsaved_choice_note().contains("Is a directory"),
+           qPrintable(session.unsaved_choice_note()));
   QVERIFY(
       session.unsaved_choice_note().startsWith(" — Não foi possível lembrar a base escolhida: "));
 

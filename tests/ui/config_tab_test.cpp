@@ -107,7 +107,7 @@ void ConfigTabTest::boxes_and_starting_values() {
   QVERIFY(widget<QFrame>(*app, "force_container")->findChildren<QCheckBox*>().isEmpty());
   QVERIFY(
       widget<QFrame>(*app, "rule_percentage_container")->findChildren<QRadioButton*>().isEmpty());
-  QVERIFY(configuration(*app).force_vars().empty());
+  QVERIFY(force_checks(*app).empty());
 
   const auto chosen_radio = [&](const char* box) {
     QStringList texts;
@@ -127,7 +127,7 @@ void ConfigTabTest::boxes_and_starting_values() {
   QCOMPARE(chosen_radio("repeat_box"),
            QStringList({"Exatamente 7 dezenas repetidas", "Exatamente 8 dezenas repetidas",
                         "Exatamente 9 dezenas repetidas (o)", "Exatamente 10 dezenas repetidas",
-                        "Faixa de dezenas repetidas", "Livre"}));
+                        "Faixa de repetidas", "Livre"}));
 
   const auto items = [](const QComboBox* list) {
     QStringList texts;
@@ -173,7 +173,7 @@ void ConfigTabTest::quadrant_modes() {
   auto app = fixture.make_app();
   QComboBox* modes = widget<QComboBox>(*app, QString("quadrant_%1_mode").arg(2 + 1));
   FreeSpinBox* spinbox = widget<FreeSpinBox>(*app, QString("quadrant_%1_value").arg(2 + 1));
-  IntVar* value = configuration(*app).quadrant_value_var(2);
+  QLineEdit* value = field(*app, QString("quadrant_%1_value").arg(2 + 1));
   const auto pick = [&](int index) {
     modes->setCurrentIndex(index);
     emit modes->activated(index);
@@ -190,13 +190,13 @@ void ConfigTabTest::quadrant_modes() {
   };
   for (const auto& step : steps) {
     pick(step.index);
-    QCOMPARE(value->get(), step.value);
+    QCOMPARE(value->text(), step.value);
     QCOMPARE(spinbox->text_value(), step.value);
     QCOMPARE(spinbox->isEnabled(), step.enabled);
     QCOMPARE(widget<QLabel>(*app, QString("quadrant_%1_hint").arg(2 + 1))->text(), step.hint);
   }
   // Only the box whose list was used changed.
-  QCOMPARE(configuration(*app).quadrant_value_var(1)->get(), QString("3"));
+  QCOMPARE(field(*app, "quadrant_2_value")->text(), QString("3"));
   // Keyboard selection in the list runs the handler too.
   modes->setFocus();
   QTest::keyClick(modes, Qt::Key_Down);
@@ -212,25 +212,25 @@ void ConfigTabTest::free_spinbox() {
   // Any text can be typed and reaches the holder as typed.
   spinbox->findChild<QLineEdit*>()->selectAll();
   QTest::keyClicks(spinbox, "abc 7,5");
-  QCOMPARE(configuration(*app).quadrant_value_var(0)->get(), QString("abc 7,5"));
+  QCOMPARE(field(*app, "quadrant_1_value")->text(), QString("abc 7,5"));
   // The arrows step within 0..5 and stop at the ends.
-  configuration(*app).quadrant_value_var(0)->set("4");
+  field(*app, "quadrant_1_value")->setText("4");
   spinbox->stepUp();
   QCOMPARE(spinbox->text_value(), QString("5"));
   spinbox->stepUp();
   QCOMPARE(spinbox->text_value(), QString("5"));
   QVERIFY(!(spinbox->stepEnabled() & QAbstractSpinBox::StepUpEnabled));
-  configuration(*app).quadrant_value_var(0)->set("0");
+  field(*app, "quadrant_1_value")->setText("0");
   spinbox->stepDown();
   QCOMPARE(spinbox->text_value(), QString("0"));
 
   FreeSpinBox* minimum = widget<FreeSpinBox>(*app, "lunar_minimum_spinbox");
   minimum->stepUp();
-  QCOMPARE(configuration(*app).lunar_minimum_var()->get(), QString("51.0"));
-  configuration(*app).lunar_minimum_var()->set("99.5");
+  QCOMPARE(field(*app, "lunar_minimum_spinbox")->text(), QString("51.0"));
+  field(*app, "lunar_minimum_spinbox")->setText("99.5");
   minimum->stepUp();
   QCOMPARE(minimum->text_value(), QString("100.0"));
-  configuration(*app).lunar_minimum_var()->set("muito");
+  field(*app, "lunar_minimum_spinbox")->setText("muito");
   QCOMPARE(minimum->text_value(), QString("muito"));
 }
 
@@ -273,7 +273,7 @@ void ConfigTabTest::force_list_default_ticks() {
   }
   QVERIFY(std::is_sorted(shown.begin(), shown.end()));
   std::vector<int> held;
-  for (const auto& [force, var] : configuration(*app).force_vars()) {
+  for (const auto& [force, check] : force_checks(*app)) {
     held.push_back(force);
   }
   QCOMPARE(shown, held);
@@ -357,7 +357,7 @@ void ConfigTabTest::texts_for_the_run() {
   const Configuration read = read_configuration_of(*app);
   QCOMPARE(read.event_number, std::int64_t{301});
   QCOMPARE(QString::fromStdString(iso_text(read.event_date)),
-           configuration(*app).future_date_var()->get());
+           widget<QLineEdit>(*app, "future_date_entry")->text());
   widget<QLineEdit>(*app, "future_number_entry")->setText(" 301x");
   QVERIFY_THROWS_EXCEPTION(Error, read_configuration_of(*app));
   widget<QLineEdit>(*app, "result_quantity_entry")->setText("12.5");
@@ -370,7 +370,7 @@ void ConfigTabTest::texts_for_the_run() {
 
   const ConfigurationForm texts = configuration(*app).form();
   QCOMPARE(texts.future_number, std::string(" 301x"));
-  QCOMPARE(texts.future_date, configuration(*app).future_date_var()->get().toStdString());
+  QCOMPARE(texts.future_date, widget<QLineEdit>(*app, "future_date_entry")->text().toStdString());
   QCOMPARE(texts.result_quantity, std::string("12.5"));
   QCOMPARE(texts.exact_odd, std::string("7"));
   QCOMPARE(texts.exact_repeat, std::string("10"));
@@ -505,7 +505,7 @@ void ConfigTabTest::number_filters_with_their_shares_in_the_history() {
   app->show();
   QVERIFY(QTest::qWaitForWindowExposed(app.get()));
   base_of(*app).load_base();
-  NumberFiltersBox* box = configuration(*app).number_filters();
+  auto* box = widget<NumberFiltersBox>(*app, "number_filters_box");
   QLineEdit* primes = widget<QLineEdit>(*app, "filter_primes");
   QLabel* share = widget<QLabel>(*app, "filter_primes_share");
 

@@ -180,7 +180,7 @@ void LiveCountTest::a_newer_change_cancels_the_count_under_way() {
   const QString base = fixture.path("history_15of25.txt");
   write_all(base, read_all(DEZAMAR_SAMPLE_BASE));
   base_of(*app).path_var()->set(base);
-  QSignalSpy shown(configuration(*app).live_count_var(), &TextVar::changed);
+  QSignalSpy shown(widget<TextVar>(configuration(*app), "live_count_text"), &TextVar::changed);
   base_of(*app).load_base();
   QTRY_COMPARE(calls.load(), 1);
 

@@ -125,7 +125,7 @@ class ValidationTabTest : public QObject {
   void a_walk_fills_the_table_summary_and_charts_as_the_core_gives_them() {
     Window w;
     // A filter changed in the configuration tab reaches the walk; the quantity keeps it quick.
-    configuration(*w.app).result_quantity_var()->set("20");
+    widget<QLineEdit>(*w.app, "result_quantity_entry")->setText("20");
     QSignalSpy progressed(&w.runner(), &BackgroundTaskBase::progressed);
     w.validate_last("4");
     QVERIFY(w.fixture.dialogs->calls.isEmpty());
@@ -140,7 +140,7 @@ class ValidationTabTest : public QObject {
     settings.form = configuration(*w.app).form();
     settings.forces = settings.form.ticked_forces;
     const std::optional<WalkResult> expected =
-        walk_history(base_of(*w.app).session().events(), WalkRange{4, {}, {}}, settings);
+        walk_history(events_of(*w.app), WalkRange{4, {}, {}}, settings);
     QVERIFY(expected);
     QCOMPARE(w.table()->rowCount(), 4);
     for (int r = 0; r < 4; ++r) {
@@ -150,8 +150,7 @@ class ValidationTabTest : public QObject {
       }
       QCOMPARE(w.row(r), cells);
     }
-    QCOMPARE(w.row(3).front(),
-             QString::number(base_of(*w.app).session().events().back().event_number));
+    QCOMPARE(w.row(3).front(), QString::number(events_of(*w.app).back().event_number));
     // On a wide window the heading strip runs to the table's edge, as in the other tables.
     w.app->resize(1800, 900);
     widget<QTabWidget>(*w.app, "notebook")->setCurrentWidget(&validation_view(*w.app));
@@ -195,7 +194,7 @@ class ValidationTabTest : public QObject {
     QVERIFY(w.runner().running());
     QVERIFY(!w.button("validation_button")->isEnabled());
     const int total = widget<QProgressBar>(*w.app, "validation_progress")->maximum();
-    QCOMPARE(total, int(base_of(*w.app).session().events().size()) - 2);
+    QCOMPARE(total, int(events_of(*w.app).size()) - 2);
     QTRY_VERIFY_WITH_TIMEOUT(!progressed.isEmpty(), 30000);
     // Esc from within the tab does what Cancelar does.
     QCOMPARE(w.button("validation_cancel")->toolTip(), QString("Atalho: Esc"));
@@ -255,7 +254,7 @@ class ValidationTabTest : public QObject {
     for (const Case& c : cases) {
       Window w;
       if (QString(c.what) == "a filter the run refuses") {
-        configuration(*w.app).result_quantity_var()->set("0");
+        widget<QLineEdit>(*w.app, "result_quantity_entry")->setText("0");
       }
       widget<QRadioButton>(*w.app,
                            c.interval ? "validation_interval_choice" : "validation_last_choice")
@@ -308,9 +307,8 @@ class ValidationTabTest : public QObject {
     QCOMPARE(widget<QLabel>(*w.app, "status_label")->text(),
              QString("Gráfico salvo em %1.png.").arg(name));
     // The dialog proposed a name after the chart, in the base's folder.
-    QCOMPARE(
-        QFileInfo(saves.front().folder).fileName(),
-        QString("impares_ate_%1.png").arg(base_of(*w.app).session().events().back().event_number));
+    QCOMPARE(QFileInfo(saves.front().folder).fileName(),
+             QString("impares_ate_%1.png").arg(events_of(*w.app).back().event_number));
 
     // A cancelled dialog writes nothing; a folder that is not there is an error.
     QTest::mouseClick(widget<QPushButton>(*chart, "odd_save"), Qt::LeftButton);
@@ -334,7 +332,7 @@ class ValidationTabTest : public QObject {
   void the_history_charts_follow_the_loaded_base() {
     Window w;
     HistoryChartsTab& tab = charts_view(*w.app);
-    const std::vector<EventRecord>& events = base_of(*w.app).session().events();
+    const std::vector<EventRecord>& events = events_of(*w.app);
 
     // How often each number came: the whole history, then the last ten draws.
     const NumberMap<int> whole = number_frequency(events);

@@ -146,7 +146,7 @@ class WindowAccessTest : public QObject {
     // whose button is announced by the same label.
     for (const auto& [key, box, label] :
          {std::tuple{Qt::Key_R, "odd_box", "Faixa de ímpares"},
-          std::tuple{Qt::Key_Z, "repeat_box", "Faixa de dezenas repetidas"}}) {
+          std::tuple{Qt::Key_T, "repeat_box", "Faixa de repetidas"}}) {
       QTest::keyClick(w.app.get(), key, Qt::AltModifier);
       QCOMPARE(QApplication::focusWidget(),
                w.find<QLineEdit>(qPrintable(QString(box) + "_range_entry")));

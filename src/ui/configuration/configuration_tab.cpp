@@ -174,7 +174,7 @@ ConfigurationTab::ConfigurationTab(ActionHost& host, BaseController& base, QWidg
                                     {7, 8, 9, 10},
                                     "Exatamente %1 dezenas repetidas",
                                     "repeat_box",
-                                    "Faixa de de&zenas repetidas",
+                                    "Faixa de repe&tidas",
                                     manual_section("QUANTIDADE EXATA DE DEZENAS REPETIDAS"),
                                     free_lines,
                                     9});
@@ -234,6 +234,7 @@ void ConfigurationTab::_create_holders() {
   }
 
   live_count_var_ = new TextVar({}, this);
+  live_count_var_->setObjectName("live_count_text");
   live_count_timer_ = new QTimer(this);
   live_count_timer_->setSingleShot(true);
   live_count_timer_->setInterval(LIVE_COUNT_PAUSE_MS);

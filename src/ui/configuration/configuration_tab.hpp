@@ -61,25 +61,14 @@ class ConfigurationTab : public QFrame {
   // The live count: how long the tab waits after the last change before counting.
   static constexpr int LIVE_COUNT_PAUSE_MS = 150;
 
+  // The button "RELer TXT AGORA", which the window's reload key presses.
+  QPushButton* reload_button() const { return reload_button_; }
+
+ private:
   void change_mode(int quadrant);
   void _populate_global_forces();
   void _populate_rule_11_22();
   void _update_lunar_summary();
-
-  // The button "RELer TXT AGORA", which the window's reload key presses.
-  QPushButton* reload_button() const { return reload_button_; }
-
-  // The holders that the window's tests set and read.
-  const std::map<int, BoolVar*>& force_vars() const { return force_vars_; }
-  TextVar* future_date_var() const { return future_date_var_; }
-  IntVar* result_quantity_var() const { return result_quantity_var_; }
-  IntVar* quadrant_value_var(int quadrant) const { return quadrant_value_vars_[quadrant]; }
-  RealVar* lunar_minimum_var() const { return lunar_minimum_var_; }
-  TextVar* rule_11_22_var() const { return rule_11_22_var_; }
-  TextVar* live_count_var() const { return live_count_var_; }
-  NumberFiltersBox* number_filters() const { return number_filters_; }
-
- private:
   // Each text holder of the tab and the text of the form it holds (the odd and repeated boxes,
   // the quadrants, the steps, the filters of the numbers and the forces are bound by hand).
   std::vector<std::pair<TextVar*, std::string ConfigurationForm::*>> _bindings() const;

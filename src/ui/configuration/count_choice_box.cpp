@@ -79,7 +79,7 @@ CountChoiceBox::CountChoiceBox(const Spec& spec, QWidget* parent)
   range_entry_->setObjectName(spec.name + "_range_entry");
   range_entry_->setPlaceholderText(spec.count == DrawCount::odd ? QStringLiteral("ex.: 6-8")
                                                                 : QStringLiteral("ex.: 8-10"));
-  range_entry_->setFixedWidth(range_entry_->fontMetrics().horizontalAdvance("ex.: 8-10") + 24);
+  range_entry_->setFixedWidth(range_entry_->fontMetrics().horizontalAdvance("ex.: 8-10") + 16);
   range_entry_->setToolTip(range_tooltip);
   QLabel* label = field_label(spec.range_label, range_entry_);
   range_radio_->setAccessibleName(shown_text(*label));

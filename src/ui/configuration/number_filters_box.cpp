@@ -121,11 +121,6 @@ QLineEdit* NumberFiltersBox::entry(GameFilter filter, int column) const {
   return f ? f->entry : nullptr;
 }
 
-QLabel* NumberFiltersBox::share_label(GameFilter filter, int column) const {
-  const Field* f = field(filter, column);
-  return f ? f->share : nullptr;
-}
-
 GameFilterTexts NumberFiltersBox::texts() const {
   GameFilterTexts t;
   const auto text = [&](GameFilter filter, int column = 1) {

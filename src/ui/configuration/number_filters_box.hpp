@@ -30,7 +30,6 @@ class NumberFiltersBox : public LabelledFrame {
   void show_history(std::shared_ptr<const Stats> stats);
 
   QLineEdit* entry(GameFilter filter, int column = 1) const;
-  QLabel* share_label(GameFilter filter, int column = 1) const;
 
  signals:
   void changed();

@@ -25,11 +25,6 @@ void BaseSession::choose(const QString& path) {
   save_settings();
 }
 
-const std::vector<EventRecord>& BaseSession::events() const {
-  static const std::vector<EventRecord> none;
-  return stats_ ? stats_->events : none;
-}
-
 void BaseSession::load_settings() {
   if (auto saved = settings_.load_settings()) {
     base_path_ = qs(saved->base_path);

@@ -33,16 +33,9 @@ class BaseSession {
   void choose(const QString& path);
   // The statistics of the loaded base (their `events` is the history); none when not loaded.
   const std::shared_ptr<const Stats>& stats() const { return stats_; }
-  // Why the last reload could not remember the chosen path; empty when it could.
-  const QString& unsaved_choice() const { return unsaved_choice_; }
-  // What the status line adds for it: " — Não foi possível lembrar a base escolhida: {why}".
+  // What the status line adds when the last reload could not remember the chosen path:
+  // " — Não foi possível lembrar a base escolhida: {why}"; empty when it could.
   QString unsaved_choice_note() const;
-  // The fingerprint of the content of the last successful load; set by nothing else.
-  const std::optional<std::string>& loaded_base_fingerprint() const {
-    return loaded_base_fingerprint_;
-  }
-
-  const std::vector<EventRecord>& events() const;
   bool loaded() const { return stats_ != nullptr; }
 
   // Once at start: the saved path and price replace the defaults; every failure is ignored.
@@ -63,14 +56,13 @@ class BaseSession {
   // file cannot be read.
   bool content_changed(const QString& entry_text) const;
 
-  const SettingsStore& settings() const { return settings_; }
-
  private:
   SettingsStore settings_;
   QString base_path_;
   std::int64_t game_price_ = DEFAULT_GAME_PRICE;
   std::shared_ptr<const Stats> stats_;
   QString unsaved_choice_;
+  // The fingerprint of the content of the last successful load; set by nothing else.
   std::optional<std::string> loaded_base_fingerprint_;
 };
 

@@ -33,8 +33,6 @@ class SettingsStore {
 
   // Where save writes.
   QString file_path() const;
-  const QString& app_dir() const { return app_dir_; }
-  const QString& user_dir() const { return user_dir_; }
 
  private:
   bool app_dir_writable() const;
