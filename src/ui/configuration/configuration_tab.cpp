@@ -276,7 +276,7 @@ LabelledFrame* ConfigurationTab::_build_base_box() {
   auto* select_button = new QPushButton("Sele&cionar TXT");
   select_button->setObjectName("select_button");
   connect(select_button, &QPushButton::clicked, &base_, &BaseController::select_base_file);
-  reload_button_ = new QPushButton("RELer &TXT AGORA");
+  reload_button_ = new QPushButton("R&ELer TXT AGORA");
   reload_button_->setObjectName("reload_button");
   connect(reload_button_, &QPushButton::clicked, &base_, &BaseController::load_base);
   auto* buttons = new QHBoxLayout;

@@ -36,7 +36,7 @@ constexpr FieldSpec LEFT[] = {
 };
 constexpr FieldSpec LISTS[] = {
     {GameFilter::fixed, 1, "Dezenas fixas", 'i', "ex.: 01 13 25"},
-    {GameFilter::excluded, 1, "Dezenas excluídas", 'e', "ex.: 07 20"},
+    {GameFilter::excluded, 1, "Dezenas excluídas", 'z', "ex.: 07 20"},
 };
 
 // The manual's line of a filter ("Primos: quantas das dezenas …").
