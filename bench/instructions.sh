@@ -58,5 +58,11 @@ for r in 7 8 9 10; do
       "$(awk -v a="$engine" -v b="$floor" 'BEGIN { print a / b }')"
   done
 done
+# The runs over the whole game against the floor that walks every game.
 floor=$(count "BM_floor_whole_space/real_time" "*::floor_whole_space(*")
-printf '%-46s %14s %14d\n' BM_floor_whole_space - "$floor"
+for odd_free in 0 1; do
+  name="BM_generation_whole_game/odd_free:$odd_free/top:50/threads:1/real_time"
+  engine=$(count "$name" "${ENGINE[@]}")
+  printf '%-46s %14d %14d %7.3f\n' "${name%/real_time}" "$engine" "$floor" \
+    "$(awk -v a="$engine" -v b="$floor" 'BEGIN { print a / b }')"
+done

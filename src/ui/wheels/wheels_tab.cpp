@@ -84,10 +84,10 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
       guarantee_(spin(wheels::MIN_GUARANTEE, wheels::MAX_GUARANTEE, 14, "wheel_guarantee")),
       condition_(spin(wheels::MIN_GUARANTEE, 15, 15, "wheel_condition")),
       seconds_(spin(1, 3600, 10, "wheel_seconds")),
-      generate_button_(new QPushButton(QStringLiteral("GERAR FECHAMENTO"))),
-      cancel_button_(new QPushButton(QStringLiteral("Cancelar"))),
-      use_results_button_(new QPushButton(QStringLiteral("Usar os jogos gerados"))),
-      verify_button_(new QPushButton(QStringLiteral("Verificar um arquivo de jogos…"))),
+      generate_button_(new QPushButton(QStringLiteral("GERAR &FECHAMENTO"))),
+      cancel_button_(new QPushButton(QStringLiteral("Ca&ncelar"))),
+      use_results_button_(new QPushButton(QStringLiteral("&Usar os jogos gerados"))),
+      verify_button_(new QPushButton(QStringLiteral("&Verificar um arquivo de jogos…"))),
       progress_(new QProgressBar),
       progress_label_(new QLabel),
       facts_(new QLabel(QStringLiteral("Escolha as dezenas e pressione GERAR FECHAMENTO."))),
@@ -203,10 +203,10 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
     design_row->addWidget(button);
     design_buttons_.push_back(button);
   };
-  design_button("Salvar jogos…", "wheel_save_button", &WheelsTab::save_games);
-  design_button("Exportar…", "wheel_export_button", &WheelsTab::export_games);
-  design_button("Imprimir…", "wheel_print_button", &WheelsTab::print_games);
-  design_button("Copiar", "wheel_copy_button", &WheelsTab::copy_games);
+  design_button("&Salvar jogos…", "wheel_save_button", &WheelsTab::save_games);
+  design_button("E&xportar…", "wheel_export_button", &WheelsTab::export_games);
+  design_button("&Imprimir…", "wheel_print_button", &WheelsTab::print_games);
+  design_button("&Copiar", "wheel_copy_button", &WheelsTab::copy_games);
   design_row->addStretch(1);
   right->addLayout(design_row);
   layout->addLayout(right, 1);
