@@ -69,6 +69,12 @@ QSpinBox* spin(int low, int high, int value, const char* name) {
   return box;
 }
 
+// The label shows only while it has something to say: empty, it would be a blank strip.
+void say(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setVisible(!text.isEmpty());
+}
+
 }  // namespace
 
 WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
@@ -166,6 +172,7 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
   progress_label_->setObjectName("wheel_progress_label");
   progress_label_->setWordWrap(true);
   set_muted(progress_label_);
+  progress_label_->hide();
   left->addWidget(progress_label_);
   use_results_button_->setObjectName("wheel_use_results_button");
   verify_button_->setObjectName("wheel_verify_button");
@@ -217,7 +224,7 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
       const std::lock_guard lock(board_->mutex);
       p = board_->progress;
     }
-    progress_label_->setText(
+    say(progress_label_,
         QStringLiteral("Melhor até agora: %1 • tentando %2 • %3 sem a garantia • %4 s")
             .arg(
                 qs(count_text(static_cast<std::int64_t>(p.best), "jogo", "jogos", Digits::grouped)))
@@ -380,7 +387,7 @@ void WheelsTab::set_running(bool running) {
   progress_->setRange(0, running ? 0 : 1);
   progress_->setValue(0);
   set_idle(progress_, !running);
-  if (running) progress_label_->setText(QStringLiteral("Procurando o fechamento…"));
+  if (running) say(progress_label_, QStringLiteral("Procurando o fechamento…"));
 }
 
 void WheelsTab::show_design(std::shared_ptr<const wheels::WheelDesign> design) {
@@ -397,7 +404,7 @@ void WheelsTab::show_design(std::shared_ptr<const wheels::WheelDesign> design) {
   QStringList shown;
   for (const std::string& line : lines) shown.append(qs(line));
   facts_->setText(shown.join(QLatin1Char('\n')));
-  progress_label_->setText(
+  say(progress_label_,
       design_->cancelled
           ? QStringLiteral("Busca cancelada: o melhor fechamento achado até então.")
           : QStringLiteral("Pronto em %1 s.").arg(qs(two_decimals(design_->seconds))));
