@@ -107,9 +107,10 @@ void AppWindowTest::start_up_without_settings() {
   QCOMPARE(status(*app), QString("Aguardando o carregamento da base."));
   QVERIFY(widget<QPushButton>(*app, "generate_button")->isEnabled());
   QVERIFY(!widget<QPushButton>(*app, "save_button")->isEnabled());
-  QCOMPARE(widget<QPushButton>(*app, "generate_button")->text(),
+  // The texts as shown: the "&" only marks the Alt letter.
+  QCOMPARE(widget<QPushButton>(*app, "generate_button")->text().remove('&'),
            QString("GERAR TODOS OS EVENTOS COMPATÍVEIS"));
-  QCOMPARE(widget<QPushButton>(*app, "save_button")->text(), QString("SALVAR JOGOS"));
+  QCOMPARE(widget<QPushButton>(*app, "save_button")->text().remove('&'), QString("SALVAR JOGOS"));
   const QStringList tabs = {"Configuração",    "Eventos gerados",     "Manual e atualizar base",
                             "Conferir evento", "Validação histórica", "Gráficos",
                             "Fechamentos"};

@@ -122,7 +122,11 @@ class WheelsTabTest : public QObject {
     widget<QSpinBox>(*w.app, "wheel_seconds")->setValue(600);
     QSignalSpy finished(widget<BackgroundTaskBase>(w.tab(), "wheels_task"),
                         &BackgroundTaskBase::finished);
+    // Before any search the progress line has nothing to say and takes no room.
+    auto* progress = widget<QLabel>(*w.app, "wheel_progress_label");
+    QVERIFY(progress->isHidden());
     QTest::mouseClick(w.button("wheel_generate_button"), Qt::LeftButton);
+    QVERIFY(!progress->isHidden());
     QVERIFY(widget<BackgroundTaskBase>(w.tab(), "wheels_task")->running());
     QVERIFY(w.button("wheel_cancel_button")->isEnabled());
     QVERIFY(!w.button("wheel_generate_button")->isEnabled());
@@ -130,7 +134,8 @@ class WheelsTabTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
     // The best design found so far, verified, and said to be so.
     QVERIFY(w.facts().contains("Garantia verificada em todos os 54.264 sorteios possíveis."));
-    QVERIFY(widget<QLabel>(*w.app, "wheel_progress_label")->text().startsWith("Busca cancelada"));
+    QVERIFY(progress->text().startsWith("Busca cancelada"));
+    QVERIFY(!progress->isHidden());
   }
 };
 

@@ -140,7 +140,7 @@ class WindowAccessTest : public QObject {
     // Alt and the underlined letter move the focus to the field.
     QTest::keyClick(w.app.get(), Qt::Key_Q, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), w.find<QLineEdit>("result_quantity_entry"));
-    QTest::keyClick(w.app.get(), Qt::Key_U, Qt::AltModifier);
+    QTest::keyClick(w.app.get(), Qt::Key_0, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), w.find<QAbstractSpinBox>("lunar_minimum_spinbox"));
     // The range of odd and of repeated numbers: the key reaches the entry and chooses the range,
     // whose button is announced by the same label.

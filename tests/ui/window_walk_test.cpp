@@ -183,6 +183,31 @@ QMultiMap<QChar, QString> shown_mnemonics(QWidget* window) {
   return letters;
 }
 
+// The shown push buttons and tabs of `window` with a text but no Alt letter. Left out on purpose:
+// the number toggles of a grid of numbers (twenty-five numbers cannot each take a letter; Tab and
+// the arrows reach them), and the bottom bar's "Cancelar", which is shown beside every page and
+// answers Esc: each letter of its text belongs to a field of some page; and the main tabs, shown
+// beside every page too, which answer Ctrl+1 to Ctrl+7 (every letter of their titles is taken).
+QStringList without_mnemonic(QWidget* window) {
+  static const QRegularExpression number(QStringLiteral("^\\d+$"));
+  QStringList missing;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    QStringList texts;
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+      if (button->objectName() != "cancel_generation_button") texts << button->text();
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      if (tabs->parentWidget()->objectName() == "notebook") continue;
+      for (int t = 0; t < tabs->count(); ++t) texts << tabs->tabText(t);
+    }
+    for (const QString& text : texts) {
+      if (text.trimmed().isEmpty() || number.match(text).hasMatch()) continue;
+      if (mnemonic_of(text).isNull()) missing << describe(w) + " \"" + text + "\"";
+    }
+  }
+  return missing;
+}
+
 QString spoken_name(QWidget* widget) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
   return accessible ? accessible->text(QAccessible::Name) : QString();
@@ -311,6 +336,7 @@ class WindowWalkTest : public QObject {
     w.fill_tables();
     QTabWidget* notebook = w.notebook();
     QStringList clashes;
+    QStringList missing;
     for (int tab = 0; tab < notebook->count(); ++tab) {
       notebook->setCurrentIndex(tab);
       QList<QTabWidget*> inner = notebook->widget(tab)->findChildren<QTabWidget*>();
@@ -318,6 +344,7 @@ class WindowWalkTest : public QObject {
       for (int p = 0; p < inner_pages; ++p) {
         if (!inner.isEmpty()) inner.front()->setCurrentIndex(p);
         QApplication::processEvents();
+        missing << without_mnemonic(w.app.get());
         const QMultiMap<QChar, QString> letters = shown_mnemonics(w.app.get());
         for (const QChar letter : letters.uniqueKeys()) {
           if (letters.count(letter) < 2) continue;
@@ -331,6 +358,9 @@ class WindowWalkTest : public QObject {
     }
     clashes.removeDuplicates();
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("\n")));
+    // Every button and tab answers an Alt letter.
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join("\n")));
   }
 
   void a_long_tooltip_wraps_and_keeps_its_text() {

@@ -91,13 +91,13 @@ HistoryChartsTab::HistoryChartsTab(ActionHost& host, BaseController& base, QWidg
   repeat_ = new ChartPanel(host_, QStringLiteral("repeat"));
   sum_ = new ChartPanel(host_, QStringLiteral("sum"));
   cycle_ = new ChartPanel(host_, QStringLiteral("cycle"));
-  pages_->addTab(_build_frequency_page(), QStringLiteral("Frequência das dezenas"));
-  pages_->addTab(absence_, QStringLiteral("Ausência atual"));
-  pages_->addTab(odd_, QStringLiteral("Ímpares"));
-  pages_->addTab(repeat_, QStringLiteral("Repetidas"));
-  pages_->addTab(sum_, QStringLiteral("Soma das dezenas"));
-  pages_->addTab(cycle_, QStringLiteral("Ciclo das dezenas"));
-  pages_->addTab(_build_pairs_page(), QStringLiteral("Pares"));
+  pages_->addTab(_build_frequency_page(), QStringLiteral("&Frequência das dezenas"));
+  pages_->addTab(absence_, QStringLiteral("&Ausência atual"));
+  pages_->addTab(odd_, QStringLiteral("Í&mpares"));
+  pages_->addTab(repeat_, QStringLiteral("&Repetidas"));
+  pages_->addTab(sum_, QStringLiteral("&Soma das dezenas"));
+  pages_->addTab(cycle_, QStringLiteral("&Ciclo das dezenas"));
+  pages_->addTab(_build_pairs_page(), QStringLiteral("Par&es"));
   show_history(nullptr);
   connect(&base, &BaseController::history_loaded, this,
           [this](const LoadedBase& loaded) { show_history(loaded.stats); });

@@ -49,9 +49,9 @@ CheckTab::CheckTab(ActionHost& host, BaseController& base, TextVar* numbers_var,
               ? summary_var
               : new TextVar(QStringLiteral("Aguardando um evento para conferência."), this)),
       numbers_(new QLineEdit),
-      button_(new QPushButton(QStringLiteral("CONFERIR NA BASE"))),
-      expand_(new QPushButton(QStringLiteral("Desdobramento"))),
-      odds_(new QPushButton(QStringLiteral("Chances e custos"))),
+      button_(new QPushButton(QStringLiteral("CONFERIR NA &BASE"))),
+      expand_(new QPushButton(QStringLiteral("&Desdobramento"))),
+      odds_(new QPushButton(QStringLiteral("C&hances e custos"))),
       summary_(new QLabel),
       table_(new QTableWidget(0, static_cast<int>(CHECK_HEADINGS.size()))),
       saved_games_(new SavedGamesCheck(host, base)) {

@@ -28,7 +28,7 @@ OddsDialog::OddsDialog(ActionHost& host, BaseController& base, QWidget* parent)
       host_(host),
       base_(base),
       price_(new QLineEdit),
-      apply_(new QPushButton(QStringLiteral("APLICAR"))),
+      apply_(new QPushButton(QStringLiteral("&APLICAR"))),
       table_(
           new QTableWidget(MAX_BET_SIZE - GAME_SIZE + 1, static_cast<int>(ODDS_HEADINGS.size()))) {
   setObjectName("odds_dialog");

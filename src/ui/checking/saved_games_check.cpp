@@ -192,9 +192,9 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, BaseController& base, QWidget
   file_ = new QLineEdit;
   file_->setObjectName("games_file");
   file_->setPlaceholderText(QStringLiteral("um jogo por linha, como SALVAR JOGOS grava"));
-  grid->addWidget(field_label(QStringLiteral("Arquivo de jogos"), file_, 'j'), 0, 0);
+  grid->addWidget(field_label(QStringLiteral("Arquivo de jogos"), file_, 'q'), 0, 0);
   grid->addWidget(file_, 0, 1);
-  auto* choose = new QPushButton(QStringLiteral("Escolher…"));
+  auto* choose = new QPushButton(QStringLiteral("&Escolher…"));
   choose->setObjectName("games_choose");
   grid->addWidget(choose, 0, 2);
 
@@ -206,7 +206,7 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, BaseController& base, QWidget
   row->setSpacing(6);
   // The last draw, one draw or a range: the entries' labels name the two other options, which a
   // screen reader hears by their own names.
-  last_ = new QRadioButton(QStringLiteral("Último concurso"));
+  last_ = new QRadioButton(QStringLiteral("Ú&ltimo concurso"));
   last_->setObjectName("games_last");
   row->addWidget(last_);
   row->addSpacing(12);
@@ -233,7 +233,7 @@ SavedGamesCheck::SavedGamesCheck(ActionHost& host, BaseController& base, QWidget
   for (QRadioButton* radio : {last_, one_, range_}) choices->addButton(radio);
   last_->setChecked(true);
   grid->addWidget(draws, 1, 1);
-  button_ = new QPushButton(QStringLiteral("CONFERIR JOGOS"));
+  button_ = new QPushButton(QStringLiteral("CO&NFERIR JOGOS"));
   button_->setObjectName("games_check_button");
   set_accent(button_);
   grid->addWidget(button_, 1, 2);

@@ -273,10 +273,10 @@ LabelledFrame* ConfigurationTab::_build_base_box() {
   entry_cell->addWidget(base_path_entry);
   grid->addLayout(entry_cell, 0, 1);
 
-  auto* select_button = new QPushButton("Selecionar TXT");
+  auto* select_button = new QPushButton("Sele&cionar TXT");
   select_button->setObjectName("select_button");
   connect(select_button, &QPushButton::clicked, &base_, &BaseController::select_base_file);
-  reload_button_ = new QPushButton("RELer TXT AGORA");
+  reload_button_ = new QPushButton("R&ELer TXT AGORA");
   reload_button_->setObjectName("reload_button");
   connect(reload_button_, &QPushButton::clicked, &base_, &BaseController::load_base);
   auto* buttons = new QHBoxLayout;
@@ -427,7 +427,7 @@ LabelledFrame* ConfigurationTab::_build_lunar_box() {
   } rows[] = {
       {"Fase utilizada", 'F', lunar_selection_list},
       {"Modo", 'M', lunar_mode_list},
-      {"Nota lunar mínima (0 a 100)", 'u', lunar_minimum_spinbox},
+      {"Nota lunar mínima (0 a 100)", '0', lunar_minimum_spinbox},
   };
   int row = 0;
   for (const auto& [label, mnemonic, control] : rows) {
@@ -505,10 +505,10 @@ QWidget* ConfigurationTab::_build_live_count_row() {
   bind(line, live_count_var_);
   layout->addWidget(line, 1);
 
-  auto* open_button = new QPushButton("Abrir filtros…");
+  auto* open_button = new QPushButton("Abrir filtr&os…");
   open_button->setObjectName("open_filters_button");
   connect(open_button, &QPushButton::clicked, this, &ConfigurationTab::open_filters);
-  auto* save_button = new QPushButton("Salvar filtros…");
+  auto* save_button = new QPushButton("Sal&var filtros…");
   save_button->setObjectName("save_filters_button");
   connect(save_button, &QPushButton::clicked, this, &ConfigurationTab::save_filters);
   layout->addWidget(open_button);

@@ -29,14 +29,14 @@ struct FieldSpec {
 constexpr FieldSpec LEFT[] = {
     {GameFilter::primes, 1, "Primos", 'P', "ex.: 4-6"},
     {GameFilter::fibonacci, 1, "Fibonacci", 'b', "ex.: 3-5"},
-    {GameFilter::frame, 1, "Moldura", 'o', "ex.: 9-11"},
+    {GameFilter::frame, 1, "Moldura", 'u', "ex.: 9-11"},
     {GameFilter::multiples_of_3, 1, "Múltiplos de 3", 'l', "ex.: 4-6"},
     {GameFilter::sum, 1, "Soma", 'S', "ex.: 180-210"},
     {GameFilter::max_run, 1, "Sequência máxima", 'x', "ex.: 3-5"},
 };
 constexpr FieldSpec LISTS[] = {
     {GameFilter::fixed, 1, "Dezenas fixas", 'i', "ex.: 01 13 25"},
-    {GameFilter::excluded, 1, "Dezenas excluídas", 'e', "ex.: 07 20"},
+    {GameFilter::excluded, 1, "Dezenas excluídas", 'z', "ex.: 07 20"},
 };
 
 // The manual's line of a filter ("Primos: quantas das dezenas …").

@@ -43,10 +43,10 @@ GenerationBar::GenerationBar(ActionHost& host, BaseController& base, ResultsTab&
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  save_button_ = _add_button("SALVAR JOGOS", "save_button");
+  save_button_ = _add_button("SALVAR &JOGOS", "save_button");
   connect(save_button_, &QPushButton::clicked, &results_, &ResultsTab::save_generated_games);
 
-  generate_button_ = _add_button("GERAR TODOS OS EVENTOS COMPATÍVEIS", "generate_button");
+  generate_button_ = _add_button("&GERAR TODOS OS EVENTOS COMPATÍVEIS", "generate_button");
   set_accent(generate_button_);
   connect(generate_button_, &QPushButton::clicked, this, &GenerationBar::start_generation);
   // Shown only while a run goes, so that the status line keeps the room the rest of the time.

@@ -260,9 +260,9 @@ ResultsTab::ResultsTab(ActionHost& host, TextVar* summary_var, QWidget* parent)
   wrapping.setHeightForWidth(true);
   summary_->setSizePolicy(wrapping);
   top->addWidget(summary_, 1);
-  export_button_ = new QPushButton(QStringLiteral("Exportar…"));
+  export_button_ = new QPushButton(QStringLiteral("&Exportar…"));
   export_button_->setObjectName("export_button");
-  print_button_ = new QPushButton(QStringLiteral("Imprimir…"));
+  print_button_ = new QPushButton(QStringLiteral("&Imprimir…"));
   print_button_->setObjectName("print_button");
   for (QPushButton* button : {export_button_, print_button_}) {
     button->setEnabled(false);

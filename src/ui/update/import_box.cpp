@@ -32,7 +32,7 @@ ImportBox::ImportBox(ActionHost& host, BaseController& base, QWidget* parent)
     : LabelledFrame(TITLE, 12, parent),
       host_(host),
       base_(base),
-      button_(new QPushButton(QStringLiteral("Importar resultados…"))),
+      button_(new QPushButton(QStringLiteral("&Importar resultados…"))),
       status_(new QLabel) {
   setObjectName("import_box");
   auto* layout = new QVBoxLayout(body());

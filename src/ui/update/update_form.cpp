@@ -36,7 +36,7 @@ UpdateForm::UpdateForm(ActionHost& host, BaseController& base, QWidget* parent)
       number_(new QLineEdit),
       date_(new QLineEdit),
       numbers_(new QLineEdit),
-      button_(new QPushButton(QStringLiteral("VALIDAR E INCLUIR NA BASE"))),
+      button_(new QPushButton(QStringLiteral("&VALIDAR E INCLUIR NA BASE"))),
       status_(new QLabel) {
   setObjectName("update_form");
 

@@ -196,9 +196,9 @@ QWidget* ValidationTab::_build_pages() {
       "Jogos mantidos com 11 a 15 acertos contra o resultado real, somados sobre os concursos, "
       "ao lado do que jogos aleatórios dariam."));
 
-  pages_->addTab(table_, QStringLiteral("Concursos"));
-  pages_->addTab(percentile_chart_, QStringLiteral("Percentil por concurso"));
-  pages_->addTab(tiers_chart_, QStringLiteral("Acertos dos jogos mantidos"));
+  pages_->addTab(table_, QStringLiteral("Co&ncursos"));
+  pages_->addTab(percentile_chart_, QStringLiteral("Pe&rcentil por concurso"));
+  pages_->addTab(tiers_chart_, QStringLiteral("Acertos &dos jogos mantidos"));
 
   auto* guide = new QLabel(
       QStringLiteral("A validação usa os filtros da aba Configuração, como estão ao apertar o "
@@ -219,7 +219,7 @@ QWidget* ValidationTab::_build_pages() {
   guide_column->setContentsMargins(0, 0, 0, 0);
   guide_column->addWidget(guide, 1, Qt::AlignTop | Qt::AlignLeft);
   guide_column->addStretch(0);
-  pages_->addTab(guide_page, QStringLiteral("Como ler"));
+  pages_->addTab(guide_page, QStringLiteral("Co&mo ler"));
   return pages_;
 }
 

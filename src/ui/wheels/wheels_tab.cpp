@@ -69,6 +69,12 @@ QSpinBox* spin(int low, int high, int value, const char* name) {
   return box;
 }
 
+// The label shows only while it has something to say: empty, it would be a blank strip.
+void say(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setVisible(!text.isEmpty());
+}
+
 }  // namespace
 
 WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
@@ -84,10 +90,10 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
       guarantee_(spin(wheels::MIN_GUARANTEE, wheels::MAX_GUARANTEE, 14, "wheel_guarantee")),
       condition_(spin(wheels::MIN_GUARANTEE, 15, 15, "wheel_condition")),
       seconds_(spin(1, 3600, 10, "wheel_seconds")),
-      generate_button_(new QPushButton(QStringLiteral("GERAR FECHAMENTO"))),
-      cancel_button_(new QPushButton(QStringLiteral("Cancelar"))),
-      use_results_button_(new QPushButton(QStringLiteral("Usar os jogos gerados"))),
-      verify_button_(new QPushButton(QStringLiteral("Verificar um arquivo de jogos…"))),
+      generate_button_(new QPushButton(QStringLiteral("GERAR &FECHAMENTO"))),
+      cancel_button_(new QPushButton(QStringLiteral("Ca&ncelar"))),
+      use_results_button_(new QPushButton(QStringLiteral("&Usar os jogos gerados"))),
+      verify_button_(new QPushButton(QStringLiteral("&Verificar um arquivo de jogos…"))),
       progress_(new QProgressBar),
       progress_label_(new QLabel),
       facts_(new QLabel(QStringLiteral("Escolha as dezenas e pressione GERAR FECHAMENTO."))),
@@ -166,6 +172,7 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
   progress_label_->setObjectName("wheel_progress_label");
   progress_label_->setWordWrap(true);
   set_muted(progress_label_);
+  progress_label_->hide();
   left->addWidget(progress_label_);
   use_results_button_->setObjectName("wheel_use_results_button");
   verify_button_->setObjectName("wheel_verify_button");
@@ -203,10 +210,10 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
     design_row->addWidget(button);
     design_buttons_.push_back(button);
   };
-  design_button("Salvar jogos…", "wheel_save_button", &WheelsTab::save_games);
-  design_button("Exportar…", "wheel_export_button", &WheelsTab::export_games);
-  design_button("Imprimir…", "wheel_print_button", &WheelsTab::print_games);
-  design_button("Copiar", "wheel_copy_button", &WheelsTab::copy_games);
+  design_button("&Salvar jogos…", "wheel_save_button", &WheelsTab::save_games);
+  design_button("E&xportar…", "wheel_export_button", &WheelsTab::export_games);
+  design_button("&Imprimir…", "wheel_print_button", &WheelsTab::print_games);
+  design_button("&Copiar", "wheel_copy_button", &WheelsTab::copy_games);
   design_row->addStretch(1);
   right->addLayout(design_row);
   layout->addLayout(right, 1);
@@ -217,7 +224,7 @@ WheelsTab::WheelsTab(ActionHost& host, BaseController& base,
       const std::lock_guard lock(board_->mutex);
       p = board_->progress;
     }
-    progress_label_->setText(
+    say(progress_label_,
         QStringLiteral("Melhor até agora: %1 • tentando %2 • %3 sem a garantia • %4 s")
             .arg(
                 qs(count_text(static_cast<std::int64_t>(p.best), "jogo", "jogos", Digits::grouped)))
@@ -380,7 +387,7 @@ void WheelsTab::set_running(bool running) {
   progress_->setRange(0, running ? 0 : 1);
   progress_->setValue(0);
   set_idle(progress_, !running);
-  if (running) progress_label_->setText(QStringLiteral("Procurando o fechamento…"));
+  if (running) say(progress_label_, QStringLiteral("Procurando o fechamento…"));
 }
 
 void WheelsTab::show_design(std::shared_ptr<const wheels::WheelDesign> design) {
@@ -397,7 +404,7 @@ void WheelsTab::show_design(std::shared_ptr<const wheels::WheelDesign> design) {
   QStringList shown;
   for (const std::string& line : lines) shown.append(qs(line));
   facts_->setText(shown.join(QLatin1Char('\n')));
-  progress_label_->setText(
+  say(progress_label_,
       design_->cancelled
           ? QStringLiteral("Busca cancelada: o melhor fechamento achado até então.")
           : QStringLiteral("Pronto em %1 s.").arg(qs(two_decimals(design_->seconds))));
