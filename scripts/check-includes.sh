@@ -23,6 +23,7 @@
 #   app         the core, ui
 #   tests       anything
 #   bench       the core, tests' helpers
+#   bench/window  the window's benchmarks: the core, the window, tests' helpers
 #   fuzz        the core
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,6 +53,8 @@ declare -A allowed=(
   [cli]="$core cli"
   [app]="$core ui"
   [bench]="$core tests"
+  [bench/window]="$core ui ui/widgets ui/session ui/configuration ui/results ui/checking
+                  ui/update ui/validation ui/charts ui/manual ui/wheels tests"
   [fuzz]="$core"
 )
 
@@ -89,7 +92,7 @@ library_of() {
 }
 
 # The unit a file of the repository belongs to, into `unit_result`: a core folder,
-# "ui/<folder>", "ui", cli, app, tests, bench or fuzz; empty for anything else.
+# "ui/<folder>", "ui", cli, app, tests, bench/window, bench or fuzz; empty for anything else.
 unit_of() {
   local path=$1 rest
   unit_result=
@@ -97,6 +100,7 @@ unit_of() {
     src/ui/*/*) rest=${path#src/ui/}; unit_result=ui/${rest%%/*} ;;
     src/ui/*) unit_result=ui ;;
     src/*/*) rest=${path#src/}; unit_result=${rest%%/*} ;;
+    bench/window/*) unit_result=bench/window ;;
     tests/* | bench/* | fuzz/*) unit_result=${path%%/*} ;;
   esac
 }
@@ -121,7 +125,7 @@ while IFS= read -r file; do
       # Qt's headers: <QString>, <QtCore/…>.
       if [[ $target =~ ^(Q[A-Z]|Qt) ]]; then
         case $unit in
-          ui | ui/* | app | tests) ;;
+          ui | ui/* | app | tests | bench/window) ;;
           *) report "$file" "$line_number" "only the window and its tests include Qt: <$target>" ;;
         esac
         continue
