@@ -37,6 +37,9 @@ constexpr std::size_t PENDING_RESERVE = std::size_t{1} << 14;  // games, before 
 // At most this many pending games of a thread before their estimates go to the shared pool.
 constexpr std::size_t PUBLISH_BATCH = 1024;
 constexpr int MOST_ABSENT_CHOICES = 252;  // C(10, 5)
+// Above this many games the floor stays low for long and a block of choices is seldom passed
+// over: bounding each block costs more than it saves.
+constexpr std::int64_t BLOCK_BOUNDS_MAX_QUANTITY = 1000;
 
 // Calls work(i) for every i below `threads`, side by side on the process's workers and this
 // thread.
@@ -69,6 +72,7 @@ struct RunSetup {
   // Only the kept set decides which approved games matter, on their estimated index: a group of
   // candidates whose highest index cannot beat the floor may be passed over...
   bool bound_groups = false;
+  bool bound_blocks = false;  // the groups' blocks of choices bounded one by one
   // ... and counted from its sums, when no quadrant, 11–22 or number filter can drop one of its
   // candidates: only the history and force tests can.
   bool count_by_sums = false;
@@ -706,6 +710,10 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
       count_group(run, s, g, drawn, share);
       continue;
     }
+    if (!run.bound_blocks) {
+      scan_odd_group(run, part, s, g.begin, g.end, share, shared);
+      continue;
+    }
     for (const ChoiceSummary& block : g.blocks) {
       if (index_bound(run, s, k, block, odd_component, true) + run.margin < floor_of(share, shared))
         count_group(run, s, block, drawn, share);
@@ -1064,6 +1072,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
                 .numbers_alone_rank = numbers_alone_rank,
                 .margin = margin,
                 .bound_groups = bound_groups,
+                .bound_blocks = configuration.result_quantity <= BLOCK_BOUNDS_MAX_QUANTITY,
                 .count_by_sums = count_by_sums,
             });
           },

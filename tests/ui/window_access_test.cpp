@@ -165,6 +165,7 @@ class WindowAccessTest : public QObject {
       const TitleLabel* title = box->title_label();
       QCOMPARE(title->lines_at(title->width()), QStringList{title->text()});
     }
+    QCOMPARE(w.find<QWidget>("repeat_box")->y(), w.find<QWidget>("odd_box")->y());
     w.app->resize(1120, 720);
     QApplication::processEvents();
     for (const LabelledFrame* box : boxes) {
@@ -174,6 +175,13 @@ class WindowAccessTest : public QObject {
       QCOMPARE(lines.join(' '), text);
       if (text.contains(" — ")) QCOMPARE(lines.last(), text.section(" — ", 1));
     }
+    // The odd and repeated boxes keep their titles on one line: where the three boxes of their
+    // row do not fit, the repeated one goes under the other two.
+    for (const char* name : {"future_box", "odd_box", "repeat_box"}) {
+      const TitleLabel* title = w.find<LabelledFrame>(name)->title_label();
+      QCOMPARE(title->lines_at(title->width()), QStringList{title->text()});
+    }
+    QVERIFY(w.find<QWidget>("repeat_box")->y() > w.find<QWidget>("odd_box")->y());
     // The boxes of a row start their contents on one line, however their titles wrap.
     for (const char* row : {"future_box odd_box repeat_box", "rule_box steps_box forces_box"}) {
       QSet<int> heights;

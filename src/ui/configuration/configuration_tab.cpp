@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
 #include <set>
 
 #include "analysis/history_defaults.hpp"
@@ -133,6 +135,30 @@ QString quadrant_tooltip(const Quadrant& quadrant, const QStringList& modes) {
   return lines(said);
 }
 
+// Calls `act` after every resize of the widget it watches.
+class ResizeWatcher : public QObject {
+ public:
+  ResizeWatcher(QWidget* watched, std::function<void()> act)
+      : QObject(watched), act_(std::move(act)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Resize) act_();
+    return false;
+  }
+
+ private:
+  std::function<void()> act_;
+};
+
+// The width `box` needs to keep its title on one line.
+int one_line_width(const LabelledFrame* box) {
+  const TitleLabel* title = box->title_label();
+  const int insets = box->width() > 0 ? box->width() - title->width() : 0;
+  return std::max(box->minimumSizeHint().width(),
+                  title->fontMetrics().horizontalAdvance(title->text()) + insets);
+}
+
 }  // namespace
 
 ConfigurationTab::ConfigurationTab(ActionHost& host, BaseController& base, QWidget* parent)
@@ -183,12 +209,31 @@ ConfigurationTab::ConfigurationTab(ActionHost& host, BaseController& base, QWidg
     connect(box, &CountChoiceBox::changed, this, &ConfigurationTab::_schedule_live_count);
   // Added in reading order, which is the order Tab follows.
   for (int column = 0; column < 3; ++column) grid->addWidget(choices[column], 1, column);
-  grid->addWidget(_build_quadrants_box(), 2, 0, 1, 3);
-  grid->addWidget(_build_lunar_box(), 3, 0, 1, 3);
+  // Where the width cannot hold the three at their titles' length, the repeated numbers go to a
+  // row of their own under the other two (row 2, empty otherwise).
+  new ResizeWatcher(content, [grid, choices, stacked = false]() mutable {
+    const QMargins margins = grid->contentsMargins();
+    const int room = grid->parentWidget()->width() - margins.left() - margins.right();
+    int needs = 2 * grid->horizontalSpacing();
+    for (const LabelledFrame* box : choices) needs += one_line_width(box);
+    const bool stack = needs > room;
+    if (stack == stacked) return;
+    stacked = stack;
+    grid->removeWidget(choices[1]);
+    grid->removeWidget(choices[2]);
+    grid->addWidget(choices[1], 1, 1, 1, stack ? 2 : 1);
+    if (stack) {
+      grid->addWidget(choices[2], 2, 0, 1, 3);
+    } else {
+      grid->addWidget(choices[2], 1, 2);
+    }
+  });
+  grid->addWidget(_build_quadrants_box(), 3, 0, 1, 3);
+  grid->addWidget(_build_lunar_box(), 4, 0, 1, 3);
   const QList<LabelledFrame*> lists = {_build_rule_box(), _build_steps_box(), _build_forces_box()};
-  for (int column = 0; column < 3; ++column) grid->addWidget(lists[column], 4, column);
+  for (int column = 0; column < 3; ++column) grid->addWidget(lists[column], 5, column);
   number_filters_ = new NumberFiltersBox;
-  grid->addWidget(number_filters_, 5, 0, 1, 3);
+  grid->addWidget(number_filters_, 6, 0, 1, 3);
   connect(number_filters_, &NumberFiltersBox::changed, this,
           &ConfigurationTab::_schedule_live_count);
   for (LabelledFrame* box : choices + lists) {
@@ -199,7 +244,7 @@ ConfigurationTab::ConfigurationTab(ActionHost& host, BaseController& base, QWidg
   align_titles(choices);
   align_titles(lists);
   // Rows keep their natural height when the page is taller than the boxes.
-  grid->setRowStretch(6, 1);
+  grid->setRowStretch(7, 1);
   // Under the page, outside its scrolling, so that the count stays in sight of every filter; in
   // line with the boxes above (their margin, and the scroll bar's width on the right).
   auto* strip = new QHBoxLayout;
