@@ -58,8 +58,9 @@ class ConfigurationTab : public QFrame {
   // them there.
   void save_filters();
 
-  // The live count: how long the tab waits after the last change before counting.
-  static constexpr int LIVE_COUNT_PAUSE_MS = 150;
+  // The live count: how long the tab waits after the last change before counting. The count
+  // takes a few ms, even over the whole game: the pause only lets a burst of keys settle.
+  static constexpr int LIVE_COUNT_PAUSE_MS = 50;
 
   // The button "RELer TXT AGORA", which the window's reload key presses.
   QPushButton* reload_button() const { return reload_button_; }
