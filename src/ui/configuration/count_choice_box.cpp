@@ -26,16 +26,16 @@ const QString FREE = QStringLiteral("Livre");
 
 }  // namespace
 
-CountChoiceBox::CountChoiceBox(const Spec& spec, QWidget* parent)
-    : LabelledFrame(spec.title, 10, parent), spec_(spec) {
-  setObjectName(spec.name);
-  choice_ = new TextVar(QString::number(spec.initial), this);
+CountChoiceBox::CountChoiceBox(const Setup& setup, QWidget* parent)
+    : LabelledFrame(setup.title, 10, parent), setup_(setup) {
+  setObjectName(setup.name);
+  choice_ = new TextVar(QString::number(setup.initial), this);
   // The note over a grid of two columns, the choices and their shares: no cell spans another,
   // so the box asks for no more width than its widest choice and a little share.
   auto* column = new QVBoxLayout(body());
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  auto* note = new QLabel(spec.note);
+  auto* note = new QLabel(setup.note);
   note->setTextFormat(Qt::PlainText);
   set_muted(note);
   column->addWidget(note, 0, Qt::AlignLeft);
@@ -47,22 +47,22 @@ CountChoiceBox::CountChoiceBox(const Spec& spec, QWidget* parent)
   column->addLayout(grid);
   column->addStretch(1);
 
-  const QString tooltip = spec.tooltip.join(QLatin1Char('\n'));
-  const QString range_tooltip = (spec.tooltip + spec.range_tooltip).join(QLatin1Char('\n'));
+  const QString tooltip = setup.tooltip.join(QLatin1Char('\n'));
+  const QString range_tooltip = (setup.tooltip + setup.range_tooltip).join(QLatin1Char('\n'));
   // The share beside a choice: never wider than its cell (the radio's description and the
   // tooltip keep the whole text).
   const auto add_share = [&](QRadioButton* radio, const QString& suffix, int row) {
     auto* share = new ElidedLabel;
-    share->setObjectName(spec.name + "_" + suffix + "_share");
+    share->setObjectName(setup.name + "_" + suffix + "_share");
     share->setTextFormat(Qt::PlainText);
     set_muted(share);
     grid->addWidget(share, row, 1);
     rows_.append({radio, share});
   };
   int row = 0;
-  for (const int value : spec.values) {
-    auto* radio = new QRadioButton(spec.text_form.arg(value));
-    radio->setObjectName(QString("%1_%2").arg(spec.name).arg(value));
+  for (const int value : setup.values) {
+    auto* radio = new QRadioButton(setup.text_form.arg(value));
+    radio->setObjectName(QString("%1_%2").arg(setup.name).arg(value));
     bind(radio, choice_, QString::number(value));
     radio->setToolTip(tooltip);
     grid->addWidget(radio, row, 0, Qt::AlignLeft);
@@ -72,16 +72,16 @@ CountChoiceBox::CountChoiceBox(const Spec& spec, QWidget* parent)
 
   // The range: its radio is announced by the label beside it, which names the entry too.
   range_radio_ = new QRadioButton;
-  range_radio_->setObjectName(spec.name + "_range");
+  range_radio_->setObjectName(setup.name + "_range");
   bind(range_radio_, choice_, RANGE);
   range_radio_->setToolTip(range_tooltip);
   range_entry_ = new QLineEdit;
-  range_entry_->setObjectName(spec.name + "_range_entry");
-  range_entry_->setPlaceholderText(spec.count == DrawCount::odd ? QStringLiteral("ex.: 6-8")
-                                                                : QStringLiteral("ex.: 8-10"));
+  range_entry_->setObjectName(setup.name + "_range_entry");
+  range_entry_->setPlaceholderText(setup.count == DrawCount::odd ? QStringLiteral("ex.: 6-8")
+                                                                 : QStringLiteral("ex.: 8-10"));
   range_entry_->setFixedWidth(range_entry_->fontMetrics().horizontalAdvance("ex.: 8-10") + 16);
   range_entry_->setToolTip(range_tooltip);
-  QLabel* label = field_label(spec.range_label, range_entry_);
+  QLabel* label = field_label(setup.range_label, range_entry_);
   range_radio_->setAccessibleName(shown_text(*label));
   // The label sits where a button's own text would, so that it lines up with the others'.
   auto* pair = new QHBoxLayout;
@@ -96,7 +96,7 @@ CountChoiceBox::CountChoiceBox(const Spec& spec, QWidget* parent)
   ++row;
 
   auto* free = new QRadioButton(FREE);
-  free->setObjectName(spec.name + "_free");
+  free->setObjectName(setup.name + "_free");
   bind(free, choice_, FREE);
   free->setToolTip(range_tooltip);
   grid->addWidget(free, row, 0, Qt::AlignLeft);
@@ -132,7 +132,7 @@ QString CountChoiceBox::text() const {
 
 void CountChoiceBox::set_text(const QString& text) {
   const QString t = text.trimmed();
-  for (const int value : spec_.values) {
+  for (const int value : setup_.values) {
     if (t == QString::number(value)) {
       choice_->set(t);
       return;
@@ -169,18 +169,18 @@ void CountChoiceBox::_update_shares() {
     return;
   }
   // The exact counts: a count no draw had shows 0%.
-  for (std::size_t i = 0; i < spec_.values.size(); ++i) {
-    const CountRange one{spec_.values[i], spec_.values[i]};
-    const ValueShare share = range_share(stats_->events, spec_.count, one);
+  for (std::size_t i = 0; i < setup_.values.size(); ++i) {
+    const CountRange one{setup_.values[i], setup_.values[i]};
+    const ValueShare share = range_share(stats_->events, setup_.count, one);
     show(rows_[static_cast<int>(i)], qs(brief_share_text(share)), qs(share.text));
   }
   // The range as typed, while it reads as one.
-  const auto& range_row = rows_[static_cast<int>(spec_.values.size())];
+  const auto& range_row = rows_[static_cast<int>(setup_.values.size())];
   try {
     const std::optional<CountRange> range =
         read_count_range(range_entry_->text().toStdString(), "faixa");
     if (range && range->high <= GAME_SIZE) {
-      const ValueShare share = range_share(stats_->events, spec_.count, *range);
+      const ValueShare share = range_share(stats_->events, setup_.count, *range);
       show(range_row, qs(brief_share_text(share)), qs(share.text));
     } else {
       show(range_row, {}, {});
@@ -190,10 +190,10 @@ void CountChoiceBox::_update_shares() {
   }
   // The share of every count the history had, to choose a range by.
   QStringList every;
-  for (const ValueShare& share : history_shares(stats_->events, spec_.count))
+  for (const ValueShare& share : history_shares(stats_->events, setup_.count))
     every << qs(share.text);
   range_row.second->setToolTip(every.join(QLatin1Char('\n')));
-  const ValueShare all = range_share(stats_->events, spec_.count, ANY_COUNT);
+  const ValueShare all = range_share(stats_->events, setup_.count, ANY_COUNT);
   show(rows_.last(), qs(brief_share_text(all)), qs(all.text));
 }
 

@@ -26,7 +26,7 @@ class TextVar;
 class CountChoiceBox : public LabelledFrame {
   Q_OBJECT
  public:
-  struct Spec {
+  struct Setup {
     QString title;
     QString note;
     DrawCount count;
@@ -38,7 +38,7 @@ class CountChoiceBox : public LabelledFrame {
     QStringList range_tooltip;  // and of the range and "Livre"
     int initial = 0;            // the exact count chosen at start
   };
-  explicit CountChoiceBox(const Spec& spec, QWidget* parent = nullptr);
+  explicit CountChoiceBox(const Setup& setup, QWidget* parent = nullptr);
 
   // The choice as the configuration form holds it.
   QString text() const;
@@ -59,7 +59,7 @@ class CountChoiceBox : public LabelledFrame {
  private:
   void _update_shares();
 
-  Spec spec_;
+  Setup setup_;
   TextVar* choice_ = nullptr;  // an exact count, RANGE or "Livre"
   QLineEdit* range_entry_ = nullptr;
   QRadioButton* range_radio_ = nullptr;
