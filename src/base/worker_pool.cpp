@@ -9,10 +9,10 @@ struct WorkerPool::Job {
   const std::function<void(unsigned)>* work = nullptr;
   const std::atomic<bool>* cancel = nullptr;
   unsigned tasks = 0;
-  std::atomic<unsigned> next{0};  // the next task to take
-  std::mutex mutex;               // guards what follows
+  std::atomic<unsigned> next{0};      // the next task to take
+  std::atomic<unsigned> finished{0};  // written under `mutex`, watched by the caller
+  std::mutex mutex;                   // guards what follows
   std::condition_variable ended;
-  unsigned finished = 0;
   std::exception_ptr failure;
 };
 
@@ -47,7 +47,12 @@ void WorkerPool::run_task(Job& job, unsigned task) {
   // The last touch of the job: once the count is full, its caller may return and end it.
   const std::lock_guard lock(job.mutex);
   if (failure && !job.failure) job.failure = failure;
-  if (++job.finished == job.tasks) job.ended.notify_all();
+  if (job.finished.fetch_add(1, std::memory_order_release) + 1 == job.tasks)
+    job.ended.notify_all();
+}
+
+void WorkerPool::wake_one_for(const Job& job) {
+  if (sleeping_ > 0 && job.next.load(std::memory_order_relaxed) < job.tasks) wake_.notify_one();
 }
 
 void WorkerPool::worker_loop() {
@@ -57,12 +62,15 @@ void WorkerPool::worker_loop() {
     {
       // A task is taken while the job is still queued, so its caller is still waiting for it.
       std::unique_lock lock(mutex_);
+      ++sleeping_;
       wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      --sleeping_;
       if (stopping_) return;
       job = jobs_.front();
       task = job->next.fetch_add(1);
       if (task + 1 >= job->tasks) jobs_.pop_front();
       if (task >= job->tasks) continue;
+      wake_one_for(*job);
     }
     run_task(*job, task);
   }
@@ -76,14 +84,9 @@ void WorkerPool::run(unsigned tasks, const std::function<void(unsigned)>& work,
   job.cancel = cancel;
   job.tasks = tasks;
   if (tasks > 1 && !workers_.empty()) {
-    {
-      const std::lock_guard lock(mutex_);
-      jobs_.push_back(&job);
-    }
-    if (tasks - 1 >= workers_.size())
-      wake_.notify_all();
-    else
-      for (unsigned i = 1; i < tasks; ++i) wake_.notify_one();
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back(&job);
+    if (sleeping_ > 0) wake_.notify_one();
   }
   for (unsigned task = job.next.fetch_add(1); task < tasks; task = job.next.fetch_add(1))
     run_task(job, task);
@@ -92,8 +95,14 @@ void WorkerPool::run(unsigned tasks, const std::function<void(unsigned)>& work,
     const std::lock_guard lock(mutex_);
     std::erase(jobs_, &job);
   }
+  const auto all_finished = [&] {
+    return job.finished.load(std::memory_order_acquire) == job.tasks;
+  };
+  watch_for(all_finished, WATCH);
+  // The job's mutex is taken even when every task is seen finished: the last one lets go of
+  // it only after its last touch of the job.
   std::unique_lock lock(job.mutex);
-  job.ended.wait(lock, [&] { return job.finished == job.tasks; });
+  job.ended.wait(lock, all_finished);
   if (job.failure) std::rethrow_exception(job.failure);
 }
 

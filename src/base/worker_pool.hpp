@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -10,6 +11,26 @@
 
 namespace dezamar {
 
+// A short pause in a loop that watches memory another core writes.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Watches `ready` for up to `time`; whether it holds.
+template <typename Ready>
+bool watch_for(Ready ready, std::chrono::microseconds time) {
+  const auto until = std::chrono::steady_clock::now() + time;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    for (int i = 0; i < 32; ++i) relax();
+  }
+  return true;
+}
+
 // The process's worker threads, started once and reused by every long job (a run, a count, a
 // walk, a search): no job pays for starting threads, and none outlives the process, since the
 // pool joins its workers when it is destroyed at exit.
@@ -18,6 +39,11 @@ namespace dezamar {
 // The thread that asks for a job takes part in it: it runs the tasks no worker has taken yet, so
 // a job asked for from inside another job (a walk whose draws each run a generation) never waits
 // for a free worker, and a job always ends even when every worker is busy.
+//
+// Waking a sleeping thread costs its waker several microseconds, far more on a virtual machine:
+// the caller of a job wakes one worker and goes to work, and each worker that takes a task
+// wakes the next while tasks remain, so the wake-ups spread over the threads. The caller,
+// done with its own tasks, watches the last ones end for a while (`WATCH`) before it sleeps.
 class WorkerPool {
  public:
   // `workers` threads besides the callers'.
@@ -25,6 +51,8 @@ class WorkerPool {
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
+
+  static constexpr std::chrono::microseconds WATCH{200};
 
   // The pool of the process: one worker fewer than the machine has cores, as the caller works too.
   static WorkerPool& shared();
@@ -41,12 +69,16 @@ class WorkerPool {
  private:
   struct Job;
   void worker_loop();
+  // Wakes one sleeping worker when `job` has tasks no thread has taken yet. Called under
+  // `mutex_`.
+  void wake_one_for(const Job& job);
   static void run_task(Job& job, unsigned task);
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job*> jobs_;  // jobs with tasks not yet taken
   bool stopping_ = false;
+  unsigned sleeping_ = 0;  // workers waiting on `wake_`
   std::vector<std::thread> workers_;
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -40,6 +41,8 @@ constexpr int MOST_ABSENT_CHOICES = 252;  // C(10, 5)
 // Above this many games the floor stays low for long and a block of choices is seldom passed
 // over: bounding each block costs more than it saves.
 constexpr std::int64_t BLOCK_BOUNDS_MAX_QUANTITY = 1000;
+// How long a thread watches for a stage's setup that another builds before it sleeps.
+constexpr std::chrono::microseconds STAGE_WATCH{500};
 
 // Calls work(i) for every i below `threads`, side by side on the process's workers and this
 // thread.
@@ -81,9 +84,11 @@ struct RunSetup {
 // A stage of the run: its bound, known before anything else of it, and its setup, built by the
 // first thread that scans it (a stage counted whole needs none).
 struct Stage {
+  enum : int { NOT_BUILT, BUILDING, BUILT, FAILED };
   double bound = std::numeric_limits<double>::infinity();
-  std::once_flag built;
+  std::atomic<int> state{NOT_BUILT};
   std::unique_ptr<const RunSetup> setup;
+  std::exception_ptr failure;  // why its build failed
 };
 using Stages = std::array<Stage, LAST_DRAW_SIZE + 1>;
 
@@ -886,6 +891,31 @@ struct StagePlan {
   mutable std::optional<DrawnByStage> drawn_by_stage{};
 };
 
+// The stage's setup, built by the first thread that asks for it. The others watch for it a while
+// before they sleep: a build takes about as long as waking a sleeping thread.
+const RunSetup& setup_of(Stage& stage, int r, const StagePlan& plan) {
+  int state = Stage::NOT_BUILT;
+  if (stage.state.compare_exchange_strong(state, Stage::BUILDING, std::memory_order_acquire)) {
+    try {
+      stage.setup = plan.build(r);
+      state = Stage::BUILT;
+    } catch (...) {
+      stage.failure = std::current_exception();
+      state = Stage::FAILED;
+    }
+    stage.state.store(state, std::memory_order_release);
+    stage.state.notify_all();
+  } else {
+    const auto built = [&] {
+      return (state = stage.state.load(std::memory_order_acquire)) != Stage::BUILDING;
+    };
+    if (!watch_for(built, STAGE_WATCH))
+      while (!built()) stage.state.wait(Stage::BUILDING, std::memory_order_acquire);
+  }
+  if (state == Stage::FAILED) std::rethrow_exception(stage.failure);
+  return *stage.setup;
+}
+
 // A thread's work: chunks of kept parts, stage by stage, until none is left or the run is
 // cancelled; then its pending games still above the floor of every thread's estimates are
 // scored exactly. No thread waits for another.
@@ -907,8 +937,7 @@ void run_share(Stages& stages, const std::vector<int>& order, const StagePlan& p
       }
       std::size_t first = next_chunk.fetch_add(1) * PARTS_PER_CHUNK;
       if (first >= parts) continue;
-      std::call_once(stage.built, [&] { stage.setup = plan.build(r); });
-      const RunSetup& run = *stage.setup;
+      const RunSetup& run = setup_of(stage, r, plan);
       for (; first < parts; first = next_chunk.fetch_add(1) * PARTS_PER_CHUNK) {
         for (std::size_t part = first; part < std::min(parts, first + PARTS_PER_CHUNK); ++part)
           scan_kept_part(run, part, share, shared);
