@@ -1165,20 +1165,27 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   m.filters_on = filters_on(configuration.filters);
   const std::vector<KeptGame> best = base.kept.take_best();
 
-  // Only now the full records, best first, built on the threads in slices.
-  result.records.resize(best.size());
+  // Only now the full records, best first, built on the threads in slices (on one, each
+  // record made in its place).
+  const auto record_of = [&](const KeptGame& game) {
+    // The stage of a kept game is the count of the last draw's numbers it keeps.
+    const RunSetup& run = *stages[std::popcount(game.key.mask & context.last_mask)].setup;
+    return make_record(context, game.key.mask, kept_game_scores(run, game));
+  };
   const unsigned builders =
       std::min<unsigned>(threads, static_cast<unsigned>(best.size() / RECORDS_PER_THREAD + 1));
+  if (builders == 1) {
+    result.records.reserve(best.size());
+    for (const KeptGame& game : best) result.records.push_back(record_of(game));
+    return result;
+  }
+  result.records.resize(best.size());
   std::vector<std::exception_ptr> failures(builders);
   on_threads(builders, [&](unsigned i) {
     try {
       for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders;
-           ++at) {
-        // The stage of a kept game is the count of the last draw's numbers it keeps.
-        const RunSetup& run = *stages[std::popcount(best[at].key.mask & context.last_mask)].setup;
-        result.records[at] =
-            make_record(context, best[at].key.mask, kept_game_scores(run, best[at]));
-      }
+           ++at)
+        result.records[at] = record_of(best[at]);
     } catch (...) {
       failures[i] = std::current_exception();
     }

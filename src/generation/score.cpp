@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "generation/run_tables.hpp"
 #include "generation/score_context.hpp"
 
 namespace dezamar {
@@ -108,19 +109,23 @@ SumScores sum_scores(const ScoreContext& context, int group_sum) {
 ScoreRecord make_record(const ScoreContext& context, std::uint32_t game_mask,
                         const GameScores& scores) {
   ScoreRecord r;
+  // The numbers from the bits, lowest first: the game's, then those it keeps of the last draw,
+  // those it brings in and those that left.
+  const std::uint32_t game = game_mask & ((1u << HIGHEST_NUMBER) - 1);
   int at = 0;
-  for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
-    if (holds(game_mask, n)) {
-      if (at < GAME_SIZE) r.numbers[at] = n;
-      ++at;
-      r.quadrants[quadrant_of(n)] += 1;
-      r.odd_quantity += n & 1;
-      r.group_sum += n;
-      (holds(context.last_mask, n) ? r.stayed : r.entered).push_back(n);
-    } else if (holds(context.last_mask, n)) {
-      r.exited.push_back(n);
-    }
+  for (std::uint32_t bits = game; bits != 0; bits &= bits - 1) {
+    const int n = std::countr_zero(bits) + 1;
+    if (at < GAME_SIZE) r.numbers[at++] = n;
+    r.quadrants[quadrant_of(n)] += 1;
+    r.odd_quantity += n & 1;
+    r.group_sum += n;
   }
+  const auto list = [](std::uint32_t bits, NumberList& to) {
+    for (; bits != 0; bits &= bits - 1) to.push_back(std::countr_zero(bits) + 1);
+  };
+  list(game & context.last_mask, r.stayed);
+  list(game & ~context.last_mask, r.entered);
+  list(context.last_mask & ~game, r.exited);
   r.final_index = scores.final_index;
   r.lunar_score = scores.lunar_score;
   r.lunar_occurrence = scores.lunar_occurrence;
@@ -128,7 +133,7 @@ ScoreRecord make_record(const ScoreContext& context, std::uint32_t game_mask,
   r.second_step = scores.second_step;
   r.third_step = scores.third_step;
   r.repeated_quantity = static_cast<int>(r.stayed.size());
-  r.rule_11_22 = std::string(category_name(rule_11_22_category(r.numbers)));
+  r.rule_11_22 = std::string(category_name(static_cast<Category>(category_index(game))));
   r.force = scores.sum.force;
   r.force_percentage = scores.sum.force_percentage;
   r.phase = context.phase;
