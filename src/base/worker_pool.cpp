@@ -47,8 +47,7 @@ void WorkerPool::run_task(Job& job, unsigned task) {
   // The last touch of the job: once the count is full, its caller may return and end it.
   const std::lock_guard lock(job.mutex);
   if (failure && !job.failure) job.failure = failure;
-  if (job.finished.fetch_add(1, std::memory_order_release) + 1 == job.tasks)
-    job.ended.notify_all();
+  if (job.finished.fetch_add(1, std::memory_order_release) + 1 == job.tasks) job.ended.notify_all();
 }
 
 void WorkerPool::wake_one_for(const Job& job) {
