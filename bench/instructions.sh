@@ -36,8 +36,11 @@ count() {
   }'
 }
 
-# The engine's own work: the run and whatever its worker threads do for it.
-ENGINE=("dezamar::run_generation(*" "dezamar::WorkerPool::worker_loop(*")
+# The engine's own work: the run and whatever its worker threads do for it. The names are whole:
+# callgrind toggles the count at every function a pattern matches, so a pattern that also
+# matched the run's own lambdas would stop the count inside each of them.
+ENGINE=("dezamar::run_generation(dezamar::Configuration const&, dezamar::Stats const&, dezamar::RunOptions const&)"
+  "dezamar::WorkerPool::worker_loop()")
 
 if [ $# -ge 2 ]; then
   filter=$1
