@@ -33,6 +33,7 @@ namespace {
 // index below it too. Only the games within the margin of a bound take the exact path.
 constexpr double FAST_PATH_MARGIN = 1e-9;
 constexpr std::size_t PARTS_PER_CHUNK = 8;
+constexpr std::size_t CACHE_LINE = 64;
 constexpr std::size_t RECORDS_PER_THREAD = 256;
 constexpr std::size_t PENDING_RESERVE = std::size_t{1} << 14;  // games, before the first cut
 // At most this many pending games of a thread before their estimates go to the shared pool.
@@ -118,8 +119,9 @@ struct GroupScratch {
   std::vector<std::uint8_t> passed_bits;  // by block, bit j for its candidate j: passed
 };
 
-// One thread's share of a run: its counters and its kept set, merged at the end.
-struct ThreadShare {
+// One thread's share of a run: its counters and its kept set, merged at the end. Each on lines
+// of its own, so that one thread's counting never takes a line from another.
+struct alignas(CACHE_LINE) ThreadShare {
   explicit ThreadShare(std::size_t quantity) : scratch(MOST_ABSENT_CHOICES), kept(quantity) {}
   GenerationMetadata counters;
   std::array<std::int64_t, CANDIDATE_TESTS> failed{};  // by the test that dropped the candidate
@@ -180,9 +182,10 @@ struct SharedState {
   SharedState(const Stages& stages, std::size_t quantity) : stages(stages), pool(quantity) {}
   const Stages& stages;
   // By stage (the count of the last draw's numbers kept): the next chunk of its kept parts.
-  std::array<std::atomic<std::size_t>, LAST_DRAW_SIZE + 1> next_chunk{};
+  alignas(CACHE_LINE) std::array<std::atomic<std::size_t>, LAST_DRAW_SIZE + 1> next_chunk{};
   EstimatePool pool;
-  std::atomic<double> floor_index{-std::numeric_limits<double>::infinity()};
+  // Read at every bound, written seldom: apart from the chunks' counters, taken at every chunk.
+  alignas(CACHE_LINE) std::atomic<double> floor_index{-std::numeric_limits<double>::infinity()};
   std::atomic<bool> cancelled{false};
 
   void raise_floor(double index) {
