@@ -136,9 +136,7 @@ void BM_generation(benchmark::State& state) {
 BENCHMARK(BM_generation)
     ->ArgNames({"repeated", "top", "threads"})
     ->ArgsProduct({{9}, {50, 5000}, {1, 2, 4, 0}})
-    ->Args({7, 50, 1})
-    ->Args({8, 50, 1})
-    ->Args({10, 50, 1})
+    ->ArgsProduct({{7, 8, 10}, {50}, {1, 2, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
