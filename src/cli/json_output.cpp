@@ -5,6 +5,8 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "analysis/number_statistics.hpp"
 #include "base/dates.hpp"
@@ -416,35 +418,39 @@ void JsonText::key(std::string_view name) {
 
 void JsonText::value(std::int64_t number) {
   before_value();
-  char buffer[24];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-  put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  put_integer(number);
+}
+
+void JsonText::put_integer(std::int64_t number) {
+  constexpr std::size_t ROOM = 20;  // "-9223372036854775808"
+  char* at = room(ROOM);
+  used_ -= ROOM - static_cast<std::size_t>(std::to_chars(at, at + ROOM, number).ptr - at);
 }
 
 void JsonText::value(double number) {
   before_value();
+  put_double(number);
+}
+
+void JsonText::put_double(double number) {
   // A game's figures repeat from game to game (the second step of its sum, the run's repeat
   // score, the hour, an absent part's entry strength): the texts of recent values are kept, by
   // their bits.
   struct Written {
     std::uint64_t bits = 0;
     std::uint8_t length = 0;  // 0: nothing kept yet
-    std::array<char, 31> text{};
+    std::array<char, SHORTEST_DECIMAL_ROOM - 1> text{};
   };
   constexpr std::size_t KEPT = 1024;
   thread_local std::array<Written, KEPT> written{};
   const auto bits = std::bit_cast<std::uint64_t>(number);
   Written& w = written[(bits ^ (bits >> 23) ^ (bits >> 41)) % KEPT];
   if (w.length == 0 || w.bits != bits) {
-    std::string text;
-    append_shortest_decimal(text, number);
-    if (text.size() > w.text.size()) {
-      put(text);
-      return;
-    }
+    char text[SHORTEST_DECIMAL_ROOM];
+    char* end = write_shortest_decimal(text, number);
     w.bits = bits;
-    w.length = static_cast<std::uint8_t>(text.size());
-    std::copy(text.begin(), text.end(), w.text.begin());
+    w.length = static_cast<std::uint8_t>(end - text);
+    std::copy(text, end, w.text.begin());
   }
   put(std::string_view(w.text.data(), w.length));
 }
@@ -468,58 +474,172 @@ void JsonText::append_string(std::string_view text) {
 
 namespace {
 
-void write_numbers(JsonText& json, std::span<const int> numbers) {
-  json.begin_array();
-  for (int n : numbers) json.value(n);
-  json.end_array();
+// A game's members, in the order they are written.
+constexpr std::array<std::string_view, 22> GAME_MEMBERS = {
+    "numbers",           "final_index", "lunar_score",   "lunar_occurrence",
+    "first_step",        "second_step", "third_step",    "odd_quantity",
+    "repeated_quantity", "rule_11_22",  "force",         "force_percentage",
+    "group_sum",         "quadrants",   "stayed",        "exited",
+    "entered",           "phase",       "sidereal_name", "sidereal_hour",
+    "details",           "cells"};
+
+consteval std::size_t member_at(std::string_view key) {
+  for (std::size_t m = 0; m < GAME_MEMBERS.size(); ++m)
+    if (GAME_MEMBERS[m] == key) return m;
+  throw "not a member of a game";
+}
+
+// The numbers an array of numbers has a ready line for: every number of the card, every count.
+constexpr int LINED_NUMBERS = 100;
+
+// The text between a game's values when the game nests `depth` levels deep, the same for every
+// game: made once per depth, each piece is one copy.
+struct GameLayout {
+  // (",\n" or "{\n", the first), the indentation, the quoted key and ": ".
+  std::array<std::string, GAME_MEMBERS.size()> members;
+  std::array<std::string, QUADRANTS.size()> quadrants;  // a level deeper
+  std::array<std::string, DETAIL_LABELS.size()> details;
+  std::string element;  // ",\n" and the indentation of an array's elements
+  std::array<std::string, LINED_NUMBERS> number_lines;  // the same, then the number
+  std::string member_object_end;                        // "\n", the members' indentation, "}"
+  std::string member_array_end;                         // the same with "]"
+  std::string end;                                      // "\n", the game's own indentation, "}"
+};
+
+std::string quoted(std::string_view text) {
+  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+GameLayout make_game_layout(int depth) {
+  const auto line = [](int level) {
+    return "\n" + std::string(static_cast<std::size_t>(level) * 2, ' ');
+  };
+  const auto starts = [&](auto keys, auto& pieces, int level) {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      pieces[k] = (k == 0 ? "{" : ",") + line(level) + quoted(keys[k]) + ": ";
+  };
+  GameLayout layout;
+  starts(GAME_MEMBERS, layout.members, depth + 1);
+  std::array<std::string_view, QUADRANTS.size()> quadrant_names{};
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) quadrant_names[q] = QUADRANTS[q].name;
+  starts(quadrant_names, layout.quadrants, depth + 2);
+  starts(DETAIL_LABELS, layout.details, depth + 2);
+  layout.element = "," + line(depth + 2);
+  for (int n = 0; n < LINED_NUMBERS; ++n)
+    layout.number_lines[n] = layout.element + std::to_string(n);
+  layout.member_object_end = line(depth + 1) + "}";
+  layout.member_array_end = line(depth + 1) + "]";
+  layout.end = line(depth) + "}";
+  return layout;
+}
+
+const GameLayout& game_layout(int depth) {
+  thread_local std::vector<std::unique_ptr<const GameLayout>> layouts;  // by depth
+  const auto at = static_cast<std::size_t>(depth);
+  if (at >= layouts.size()) layouts.resize(at + 1);
+  if (!layouts[at]) layouts[at] = std::make_unique<const GameLayout>(make_game_layout(depth));
+  return *layouts[at];
 }
 
 }  // namespace
 
+// A game's text written piece by piece from its layout.
+class GameText {
+ public:
+  // What comes before the game is written by `json`; the layout is that of the game's depth.
+  explicit GameText(JsonText& json) : json_(json), layout_(game_layout(json.begin_whole_value())) {}
+
+  void key(std::size_t member) { json_.put(layout_.members[member]); }
+  void member(std::size_t m, int number) {
+    key(m);
+    json_.put_integer(number);
+  }
+  void member(std::size_t m, double number) {
+    key(m);
+    json_.put_double(number);
+  }
+  void member(std::size_t m, std::string_view text) {
+    key(m);
+    json_.append_string(text);
+  }
+  void member(std::size_t m, std::span<const int> numbers) {
+    key(m);
+    if (numbers.empty()) return json_.put("[]");
+    json_.put("[");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      const int n = numbers[i];
+      if (n >= 0 && n < LINED_NUMBERS) {
+        json_.put(std::string_view(layout_.number_lines[n]).substr(i == 0 ? 1 : 0));
+      } else {
+        json_.put(std::string_view(layout_.element).substr(i == 0 ? 1 : 0));
+        json_.put_integer(n);
+      }
+    }
+    json_.put(layout_.member_array_end);
+  }
+  void member(std::size_t m, std::span<const std::string> texts) {
+    key(m);
+    if (texts.empty()) return json_.put("[]");
+    json_.put("[");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      json_.put(std::string_view(layout_.element).substr(i == 0 ? 1 : 0));
+      json_.append_string(texts[i]);
+    }
+    json_.put(layout_.member_array_end);
+  }
+  void member(std::size_t m, const std::array<int, QUADRANTS.size()>& counts) {
+    object_member(m, layout_.quadrants, counts);
+  }
+  void member(std::size_t m, const std::array<double, DETAIL_LABELS.size()>& details) {
+    object_member(m, layout_.details, details);
+  }
+  void end() { json_.put(layout_.end); }
+
+ private:
+  // An object member of fixed keys, whose starts `starts` holds.
+  template <typename Values>
+  void object_member(std::size_t m, std::span<const std::string> starts, const Values& values) {
+    key(m);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      json_.put(starts[k]);
+      if constexpr (std::is_same_v<typename Values::value_type, double>) {
+        json_.put_double(values[k]);
+      } else {
+        json_.put_integer(values[k]);
+      }
+    }
+    json_.put(layout_.member_object_end);
+  }
+
+  JsonText& json_;
+  const GameLayout& layout_;
+};
+
 void write_game_json(JsonText& json, const ScoreRecord& r, std::span<const std::string> cells) {
-  json.begin_object();
-  json.key("numbers");
-  write_numbers(json, r.numbers);
-  json.member("final_index", r.final_index);
-  json.member("lunar_score", r.lunar_score);
-  json.member("lunar_occurrence", r.lunar_occurrence);
-  json.member("first_step", r.first_step);
-  json.member("second_step", r.second_step);
-  json.member("third_step", r.third_step);
-  json.member("odd_quantity", r.odd_quantity);
-  json.member("repeated_quantity", r.repeated_quantity);
-  json.member("rule_11_22", r.rule_11_22);
-  json.member("force", r.force);
-  json.member("force_percentage", r.force_percentage);
-  json.member("group_sum", r.group_sum);
-  json.key("quadrants");
-  json.begin_object();
-  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
-    json.key(QUADRANTS[q].name);
-    json.value(r.quadrants[q]);
-  }
-  json.end_object();
-  json.key("stayed");
-  write_numbers(json, r.stayed);
-  json.key("exited");
-  write_numbers(json, r.exited);
-  json.key("entered");
-  write_numbers(json, r.entered);
-  json.member("phase", r.phase);
-  json.member("sidereal_name", r.sidereal_name);
-  json.member("sidereal_hour", r.sidereal_hour);
-  json.key("details");
-  json.begin_object();
-  for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i) {
-    json.key(DETAIL_LABELS[i]);
-    json.value(r.details[i]);
-  }
-  json.end_object();
-  json.key("cells");
-  json.begin_array();
-  for (const std::string& cell : cells) json.value(cell);
-  json.end_array();
-  json.end_object();
+  GameText game(json);
+  game.member(member_at("numbers"), std::span<const int>(r.numbers));
+  game.member(member_at("final_index"), r.final_index);
+  game.member(member_at("lunar_score"), r.lunar_score);
+  game.member(member_at("lunar_occurrence"), r.lunar_occurrence);
+  game.member(member_at("first_step"), r.first_step);
+  game.member(member_at("second_step"), r.second_step);
+  game.member(member_at("third_step"), r.third_step);
+  game.member(member_at("odd_quantity"), r.odd_quantity);
+  game.member(member_at("repeated_quantity"), r.repeated_quantity);
+  game.member(member_at("rule_11_22"), std::string_view(r.rule_11_22));
+  game.member(member_at("force"), r.force);
+  game.member(member_at("force_percentage"), r.force_percentage);
+  game.member(member_at("group_sum"), r.group_sum);
+  game.member(member_at("quadrants"), r.quadrants);
+  game.member(member_at("stayed"), std::span<const int>(r.stayed));
+  game.member(member_at("exited"), std::span<const int>(r.exited));
+  game.member(member_at("entered"), std::span<const int>(r.entered));
+  game.member(member_at("phase"), std::string_view(r.phase));
+  game.member(member_at("sidereal_name"), std::string_view(r.sidereal_name));
+  game.member(member_at("sidereal_hour"), r.sidereal_hour);
+  game.member(member_at("details"), r.details);
+  game.member(member_at("cells"), cells);
+  game.end();
 }
 
 namespace {

@@ -65,11 +65,19 @@ class JsonText {
 
  private:
   friend class JsonObjectWriter;
+  friend class GameText;
   // Writes `start` then the value over what `room` holds, and leaves `room` as long as it has
   // grown: the next writer reuses it without making it again.
   JsonText(std::string& room, std::string_view start, int depth);
 
   void before_value();
+  // Writes what comes before a value whose text the caller writes whole; the depth it nests at.
+  int begin_whole_value() {
+    before_value();
+    return depth_ + static_cast<int>(items_.size());
+  }
+  void put_integer(std::int64_t number);
+  void put_double(double number);
   void new_line(int depth);
   void open(char bracket);
   void close(char bracket);
