@@ -351,6 +351,11 @@ bool needs_no_escape(std::string_view text) {
   return true;
 }
 
+// A text as a JSON string, as json_text writes it.
+std::string quoted(std::string_view text) {
+  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 }  // namespace
 
 JsonText::JsonText(std::string& out, int depth) : out_(out), used_(out.size()), depth_(depth) {}
@@ -422,9 +427,11 @@ void JsonText::value(std::int64_t number) {
 }
 
 void JsonText::put_integer(std::int64_t number) {
-  constexpr std::size_t ROOM = 20;  // "-9223372036854775808"
-  char* at = room(ROOM);
-  used_ -= ROOM - static_cast<std::size_t>(std::to_chars(at, at + ROOM, number).ptr - at);
+  end_room(write_integer(begin_room(INTEGER_ROOM), number));
+}
+
+char* JsonText::write_integer(char* to, std::int64_t number) {
+  return std::to_chars(to, to + INTEGER_ROOM, number).ptr;
 }
 
 void JsonText::value(double number) {
@@ -433,26 +440,30 @@ void JsonText::value(double number) {
 }
 
 void JsonText::put_double(double number) {
+  end_room(write_double(begin_room(SHORT_PIECE), number));
+}
+
+char* JsonText::write_double(char* to, double number) {
   // A game's figures repeat from game to game (the second step of its sum, the run's repeat
   // score, the hour, an absent part's entry strength): the texts of recent values are kept, by
   // their bits.
   struct Written {
+    std::array<char, SHORT_PIECE> text{};
     std::uint64_t bits = 0;
     std::uint8_t length = 0;  // 0: nothing kept yet
-    std::array<char, SHORTEST_DECIMAL_ROOM - 1> text{};
   };
-  constexpr std::size_t KEPT = 1024;
+  static_assert(SHORTEST_DECIMAL_ROOM <= SHORT_PIECE);
+  constexpr std::size_t KEPT = 4096;
   thread_local std::array<Written, KEPT> written{};
   const auto bits = std::bit_cast<std::uint64_t>(number);
   Written& w = written[(bits ^ (bits >> 23) ^ (bits >> 41)) % KEPT];
   if (w.length == 0 || w.bits != bits) {
-    char text[SHORTEST_DECIMAL_ROOM];
-    char* end = write_shortest_decimal(text, number);
     w.bits = bits;
-    w.length = static_cast<std::uint8_t>(end - text);
-    std::copy(text, end, w.text.begin());
+    w.length =
+        static_cast<std::uint8_t>(write_shortest_decimal(w.text.data(), number) - w.text.data());
   }
-  put(std::string_view(w.text.data(), w.length));
+  std::memcpy(to, w.text.data(), SHORT_PIECE);
+  return to + w.length;
 }
 
 void JsonText::value(std::string_view text) {
@@ -468,7 +479,7 @@ void JsonText::append_string(std::string_view text) {
     std::memcpy(to + 1, text.data(), text.size());
     to[text.size() + 1] = '"';
   } else {
-    put(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
+    put(quoted(text));
   }
 }
 
@@ -492,100 +503,125 @@ consteval std::size_t member_at(std::string_view key) {
 // The numbers an array of numbers has a ready line for: every number of the card, every count.
 constexpr int LINED_NUMBERS = 100;
 
+}  // namespace
+
 // The text between a game's values when the game nests `depth` levels deep, the same for every
 // game: made once per depth, each piece is one copy.
-struct GameLayout {
+class GameLayout {
+ public:
+  explicit GameLayout(int depth);
+  GameLayout(const GameLayout&) = delete;
+  GameLayout& operator=(const GameLayout&) = delete;
+
   // (",\n" or "{\n", the first), the indentation, the quoted key and ": ".
-  std::array<std::string, GAME_MEMBERS.size()> members;
-  std::array<std::string, QUADRANTS.size()> quadrants;  // a level deeper
-  std::array<std::string, DETAIL_LABELS.size()> details;
-  std::string element;  // ",\n" and the indentation of an array's elements
-  std::array<std::string, LINED_NUMBERS> number_lines;  // the same, then the number
-  std::string member_object_end;                        // "\n", the members' indentation, "}"
-  std::string member_array_end;                         // the same with "]"
-  std::string end;                                      // "\n", the game's own indentation, "}"
+  std::array<std::string_view, GAME_MEMBERS.size()> members;
+  std::array<std::string_view, QUADRANTS.size()> quadrants;  // a level deeper
+  std::array<std::string_view, DETAIL_LABELS.size()> details;
+  std::string_view element;  // ",\n" and the indentation of an array's elements
+  std::array<std::string_view, LINED_NUMBERS> number_lines;  // the same, then the number
+  std::string_view member_object_end;                        // "\n", the members' indentation, "}"
+  std::string_view member_array_end;                         // the same with "]"
+  std::string_view end;  // "\n", the game's own indentation, "}"
+  // The room one piece's copy takes: SHORT_PIECE, or the longest piece's size if more.
+  std::size_t longest = JsonText::SHORT_PIECE;
+
+ private:
+  // Every piece, then room enough past the last that any piece can be copied as a short one.
+  std::string text_;
 };
 
-std::string quoted(std::string_view text) {
-  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-GameLayout make_game_layout(int depth) {
+GameLayout::GameLayout(int depth) {
+  std::vector<std::pair<std::string_view*, std::string>> pieces;
   const auto line = [](int level) {
     return "\n" + std::string(static_cast<std::size_t>(level) * 2, ' ');
   };
-  const auto starts = [&](auto keys, auto& pieces, int level) {
+  const auto starts = [&](auto keys, auto& views, int level) {
     for (std::size_t k = 0; k < keys.size(); ++k)
-      pieces[k] = (k == 0 ? "{" : ",") + line(level) + quoted(keys[k]) + ": ";
+      pieces.emplace_back(&views[k], (k == 0 ? "{" : ",") + line(level) + quoted(keys[k]) + ": ");
   };
-  GameLayout layout;
-  starts(GAME_MEMBERS, layout.members, depth + 1);
+  starts(GAME_MEMBERS, members, depth + 1);
   std::array<std::string_view, QUADRANTS.size()> quadrant_names{};
   for (std::size_t q = 0; q < QUADRANTS.size(); ++q) quadrant_names[q] = QUADRANTS[q].name;
-  starts(quadrant_names, layout.quadrants, depth + 2);
-  starts(DETAIL_LABELS, layout.details, depth + 2);
-  layout.element = "," + line(depth + 2);
+  starts(quadrant_names, quadrants, depth + 2);
+  starts(DETAIL_LABELS, details, depth + 2);
+  const std::string element_start = "," + line(depth + 2);
+  pieces.emplace_back(&element, element_start);
   for (int n = 0; n < LINED_NUMBERS; ++n)
-    layout.number_lines[n] = layout.element + std::to_string(n);
-  layout.member_object_end = line(depth + 1) + "}";
-  layout.member_array_end = line(depth + 1) + "]";
-  layout.end = line(depth) + "}";
-  return layout;
+    pieces.emplace_back(&number_lines[n], element_start + std::to_string(n));
+  pieces.emplace_back(&member_object_end, line(depth + 1) + "}");
+  pieces.emplace_back(&member_array_end, line(depth + 1) + "]");
+  pieces.emplace_back(&end, line(depth) + "}");
+
+  for (const auto& piece : pieces) {
+    text_ += piece.second;
+    longest = std::max(longest, piece.second.size());
+  }
+  text_.append(JsonText::SHORT_PIECE, ' ');
+  std::size_t at = 0;
+  for (const auto& [view, piece] : pieces) {
+    *view = std::string_view(text_).substr(at, piece.size());
+    at += piece.size();
+  }
 }
+
+namespace {
 
 const GameLayout& game_layout(int depth) {
   thread_local std::vector<std::unique_ptr<const GameLayout>> layouts;  // by depth
   const auto at = static_cast<std::size_t>(depth);
   if (at >= layouts.size()) layouts.resize(at + 1);
-  if (!layouts[at]) layouts[at] = std::make_unique<const GameLayout>(make_game_layout(depth));
+  if (!layouts[at]) layouts[at] = std::make_unique<const GameLayout>(depth);
   return *layouts[at];
 }
 
 }  // namespace
 
-// A game's text written piece by piece from its layout.
+// A game's text written from its layout: each member's pieces and value go into room made once
+// for them, and a piece of the layout is one copy of a fixed size.
 class GameText {
  public:
   // What comes before the game is written by `json`; the layout is that of the game's depth.
   explicit GameText(JsonText& json) : json_(json), layout_(game_layout(json.begin_whole_value())) {}
 
-  void key(std::size_t member) { json_.put(layout_.members[member]); }
   void member(std::size_t m, int number) {
-    key(m);
-    json_.put_integer(number);
+    finish(JsonText::write_integer(start(m, JsonText::INTEGER_ROOM), number));
   }
   void member(std::size_t m, double number) {
-    key(m);
-    json_.put_double(number);
+    finish(JsonText::write_double(start(m, JsonText::SHORT_PIECE), number));
   }
   void member(std::size_t m, std::string_view text) {
-    key(m);
+    finish(start(m, 0));
     json_.append_string(text);
   }
   void member(std::size_t m, std::span<const int> numbers) {
-    key(m);
-    if (numbers.empty()) return json_.put("[]");
-    json_.put("[");
+    const std::size_t pieces = numbers.size() + 1;  // and the end
+    char* at = start(m, 2 + pieces * (layout_.longest + JsonText::INTEGER_ROOM));
+    *at++ = '[';
+    if (numbers.empty()) {
+      *at++ = ']';
+      return finish(at);
+    }
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       const int n = numbers[i];
-      if (n >= 0 && n < LINED_NUMBERS) {
-        json_.put(std::string_view(layout_.number_lines[n]).substr(i == 0 ? 1 : 0));
-      } else {
-        json_.put(std::string_view(layout_.element).substr(i == 0 ? 1 : 0));
-        json_.put_integer(n);
-      }
+      const bool lined = n >= 0 && n < LINED_NUMBERS;
+      at = copy(at, (lined ? layout_.number_lines[n] : layout_.element).substr(i == 0 ? 1 : 0));
+      if (!lined) at = JsonText::write_integer(at, n);
     }
-    json_.put(layout_.member_array_end);
+    finish(copy(at, layout_.member_array_end));
   }
   void member(std::size_t m, std::span<const std::string> texts) {
-    key(m);
-    if (texts.empty()) return json_.put("[]");
-    json_.put("[");
+    char* at = start(m, 2);
+    *at++ = '[';
+    if (texts.empty()) {
+      *at++ = ']';
+      return finish(at);
+    }
+    finish(at);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      json_.put(std::string_view(layout_.element).substr(i == 0 ? 1 : 0));
+      finish(copy(json_.begin_room(layout_.longest), layout_.element.substr(i == 0 ? 1 : 0)));
       json_.append_string(texts[i]);
     }
-    json_.put(layout_.member_array_end);
+    finish(copy(json_.begin_room(layout_.longest), layout_.member_array_end));
   }
   void member(std::size_t m, const std::array<int, QUADRANTS.size()>& counts) {
     object_member(m, layout_.quadrants, counts);
@@ -593,22 +629,40 @@ class GameText {
   void member(std::size_t m, const std::array<double, DETAIL_LABELS.size()>& details) {
     object_member(m, layout_.details, details);
   }
-  void end() { json_.put(layout_.end); }
+  void end() { finish(copy(json_.begin_room(layout_.longest), layout_.end)); }
 
  private:
+  // The member's key into room for it and `value_room` bytes more; where its value goes.
+  char* start(std::size_t m, std::size_t value_room) {
+    return copy(json_.begin_room(layout_.longest + value_room), layout_.members[m]);
+  }
+  void finish(const char* end) { json_.end_room(end); }
+  // A piece of the layout, which has SHORT_PIECE bytes to read from any piece's start, into room
+  // for layout_.longest bytes.
+  static char* copy(char* to, std::string_view piece) {
+    if (piece.size() <= JsonText::SHORT_PIECE) {
+      std::memcpy(to, piece.data(), JsonText::SHORT_PIECE);
+    } else {
+      std::memcpy(to, piece.data(), piece.size());
+    }
+    return to + piece.size();
+  }
+
   // An object member of fixed keys, whose starts `starts` holds.
   template <typename Values>
-  void object_member(std::size_t m, std::span<const std::string> starts, const Values& values) {
-    key(m);
+  void object_member(std::size_t m, std::span<const std::string_view> starts,
+                     const Values& values) {
+    const std::size_t pieces = starts.size() + 1;  // and the end
+    char* at = start(m, pieces * (layout_.longest + JsonText::SHORT_PIECE));
     for (std::size_t k = 0; k < starts.size(); ++k) {
-      json_.put(starts[k]);
+      at = copy(at, starts[k]);
       if constexpr (std::is_same_v<typename Values::value_type, double>) {
-        json_.put_double(values[k]);
+        at = JsonText::write_double(at, values[k]);
       } else {
-        json_.put_integer(values[k]);
+        at = JsonText::write_integer(at, values[k]);
       }
     }
-    json_.put(layout_.member_object_end);
+    finish(copy(at, layout_.member_object_end));
   }
 
   JsonText& json_;
@@ -715,7 +769,7 @@ JsonObjectWriter::JsonObjectWriter(Sink sink) : sink_(std::move(sink)) {
 void JsonObjectWriter::open_member(std::string_view key) {
   sink_(first_member_ ? "\n  " : ",\n  ");
   first_member_ = false;
-  sink_(Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace));
+  sink_(quoted(key));
   sink_(": ");
 }
 
