@@ -453,10 +453,12 @@ char* JsonText::write_double(char* to, double number) {
     std::uint8_t length = 0;  // 0: nothing kept yet
   };
   static_assert(SHORTEST_DECIMAL_ROOM <= SHORT_PIECE);
+  // Made by the first double a thread writes, so that no other thread carries it.
   constexpr std::size_t KEPT = 4096;
-  thread_local std::array<Written, KEPT> written{};
+  thread_local std::unique_ptr<std::array<Written, KEPT>> written;
+  if (!written) written = std::make_unique<std::array<Written, KEPT>>();
   const auto bits = std::bit_cast<std::uint64_t>(number);
-  Written& w = written[(bits ^ (bits >> 23) ^ (bits >> 41)) % KEPT];
+  Written& w = (*written)[(bits ^ (bits >> 23) ^ (bits >> 41)) % KEPT];
   if (w.length == 0 || w.bits != bits) {
     w.bits = bits;
     w.length =
