@@ -89,14 +89,23 @@ struct Case {
   const char* odd;
   bool awkward;
 };
+// A case's configuration and the context that points to it.
+struct CaseSetup {
+  explicit CaseSetup(const Case& k)
+      : configuration(sample_configuration(k.repeated, k.odd)),
+        context(context_of(configuration, k.awkward)) {}
+  Configuration configuration;
+  ScoreContext context;
+};
+
 const Case CASES[] = {{9, "7", false},  {9, "Livre", true},  {5, "Livre", true},
                       {12, "6", false}, {15, "Livre", true}, {10, "8", true}};
 
 TEST(RunTables, EveryTableIsItsFiguresWorkedOutOneByOne) {
   for (const Case& k : CASES) {
     SCOPED_TRACE(testing::Message() << k.repeated << " " << k.odd << " " << k.awkward);
-    const Configuration configuration = sample_configuration(k.repeated, k.odd);
-    const ScoreContext c = context_of(configuration, k.awkward);
+    const CaseSetup setup(k);
+    const ScoreContext& c = setup.context;
     const RunTables t = make_run_tables(c, k.repeated);
     for (int code = 0; code < QUADRANT_CODES; ++code) {
       std::array<int, 5> counts{};
@@ -155,8 +164,8 @@ TEST(RunTables, EveryTableIsItsFiguresWorkedOutOneByOne) {
 TEST(AbsentChoices, EveryChoiceOnceWithItsOwnFigures) {
   for (const Case& k : CASES) {
     SCOPED_TRACE(testing::Message() << k.repeated << " " << k.odd << " " << k.awkward);
-    const Configuration configuration = sample_configuration(k.repeated, k.odd);
-    const ScoreContext c = context_of(configuration, k.awkward);
+    const CaseSetup setup(k);
+    const ScoreContext& c = setup.context;
     const DrawParts parts = split_at_last_draw(c.last_mask);
     const int size = GAME_SIZE - k.repeated;
     const AbsentChoices choices(c, parts, size);
@@ -282,8 +291,9 @@ void expect_summary_of(const ChoiceSummary& g, const AbsentChoices& choices, int
 TEST(ChoiceGroups, EverySummaryHoldsWhatItsChoicesHold) {
   for (const Case& k : CASES) {
     SCOPED_TRACE(testing::Message() << k.repeated << " " << k.odd << " " << k.awkward);
-    const Configuration configuration = sample_configuration(k.repeated, k.odd);
-    const ScoreContext c = context_of(configuration, k.awkward);
+    const CaseSetup setup(k);
+    const Configuration& configuration = setup.configuration;
+    const ScoreContext& c = setup.context;
     const RunTables t = make_run_tables(c, k.repeated);
     const AbsentChoices choices(c, split_at_last_draw(c.last_mask), GAME_SIZE - k.repeated);
     const CountRange odd = odd_counts(configuration);
