@@ -49,12 +49,19 @@ std::string shortest_decimal(double value) {
 }
 
 void append_shortest_decimal(std::string& out, double value) {
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  out += text;
+  char buffer[SHORTEST_DECIMAL_ROOM];
+  out.append(buffer, write_shortest_decimal(buffer, value));
+}
+
+char* write_shortest_decimal(char* first, double value) {
+  char* end = std::to_chars(first, first + SHORTEST_DECIMAL_ROOM - 2, value).ptr;
   // A whole value reads "13" from to_chars; the details window writes it "13.0".
-  if (text.find_first_of(".eEn") == std::string_view::npos) out += ".0";
+  const auto marks = [](char c) { return c == '.' || c == 'e' || c == 'E' || c == 'n'; };
+  if (std::find_if(first, end, marks) == end) {
+    *end++ = '.';
+    *end++ = '0';
+  }
+  return end;
 }
 
 std::string count_text(std::int64_t count, std::string_view singular, std::string_view plural,

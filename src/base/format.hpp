@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,6 +23,10 @@ std::string numbers_text(std::span<const int> numbers);
 std::string shortest_decimal(double value);
 // The same text appended to `out`.
 void append_shortest_decimal(std::string& out, double value);
+// Room enough for any double's shortest text ("-2.2250738585072014e-308" is 24 bytes).
+inline constexpr std::size_t SHORTEST_DECIMAL_ROOM = 32;
+// The same text written at `first`, which has SHORTEST_DECIMAL_ROOM bytes of room; its end.
+char* write_shortest_decimal(char* first, double value);
 
 // How a count's digits are written: plainly where a fixed text says so, grouped in prose.
 enum class Digits { plain, grouped };

@@ -5,6 +5,8 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "analysis/number_statistics.hpp"
 #include "base/dates.hpp"
@@ -349,6 +351,11 @@ bool needs_no_escape(std::string_view text) {
   return true;
 }
 
+// A text as a JSON string, as json_text writes it.
+std::string quoted(std::string_view text) {
+  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 }  // namespace
 
 JsonText::JsonText(std::string& out, int depth) : out_(out), used_(out.size()), depth_(depth) {}
@@ -416,37 +423,49 @@ void JsonText::key(std::string_view name) {
 
 void JsonText::value(std::int64_t number) {
   before_value();
-  char buffer[24];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-  put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  put_integer(number);
+}
+
+void JsonText::put_integer(std::int64_t number) {
+  end_room(write_integer(begin_room(INTEGER_ROOM), number));
+}
+
+char* JsonText::write_integer(char* to, std::int64_t number) {
+  return std::to_chars(to, to + INTEGER_ROOM, number).ptr;
 }
 
 void JsonText::value(double number) {
   before_value();
+  put_double(number);
+}
+
+void JsonText::put_double(double number) {
+  end_room(write_double(begin_room(SHORT_PIECE), number));
+}
+
+char* JsonText::write_double(char* to, double number) {
   // A game's figures repeat from game to game (the second step of its sum, the run's repeat
   // score, the hour, an absent part's entry strength): the texts of recent values are kept, by
   // their bits.
   struct Written {
+    std::array<char, SHORT_PIECE> text{};
     std::uint64_t bits = 0;
     std::uint8_t length = 0;  // 0: nothing kept yet
-    std::array<char, 31> text{};
   };
-  constexpr std::size_t KEPT = 1024;
-  thread_local std::array<Written, KEPT> written{};
+  static_assert(SHORTEST_DECIMAL_ROOM <= SHORT_PIECE);
+  // Made by the first double a thread writes, so that no other thread carries it.
+  constexpr std::size_t KEPT = 4096;
+  thread_local std::unique_ptr<std::array<Written, KEPT>> written;
+  if (!written) written = std::make_unique<std::array<Written, KEPT>>();
   const auto bits = std::bit_cast<std::uint64_t>(number);
-  Written& w = written[(bits ^ (bits >> 23) ^ (bits >> 41)) % KEPT];
+  Written& w = (*written)[(bits ^ (bits >> 23) ^ (bits >> 41)) % KEPT];
   if (w.length == 0 || w.bits != bits) {
-    std::string text;
-    append_shortest_decimal(text, number);
-    if (text.size() > w.text.size()) {
-      put(text);
-      return;
-    }
     w.bits = bits;
-    w.length = static_cast<std::uint8_t>(text.size());
-    std::copy(text.begin(), text.end(), w.text.begin());
+    w.length =
+        static_cast<std::uint8_t>(write_shortest_decimal(w.text.data(), number) - w.text.data());
   }
-  put(std::string_view(w.text.data(), w.length));
+  std::memcpy(to, w.text.data(), SHORT_PIECE);
+  return to + w.length;
 }
 
 void JsonText::value(std::string_view text) {
@@ -462,64 +481,221 @@ void JsonText::append_string(std::string_view text) {
     std::memcpy(to + 1, text.data(), text.size());
     to[text.size() + 1] = '"';
   } else {
-    put(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
+    put(quoted(text));
   }
 }
 
 namespace {
 
-void write_numbers(JsonText& json, std::span<const int> numbers) {
-  json.begin_array();
-  for (int n : numbers) json.value(n);
-  json.end_array();
+// A game's members, in the order they are written.
+constexpr std::array<std::string_view, 22> GAME_MEMBERS = {
+    "numbers",           "final_index", "lunar_score",   "lunar_occurrence",
+    "first_step",        "second_step", "third_step",    "odd_quantity",
+    "repeated_quantity", "rule_11_22",  "force",         "force_percentage",
+    "group_sum",         "quadrants",   "stayed",        "exited",
+    "entered",           "phase",       "sidereal_name", "sidereal_hour",
+    "details",           "cells"};
+
+consteval std::size_t member_at(std::string_view key) {
+  for (std::size_t m = 0; m < GAME_MEMBERS.size(); ++m)
+    if (GAME_MEMBERS[m] == key) return m;
+  throw "not a member of a game";
+}
+
+// The numbers an array of numbers has a ready line for: every number of the card, every count.
+constexpr int LINED_NUMBERS = 100;
+
+}  // namespace
+
+// The text between a game's values when the game nests `depth` levels deep, the same for every
+// game: made once per depth, each piece is one copy.
+class GameLayout {
+ public:
+  explicit GameLayout(int depth);
+  GameLayout(const GameLayout&) = delete;
+  GameLayout& operator=(const GameLayout&) = delete;
+
+  // (",\n" or "{\n", the first), the indentation, the quoted key and ": ".
+  std::array<std::string_view, GAME_MEMBERS.size()> members;
+  std::array<std::string_view, QUADRANTS.size()> quadrants;  // a level deeper
+  std::array<std::string_view, DETAIL_LABELS.size()> details;
+  std::string_view element;  // ",\n" and the indentation of an array's elements
+  std::array<std::string_view, LINED_NUMBERS> number_lines;  // the same, then the number
+  std::string_view member_object_end;                        // "\n", the members' indentation, "}"
+  std::string_view member_array_end;                         // the same with "]"
+  std::string_view end;  // "\n", the game's own indentation, "}"
+  // The room one piece's copy takes: SHORT_PIECE, or the longest piece's size if more.
+  std::size_t longest = JsonText::SHORT_PIECE;
+
+ private:
+  // Every piece, then room enough past the last that any piece can be copied as a short one.
+  std::string text_;
+};
+
+GameLayout::GameLayout(int depth) {
+  std::vector<std::pair<std::string_view*, std::string>> pieces;
+  const auto line = [](int level) {
+    return "\n" + std::string(static_cast<std::size_t>(level) * 2, ' ');
+  };
+  const auto starts = [&](auto keys, auto& views, int level) {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      pieces.emplace_back(&views[k], (k == 0 ? "{" : ",") + line(level) + quoted(keys[k]) + ": ");
+  };
+  starts(GAME_MEMBERS, members, depth + 1);
+  std::array<std::string_view, QUADRANTS.size()> quadrant_names{};
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) quadrant_names[q] = QUADRANTS[q].name;
+  starts(quadrant_names, quadrants, depth + 2);
+  starts(DETAIL_LABELS, details, depth + 2);
+  const std::string element_start = "," + line(depth + 2);
+  pieces.emplace_back(&element, element_start);
+  for (int n = 0; n < LINED_NUMBERS; ++n)
+    pieces.emplace_back(&number_lines[n], element_start + std::to_string(n));
+  pieces.emplace_back(&member_object_end, line(depth + 1) + "}");
+  pieces.emplace_back(&member_array_end, line(depth + 1) + "]");
+  pieces.emplace_back(&end, line(depth) + "}");
+
+  for (const auto& piece : pieces) {
+    text_ += piece.second;
+    longest = std::max(longest, piece.second.size());
+  }
+  text_.append(JsonText::SHORT_PIECE, ' ');
+  std::size_t at = 0;
+  for (const auto& [view, piece] : pieces) {
+    *view = std::string_view(text_).substr(at, piece.size());
+    at += piece.size();
+  }
+}
+
+namespace {
+
+const GameLayout& game_layout(int depth) {
+  thread_local std::vector<std::unique_ptr<const GameLayout>> layouts;  // by depth
+  const auto at = static_cast<std::size_t>(depth);
+  if (at >= layouts.size()) layouts.resize(at + 1);
+  if (!layouts[at]) layouts[at] = std::make_unique<const GameLayout>(depth);
+  return *layouts[at];
 }
 
 }  // namespace
 
+// A game's text written from its layout: each member's pieces and value go into room made once
+// for them, and a piece of the layout is one copy of a fixed size.
+class GameText {
+ public:
+  // What comes before the game is written by `json`; the layout is that of the game's depth.
+  explicit GameText(JsonText& json) : json_(json), layout_(game_layout(json.begin_whole_value())) {}
+
+  void member(std::size_t m, int number) {
+    finish(JsonText::write_integer(start(m, JsonText::INTEGER_ROOM), number));
+  }
+  void member(std::size_t m, double number) {
+    finish(JsonText::write_double(start(m, JsonText::SHORT_PIECE), number));
+  }
+  void member(std::size_t m, std::string_view text) {
+    finish(start(m, 0));
+    json_.append_string(text);
+  }
+  void member(std::size_t m, std::span<const int> numbers) {
+    const std::size_t pieces = numbers.size() + 1;  // and the end
+    char* at = start(m, 2 + pieces * (layout_.longest + JsonText::INTEGER_ROOM));
+    *at++ = '[';
+    if (numbers.empty()) {
+      *at++ = ']';
+      return finish(at);
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      const int n = numbers[i];
+      const bool lined = n >= 0 && n < LINED_NUMBERS;
+      at = copy(at, (lined ? layout_.number_lines[n] : layout_.element).substr(i == 0 ? 1 : 0));
+      if (!lined) at = JsonText::write_integer(at, n);
+    }
+    finish(copy(at, layout_.member_array_end));
+  }
+  void member(std::size_t m, std::span<const std::string> texts) {
+    char* at = start(m, 2);
+    *at++ = '[';
+    if (texts.empty()) {
+      *at++ = ']';
+      return finish(at);
+    }
+    finish(at);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      finish(copy(json_.begin_room(layout_.longest), layout_.element.substr(i == 0 ? 1 : 0)));
+      json_.append_string(texts[i]);
+    }
+    finish(copy(json_.begin_room(layout_.longest), layout_.member_array_end));
+  }
+  void member(std::size_t m, const std::array<int, QUADRANTS.size()>& counts) {
+    object_member(m, layout_.quadrants, counts);
+  }
+  void member(std::size_t m, const std::array<double, DETAIL_LABELS.size()>& details) {
+    object_member(m, layout_.details, details);
+  }
+  void end() { finish(copy(json_.begin_room(layout_.longest), layout_.end)); }
+
+ private:
+  // The member's key into room for it and `value_room` bytes more; where its value goes.
+  char* start(std::size_t m, std::size_t value_room) {
+    return copy(json_.begin_room(layout_.longest + value_room), layout_.members[m]);
+  }
+  void finish(const char* end) { json_.end_room(end); }
+  // A piece of the layout, which has SHORT_PIECE bytes to read from any piece's start, into room
+  // for layout_.longest bytes.
+  static char* copy(char* to, std::string_view piece) {
+    if (piece.size() <= JsonText::SHORT_PIECE) {
+      std::memcpy(to, piece.data(), JsonText::SHORT_PIECE);
+    } else {
+      std::memcpy(to, piece.data(), piece.size());
+    }
+    return to + piece.size();
+  }
+
+  // An object member of fixed keys, whose starts `starts` holds.
+  template <typename Values>
+  void object_member(std::size_t m, std::span<const std::string_view> starts,
+                     const Values& values) {
+    const std::size_t pieces = starts.size() + 1;  // and the end
+    char* at = start(m, pieces * (layout_.longest + JsonText::SHORT_PIECE));
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      at = copy(at, starts[k]);
+      if constexpr (std::is_same_v<typename Values::value_type, double>) {
+        at = JsonText::write_double(at, values[k]);
+      } else {
+        at = JsonText::write_integer(at, values[k]);
+      }
+    }
+    finish(copy(at, layout_.member_object_end));
+  }
+
+  JsonText& json_;
+  const GameLayout& layout_;
+};
+
 void write_game_json(JsonText& json, const ScoreRecord& r, std::span<const std::string> cells) {
-  json.begin_object();
-  json.key("numbers");
-  write_numbers(json, r.numbers);
-  json.member("final_index", r.final_index);
-  json.member("lunar_score", r.lunar_score);
-  json.member("lunar_occurrence", r.lunar_occurrence);
-  json.member("first_step", r.first_step);
-  json.member("second_step", r.second_step);
-  json.member("third_step", r.third_step);
-  json.member("odd_quantity", r.odd_quantity);
-  json.member("repeated_quantity", r.repeated_quantity);
-  json.member("rule_11_22", r.rule_11_22);
-  json.member("force", r.force);
-  json.member("force_percentage", r.force_percentage);
-  json.member("group_sum", r.group_sum);
-  json.key("quadrants");
-  json.begin_object();
-  for (std::size_t q = 0; q < QUADRANTS.size(); ++q) {
-    json.key(QUADRANTS[q].name);
-    json.value(r.quadrants[q]);
-  }
-  json.end_object();
-  json.key("stayed");
-  write_numbers(json, r.stayed);
-  json.key("exited");
-  write_numbers(json, r.exited);
-  json.key("entered");
-  write_numbers(json, r.entered);
-  json.member("phase", r.phase);
-  json.member("sidereal_name", r.sidereal_name);
-  json.member("sidereal_hour", r.sidereal_hour);
-  json.key("details");
-  json.begin_object();
-  for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i) {
-    json.key(DETAIL_LABELS[i]);
-    json.value(r.details[i]);
-  }
-  json.end_object();
-  json.key("cells");
-  json.begin_array();
-  for (const std::string& cell : cells) json.value(cell);
-  json.end_array();
-  json.end_object();
+  GameText game(json);
+  game.member(member_at("numbers"), std::span<const int>(r.numbers));
+  game.member(member_at("final_index"), r.final_index);
+  game.member(member_at("lunar_score"), r.lunar_score);
+  game.member(member_at("lunar_occurrence"), r.lunar_occurrence);
+  game.member(member_at("first_step"), r.first_step);
+  game.member(member_at("second_step"), r.second_step);
+  game.member(member_at("third_step"), r.third_step);
+  game.member(member_at("odd_quantity"), r.odd_quantity);
+  game.member(member_at("repeated_quantity"), r.repeated_quantity);
+  game.member(member_at("rule_11_22"), std::string_view(r.rule_11_22));
+  game.member(member_at("force"), r.force);
+  game.member(member_at("force_percentage"), r.force_percentage);
+  game.member(member_at("group_sum"), r.group_sum);
+  game.member(member_at("quadrants"), r.quadrants);
+  game.member(member_at("stayed"), std::span<const int>(r.stayed));
+  game.member(member_at("exited"), std::span<const int>(r.exited));
+  game.member(member_at("entered"), std::span<const int>(r.entered));
+  game.member(member_at("phase"), std::string_view(r.phase));
+  game.member(member_at("sidereal_name"), std::string_view(r.sidereal_name));
+  game.member(member_at("sidereal_hour"), r.sidereal_hour);
+  game.member(member_at("details"), r.details);
+  game.member(member_at("cells"), cells);
+  game.end();
 }
 
 namespace {
@@ -595,7 +771,7 @@ JsonObjectWriter::JsonObjectWriter(Sink sink) : sink_(std::move(sink)) {
 void JsonObjectWriter::open_member(std::string_view key) {
   sink_(first_member_ ? "\n  " : ",\n  ");
   first_member_ = false;
-  sink_(Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace));
+  sink_(quoted(key));
   sink_(": ");
 }
 

@@ -65,11 +65,20 @@ class JsonText {
 
  private:
   friend class JsonObjectWriter;
+  friend class GameLayout;
+  friend class GameText;
   // Writes `start` then the value over what `room` holds, and leaves `room` as long as it has
   // grown: the next writer reuses it without making it again.
   JsonText(std::string& room, std::string_view start, int depth);
 
   void before_value();
+  // Writes what comes before a value whose text the caller writes whole; the depth it nests at.
+  int begin_whole_value() {
+    before_value();
+    return depth_ + static_cast<int>(items_.size());
+  }
+  void put_integer(std::int64_t number);
+  void put_double(double number);
   void new_line(int depth);
   void open(char bracket);
   void close(char bracket);
@@ -83,6 +92,18 @@ class JsonText {
   }
   void grow(std::size_t size);
   void put(std::string_view text) { std::memcpy(room(text.size()), text.data(), text.size()); }
+  // Room for `size` bytes more of text, written through the pointer returned; `end_room` is
+  // given the end of what was written.
+  char* begin_room(std::size_t size) {
+    if (used_ + size > out_.size()) grow(size);
+    return out_.data() + used_;
+  }
+  void end_room(const char* end) { used_ = static_cast<std::size_t>(end - out_.data()); }
+  // A value's text at `to`, which has INTEGER_ROOM or SHORT_PIECE bytes of room; its end.
+  static constexpr std::size_t INTEGER_ROOM = 20;  // "-9223372036854775808"
+  static constexpr std::size_t SHORT_PIECE = 32;
+  static char* write_integer(char* to, std::int64_t number);
+  static char* write_double(char* to, double number);
 
   std::string& out_;
   std::size_t used_;  // the bytes of `out_` that hold text: past them, room to write

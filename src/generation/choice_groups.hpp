@@ -37,8 +37,9 @@ struct ChoiceSummary {
   std::vector<int> sums;
   std::vector<int> sum_counts;
   // By the sum of a kept part: how many of the choices complete a game whose sum's force the
-  // run does not accept.
-  std::array<std::int16_t, 271> rejected_by_kept_sum{};
+  // run does not accept (one entry past the highest sum, 270, so that the loops that fill it
+  // run in whole vectors).
+  std::array<std::int16_t, 272> rejected_by_kept_sum{};
 };
 
 // The choices with one odd count, and the same in blocks of at most BLOCK_CHOICES: the choices

@@ -107,19 +107,6 @@ bool any_below(const Wide& wide, int position) {
 
 }  // namespace
 
-FixedSum fixed_of(double value) {
-  if (!(value >= 0.0 && value < 128.0)) return {0, false};
-  if (value == 0.0) return {0, true};
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>(bits >> 52);
-  if (biased == 0) return {0, false};  // subnormal: far finer than the fixed point
-  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const int shift = biased - 1075 + FIXED_FRACTION_BITS;
-  if (shift >= 0) return {static_cast<u128>(mantissa) << shift, true};
-  if (-shift >= 64 || (mantissa & ((std::uint64_t{1} << -shift) - 1)) != 0) return {0, false};
-  return {mantissa >> -shift, true};
-}
-
 double exact_mean_general(std::span<const double> values) {
   if (values.empty()) return 0.0;
   Wide sum{};

@@ -31,7 +31,18 @@ struct FixedSum {
 
 // The value as a FixedSum of one term; `exact` is false when it is negative, not below 128, or
 // not a whole multiple of 2^-116.
-FixedSum fixed_of(double value);
+inline FixedSum fixed_of(double value) {
+  if (!(value >= 0.0 && value < 128.0)) return {0, false};
+  if (value == 0.0) return {0, true};
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return {0, false};  // subnormal: far finer than the fixed point
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = biased - 1075 + FIXED_FRACTION_BITS;
+  if (shift >= 0) return {static_cast<unsigned __int128>(mantissa) << shift, true};
+  if (-shift >= 64 || (mantissa & ((std::uint64_t{1} << -shift) - 1)) != 0) return {0, false};
+  return {mantissa >> -shift, true};
+}
 
 // The double nearest to units × 2^-116 / count (ties to even). count is 1..FIXED_MAX_TERMS and
 // units the sum of at most `count` terms made by fixed_of.
@@ -77,5 +88,11 @@ inline double fixed_mean(unsigned __int128 units, std::uint64_t count) {
 // The general path of exact_mean, for any finite doubles: the exact sum in a wide integer, then
 // one correctly rounded division.
 double exact_mean_general(std::span<const double> values);
+
+// The exact mean of `terms` (at most FIXED_MAX_TERMS of them) whose fixed-point sum, the sum of
+// fixed_of of each, is `sum`: what exact_mean(terms) gives, from the sum when it is exact.
+inline double exact_mean(const FixedSum& sum, std::span<const double> terms) {
+  return sum.exact ? fixed_mean(sum.units, terms.size()) : exact_mean_general(terms);
+}
 
 }  // namespace dezamar

@@ -27,19 +27,19 @@ void for_each_subset(int count, int size, Visit visit) {
   }
 }
 
-template <std::size_t N>
-FixedSum fixed_sum_of(const std::array<double, N>& values, int count) {
-  FixedSum sum;
-  for (int i = 0; i < count; ++i) sum += fixed_of(values[i]);
-  return sum;
+// How many sets of `size` of `count` things there are.
+constexpr int subsets(int count, int size) {
+  int ways = 1;
+  for (int i = 0; i < size; ++i) ways = ways * (count - i) / (i + 1);
+  return ways;
 }
 
-template <std::size_t N>
-double plain_sum_of(const std::array<double, N>& values, int count) {
-  double sum = 0;
-  for (int i = 0; i < count; ++i) sum += values[i];
-  return sum;
-}
+// By number, the counts of the cheap tests' fields that it alone makes.
+constexpr NumberMap<CountWords> NUMBER_COUNTS = [] {
+  NumberMap<CountWords> counts{};
+  for (int n = 1; n <= HIGHEST_NUMBER; ++n) counts[n] = count_words(1u << (n - 1));
+  return counts;
+}();
 
 }  // namespace
 
@@ -62,58 +62,73 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
   t.quadrant_score.assign(QUADRANT_CODES, 0.0);
   t.moon_quadrant.assign(QUADRANT_CODES, 0.0);
 
-  // Only the codes of five counts that add up to 15 belong to a game.
-  std::vector<std::array<int, 5>> games_counts;
+  // Only the codes of five counts that add up to 15 belong to a game. Each mean runs over one
+  // term per quadrant, whose fixed-point forms are worked out once.
+  std::array<std::array<FixedSum, 6>, 5> occurrence_fixed{}, moon_fixed{};
+  for (int q = 0; q < 5; ++q)
+    for (int count = 0; count <= 5; ++count) {
+      occurrence_fixed[q][count] = fixed_of(context.quadrant_occurrence[q][count]);
+      moon_fixed[q][count] = fixed_of(context.moon_quadrant_term[q][count]);
+    }
   for (int a = 0; a <= 5; ++a)
     for (int b = 0; b <= 5; ++b)
       for (int c = 0; c <= 5; ++c)
-        for (int d = 0; d <= 5; ++d)
-          if (const int e = GAME_SIZE - a - b - c - d; e >= 0 && e <= 5)
-            games_counts.push_back({a, b, c, d, e});
-  for (const std::array<int, 5>& counts : games_counts) {
-    int code = 0;
-    for (int q = 0, weight = 1; q < 5; ++q, weight *= 6) code += counts[q] * weight;
-    std::array<double, 5> occurrences{};
-    std::array<double, 5> moon_terms{};
-    for (int q = 0; q < 5; ++q) {
-      occurrences[q] = context.quadrant_occurrence[q][counts[q]];
-      moon_terms[q] = context.moon_quadrant_term[q][counts[q]];
-    }
-    t.quadrant_score[code] = exact_mean(occurrences);
-    t.moon_quadrant[code] = exact_mean(moon_terms);
-  }
+        for (int d = 0; d <= 5; ++d) {
+          const int e = GAME_SIZE - a - b - c - d;
+          if (e < 0 || e > 5) continue;
+          const std::array<int, 5> counts = {a, b, c, d, e};
+          const int code = a + 6 * (b + 6 * (c + 6 * (d + 6 * e)));
+          std::array<double, 5> occurrences{}, moon_terms{};
+          FixedSum occurrence_sum, moon_sum;
+          for (int q = 0; q < 5; ++q) {
+            occurrences[q] = context.quadrant_occurrence[q][counts[q]];
+            moon_terms[q] = context.moon_quadrant_term[q][counts[q]];
+            occurrence_sum += occurrence_fixed[q][counts[q]];
+            moon_sum += moon_fixed[q][counts[q]];
+          }
+          t.quadrant_score[code] = exact_mean(occurrence_sum, occurrences);
+          t.moon_quadrant[code] = exact_mean(moon_sum, moon_terms);
+        }
   for (int sum = 120; sum <= 270; ++sum) {
     t.by_sum[sum] = sum_scores(context, sum);
     t.force_accepted[sum] = t.by_sum[sum].force_accepted;
     t.second_step[sum] = t.by_sum[sum].second_step;
   }
   t.cheap = make_cheap_tests(configuration, GamePredicate(configuration.filters), t.force_accepted);
+  NumberMap<FixedSum> moon_number_fixed{}, moon_stay_fixed{};
   for (int n = 1; n <= HIGHEST_NUMBER; ++n) {
     t.permanence_fixed[n] = fixed_of(context.permanence_term[n]);
     t.exit_fixed[n] = fixed_of(context.exit_term[n]);
+    moon_number_fixed[n] = fixed_of(context.moon_number_term[n]);
+    moon_stay_fixed[n] = fixed_of(context.moon_stay_term[n]);
   }
+  // Each group's 32 parts, each from the one without its highest kept position: the counts and
+  // codes of disjoint parts add up, and the plain sums add the terms in the order of the
+  // positions. The exited numbers of a part are the kept ones of its complement.
   const DrawParts parts = split_at_last_draw(context.last_mask);
-  for (int group = 0; group < KEPT_GROUPS; ++group)
-    for (std::uint32_t bits = 0; bits < 32; ++bits) {
-      KeptGroup& g = t.kept_groups[group][bits];
-      for (int i = 0; i < 5; ++i) {
-        const int n = parts.last[group * 5 + i];
-        if ((bits >> i) & 1u) {
-          g.mask |= 1u << (n - 1);
-          g.sum += n;
-          g.odd += n & 1;
-          g.permanence += t.permanence_fixed[n];
-          g.moon_number += context.moon_number_term[n];
-          g.moon_stay += context.moon_stay_term[n];
-          g.moon_number_exact += fixed_of(context.moon_number_term[n]);
-          g.moon_stay_exact += fixed_of(context.moon_stay_term[n]);
-        } else {
-          g.exit += t.exit_fixed[n];
-        }
-      }
-      g.code = quadrant_code(g.mask);
-      g.counts = count_words(g.mask);
+  for (int group = 0; group < KEPT_GROUPS; ++group) {
+    std::array<KeptGroup, 32>& groups = t.kept_groups[group];
+    std::array<FixedSum, 32> exit_of{};  // by the exited positions
+    for (std::uint32_t bits = 1; bits < 32; ++bits) {
+      KeptGroup& g = groups[bits];
+      const int i = std::bit_width(bits) - 1;
+      const int n = parts.last[group * 5 + i];
+      const KeptGroup& without = groups[bits & ~(1u << i)];
+      const std::uint32_t number = 1u << (n - 1);
+      g.mask = without.mask | number;
+      g.sum = without.sum + n;
+      g.odd = without.odd + (n & 1);
+      g.code = without.code + quadrant_code(number);
+      for (int w = 0; w < COUNT_WORDS; ++w) g.counts[w] = without.counts[w] + NUMBER_COUNTS[n][w];
+      g.permanence = without.permanence + t.permanence_fixed[n];
+      g.moon_number = without.moon_number + context.moon_number_term[n];
+      g.moon_stay = without.moon_stay + context.moon_stay_term[n];
+      g.moon_number_exact = without.moon_number_exact + moon_number_fixed[n];
+      g.moon_stay_exact = without.moon_stay_exact + moon_stay_fixed[n];
+      exit_of[bits] = exit_of[bits & ~(1u << i)] + t.exit_fixed[n];
     }
+    for (std::uint32_t bits = 0; bits < 32; ++bits) groups[bits].exit = exit_of[~bits & 31u];
+  }
   return with_repeated(std::move(t), context, repeated);
 }
 
@@ -124,73 +139,94 @@ RunTables with_repeated(RunTables tables, const ScoreContext& context, int repea
 }
 
 AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts, int size) {
-  std::vector<int> odd_of;
-  for_each_subset(ABSENT_SIZE, size, [&](std::span<const int> index) {
-    AbsentChoice e;
-    AbsentExact x;
-    std::array<double, ABSENT_SIZE> entry{}, delay{};
-    std::uint32_t taken = 0;
+  // What each absent number brings to a choice, by its position in A.
+  struct Term {
+    std::uint32_t mask = 0;
+    int code = 0;
+    CountWords counts{};
+    FixedSum entry, delay, moon_number, moon_entry;
+  };
+  std::array<Term, ABSENT_SIZE> terms{};
+  std::array<std::array<double, ABSENT_SIZE>, LAST_DRAW_SIZE> substitution{};  // [i in L][j in A]
+  std::array<std::array<FixedSum, ABSENT_SIZE>, LAST_DRAW_SIZE> substitution_fixed{};
+  for (int j = 0; j < ABSENT_SIZE; ++j) {
+    const int n = parts.absent[j];
+    Term& term = terms[j];
+    term.mask = 1u << (n - 1);
+    term.code = quadrant_code(term.mask);
+    term.counts = NUMBER_COUNTS[n];
+    term.entry = fixed_of(context.entry_term[n]);
+    term.delay = fixed_of(context.delay_term[n]);
+    term.moon_number = fixed_of(context.moon_number_term[n]);
+    term.moon_entry = fixed_of(context.moon_entry_term[n]);
+    for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
+      substitution[i][j] = context.substitution_term[parts.last[i]][n];
+      substitution_fixed[i][j] = fixed_of(substitution[i][j]);
+    }
+  }
+
+  // Every choice in the lexicographic order of its positions in A, with what orders it.
+  struct Made {
+    AbsentChoice choice;
+    std::uint32_t taken = 0;                          // its positions in A
+    std::array<std::uint8_t, LAST_DRAW_SIZE> best{};  // by position in L: where its best is in A
     int odd = 0;
+    double promise = 0;
+  };
+  std::vector<Made> made;
+  made.reserve(static_cast<std::size_t>(subsets(ABSENT_SIZE, size)));
+  for_each_subset(ABSENT_SIZE, size, [&](std::span<const int> index) {
+    Made& m = made.emplace_back();
+    AbsentChoice& e = m.choice;
+    std::array<double, ABSENT_SIZE> entry{}, delay{};
+    FixedSum entry_sum, delay_sum;
     for (int i = 0; i < size; ++i) {
-      const int n = parts.absent[index[i]];
-      taken |= 1u << index[i];
-      e.mask |= 1u << (n - 1);
+      const int j = index[i];
+      const int n = parts.absent[j];
+      const Term& term = terms[j];
+      m.taken |= 1u << j;
+      e.mask |= term.mask;
       e.sum += n;
-      odd += n & 1;
+      e.code += term.code;
+      m.odd += n & 1;
       entry[i] = context.entry_term[n];
       delay[i] = context.delay_term[n];
-      x.moon_number_terms[i] = context.moon_number_term[n];
-      x.moon_entry_terms[i] = context.moon_entry_term[n];
+      entry_sum += term.entry;
+      delay_sum += term.delay;
+      e.moon_number += context.moon_number_term[n];
+      e.moon_entry += context.moon_entry_term[n];
     }
-    e.code = quadrant_code(e.mask);
-    e.drawn_rank = taken_rank(taken);
-    e.entry_strength = exact_mean(std::span<const double>(entry.data(), size));
-    e.entry_delay = exact_mean(std::span<const double>(delay.data(), size));
-    e.moon_number = plain_sum_of(x.moon_number_terms, size);
-    e.moon_entry = plain_sum_of(x.moon_entry_terms, size);
-    x.moon_number = fixed_sum_of(x.moon_number_terms, size);
-    x.moon_entry = fixed_sum_of(x.moon_entry_terms, size);
-    for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
-      double best = 0.0;
-      for (int j = 0; j < size; ++j) {
-        const double term = context.substitution_term[parts.last[i]][parts.absent[index[j]]];
-        best = j == 0 ? term : std::max(best, term);
-      }
-      e.best_substitution[i] = best;
-      x.best_substitution[i] = fixed_of(best);
+    e.drawn_rank = taken_rank(m.taken);
+    e.entry_strength = exact_mean(entry_sum, std::span<const double>(entry.data(), size));
+    e.entry_delay = exact_mean(delay_sum, std::span<const double>(delay.data(), size));
+    // The first of the highest terms, in the order of A.
+    for (int i = 0; i < LAST_DRAW_SIZE && size > 0; ++i) {
+      int best = index[0];
+      for (int k = 1; k < size; ++k)
+        if (substitution[i][best] < substitution[i][index[k]]) best = index[k];
+      e.best_substitution[i] = substitution[i][best];
+      m.best[i] = static_cast<std::uint8_t>(best);
     }
-    fast_.push_back(e);
-    exact_.push_back(x);
-    odd_of.push_back(odd);
+    // What the choice gives a game's index on its own.
+    double substitution_sum = 0;
+    for (double best : e.best_substitution) substitution_sum += best;
+    m.promise = 0.45 * (0.4 * e.entry_strength + 0.3 * substitution_sum / LAST_DRAW_SIZE) +
+                0.15 * 0.3 * e.entry_delay +
+                0.15 * (0.35 * e.moon_number + 0.25 * e.moon_entry) / GAME_SIZE;
   });
 
   // Grouped by odd count, and within a group by what the choice gives a game's index on its
   // own, highest first (in the lexicographic order where that is the same): whatever part of
   // the last draw a game keeps, its best games tend to come first.
-  std::vector<double> promise(fast_.size());
-  for (std::size_t i = 0; i < fast_.size(); ++i) {
-    const AbsentChoice& e = fast_[i];
-    double substitution = 0;
-    for (double best : e.best_substitution) substitution += best;
-    promise[i] = 0.45 * (0.4 * e.entry_strength + 0.3 * substitution / LAST_DRAW_SIZE) +
-                 0.15 * 0.3 * e.entry_delay +
-                 0.15 * (0.35 * e.moon_number + 0.25 * e.moon_entry) / GAME_SIZE;
-  }
-  std::vector<int> order(fast_.size());
+  std::vector<int> order(made.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return odd_of[a] != odd_of[b] ? odd_of[a] < odd_of[b] : promise[a] > promise[b];
+    return made[a].odd != made[b].odd ? made[a].odd < made[b].odd
+                                      : made[a].promise > made[b].promise;
   });
-  std::vector<AbsentChoice> fast(order.size());
-  std::vector<AbsentExact> exact(order.size());
-  for (std::size_t at = 0; at < order.size(); ++at) {
-    fast[at] = fast_[order[at]];
-    exact[at] = exact_[order[at]];
-  }
-  fast_ = std::move(fast);
-  exact_ = std::move(exact);
 
-  const std::size_t padded = fast_.size() + CANDIDATE_BLOCK;
+  // Each choice once in its place, its exact sums and its columns with it.
+  const std::size_t padded = made.size() + CANDIDATE_BLOCK;
   AbsentColumns& c = columns_;
   c.mask.assign(padded, 0);
   for (auto* column : {&c.sum, &c.code, &c.drawn_rank}) column->assign(padded, 0);
@@ -198,13 +234,31 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
   for (auto* column : {&c.entry_strength, &c.entry_delay, &c.moon_number, &c.moon_entry})
     column->assign(padded, 0.0);
   for (auto& column : c.best_substitution) column.assign(padded, 0.0);
-  for (std::size_t at = 0; at < fast_.size(); ++at) {
-    const AbsentChoice& e = fast_[at];
+  fast_.reserve(made.size());
+  exact_.resize(made.size());
+  for (std::size_t at = 0; at < made.size(); ++at) {
+    const Made& m = made[order[at]];
+    const AbsentChoice& e = fast_.emplace_back(m.choice);
+    AbsentExact& x = exact_[at];
+    CountWords counts{};
+    int k = 0;
+    for (std::uint32_t rest = m.taken; rest; rest &= rest - 1, ++k) {
+      const int j = std::countr_zero(rest);
+      const int n = parts.absent[j];
+      const Term& term = terms[j];
+      for (int w = 0; w < COUNT_WORDS; ++w) counts[w] += term.counts[w];
+      x.moon_number += term.moon_number;
+      x.moon_entry += term.moon_entry;
+      x.moon_number_terms[k] = context.moon_number_term[n];
+      x.moon_entry_terms[k] = context.moon_entry_term[n];
+    }
+    if (size > 0)
+      for (int i = 0; i < LAST_DRAW_SIZE; ++i)
+        x.best_substitution[i] = substitution_fixed[i][m.best[i]];
     c.mask[at] = e.mask;
     c.sum[at] = e.sum;
     c.code[at] = e.code;
     c.drawn_rank[at] = e.drawn_rank;
-    const CountWords counts = count_words(e.mask);
     for (int w = 0; w < COUNT_WORDS; ++w) c.counts[w][at] = counts[w];
     c.entry_strength[at] = e.entry_strength;
     c.entry_delay[at] = e.entry_delay;
@@ -215,7 +269,7 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
   for (int odd = 0; odd <= GAME_SIZE + 1; ++odd)
     group_begin_[odd] =
         static_cast<int>(std::lower_bound(order.begin(), order.end(), odd,
-                                          [&](int i, int value) { return odd_of[i] < value; }) -
+                                          [&](int i, int value) { return made[i].odd < value; }) -
                          order.begin());
 }
 

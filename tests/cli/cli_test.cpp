@@ -51,6 +51,41 @@ TEST(JsonText, DoublesInTheirShortestRoundTripFormOutsideStrings) {
             "  \"q\": \"aspas \\\" 2.50\"\n}\n");
 }
 
+// A generated game as the library builds it whole.
+Json whole_game_json(const ScoreRecord& r, const std::vector<std::string>& cells) {
+  Json quadrants = Json::object();
+  for (std::size_t q = 0; q < QUADRANTS.size(); ++q)
+    quadrants[std::string(QUADRANTS[q].name)] = r.quadrants[q];
+  Json details = Json::object();
+  for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i)
+    details[std::string(DETAIL_LABELS[i])] = r.details[i];
+  const auto numbers = [](const auto& list) {
+    return Json(std::vector<int>(list.begin(), list.end()));
+  };
+  return {{"numbers", numbers(r.numbers)},
+          {"final_index", r.final_index},
+          {"lunar_score", r.lunar_score},
+          {"lunar_occurrence", r.lunar_occurrence},
+          {"first_step", r.first_step},
+          {"second_step", r.second_step},
+          {"third_step", r.third_step},
+          {"odd_quantity", r.odd_quantity},
+          {"repeated_quantity", r.repeated_quantity},
+          {"rule_11_22", r.rule_11_22},
+          {"force", r.force},
+          {"force_percentage", r.force_percentage},
+          {"group_sum", r.group_sum},
+          {"quadrants", quadrants},
+          {"stayed", numbers(r.stayed)},
+          {"exited", numbers(r.exited)},
+          {"entered", numbers(r.entered)},
+          {"phase", r.phase},
+          {"sidereal_name", r.sidereal_name},
+          {"sidereal_hour", r.sidereal_hour},
+          {"details", details},
+          {"cells", cells}};
+}
+
 // The document as the library builds it whole, against the same written as it goes.
 TEST(JsonText, WrittenAsItGoesGivesTheBytesOfTheWholeDocument) {
   ScoreRecord r;
@@ -72,34 +107,7 @@ TEST(JsonText, WrittenAsItGoesGivesTheBytesOfTheWholeDocument) {
                                           "Distribuição"};
 
   auto whole = [&](std::size_t games) {
-    Json quadrants = Json::object();
-    for (std::size_t q = 0; q < QUADRANTS.size(); ++q)
-      quadrants[std::string(QUADRANTS[q].name)] = r.quadrants[q];
-    Json details = Json::object();
-    for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i)
-      details[std::string(DETAIL_LABELS[i])] = r.details[i];
-    const Json game = {{"numbers", std::vector<int>(r.numbers.begin(), r.numbers.end())},
-                       {"final_index", r.final_index},
-                       {"lunar_score", r.lunar_score},
-                       {"lunar_occurrence", r.lunar_occurrence},
-                       {"first_step", r.first_step},
-                       {"second_step", r.second_step},
-                       {"third_step", r.third_step},
-                       {"odd_quantity", r.odd_quantity},
-                       {"repeated_quantity", r.repeated_quantity},
-                       {"rule_11_22", r.rule_11_22},
-                       {"force", r.force},
-                       {"force_percentage", r.force_percentage},
-                       {"group_sum", r.group_sum},
-                       {"quadrants", quadrants},
-                       {"stayed", std::vector<int>(r.stayed.begin(), r.stayed.end())},
-                       {"exited", Json::array()},
-                       {"entered", Json::array()},
-                       {"phase", r.phase},
-                       {"sidereal_name", r.sidereal_name},
-                       {"sidereal_hour", r.sidereal_hour},
-                       {"details", details},
-                       {"cells", cells}};
+    const Json game = whole_game_json(r, cells);
     Json doc = {{"metadata", {{"examined", 3}, {"share", 0.1}}}, {"summary", "3 • 2"}};
     doc["games"] = Json::array();
     for (std::size_t i = 0; i < games; ++i) doc["games"].push_back(game);
@@ -117,6 +125,46 @@ TEST(JsonText, WrittenAsItGoesGivesTheBytesOfTheWholeDocument) {
     out.end_array();
     out.finish();
     EXPECT_EQ(streamed, whole(games));
+  }
+}
+
+// The text between a game's values is made once for each depth: games written at several depths
+// in one text, the deepest past the indentation a short piece holds, each with its own.
+TEST(JsonText, GamesAtEveryDepthGiveTheLibrarysBytes) {
+  ScoreRecord r;
+  r.numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 25};
+  r.final_index = 57.97377757003634;
+  r.force = 100;
+  r.group_sum = 191;
+  r.quadrants = {0, 1, 2, 99, -1};
+  r.stayed = {0, 99, 100};  // past the numbers an array has ready lines for
+  r.exited = {-1};
+  r.entered = {25};
+  r.phase = "Lua Nova";
+  r.details = {47.60700587710632, 1e21, 0, 0, 0, 0, 0, 3.5};
+  const std::vector<std::string> cells = {"1", "57.97"};
+  const Json game = whole_game_json(r, cells);
+
+  for (int depth : {0, 1, 4, 40}) {
+    SCOPED_TRACE(depth);
+    std::string text = "antes ";
+    {
+      cli::JsonText json(text, depth);
+      json.begin_array();
+      json.value(1);
+      json.begin_object();
+      json.key("game");
+      cli::write_game_json(json, r, cells);
+      json.end_object();
+      cli::write_game_json(json, r, cells);
+      json.end_array();
+    }
+    std::string expected = cli::json_text(Json::array({1, {{"game", game}}, game}));
+    expected.pop_back();  // the final line feed
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 1)
+      expected.insert(at + 1, indent);
+    EXPECT_EQ(text, "antes " + expected);
   }
 }
 
