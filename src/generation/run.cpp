@@ -1186,8 +1186,7 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   std::vector<std::exception_ptr> failures(builders);
   on_threads(builders, [&](unsigned i) {
     try {
-      for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders;
-           ++at)
+      for (std::size_t at = best.size() * i / builders; at < best.size() * (i + 1) / builders; ++at)
         result.records[at] = record_of(best[at]);
     } catch (...) {
       failures[i] = std::current_exception();
