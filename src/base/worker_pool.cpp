@@ -11,7 +11,8 @@ struct WorkerPool::Job {
   unsigned tasks = 0;
   std::atomic<unsigned> next{0};      // the next task to take
   std::atomic<unsigned> finished{0};  // written under `mutex`, watched by the caller
-  std::mutex mutex;                   // guards what follows
+  bool woken = false;  // under the pool's mutex: a worker has woken the others for it
+  std::mutex mutex;    // guards what follows
   std::condition_variable ended;
   std::exception_ptr failure;
 };
@@ -50,8 +51,16 @@ void WorkerPool::run_task(Job& job, unsigned task) {
   if (job.finished.fetch_add(1, std::memory_order_release) + 1 == job.tasks) job.ended.notify_all();
 }
 
-void WorkerPool::wake_one_for(const Job& job) {
-  if (sleeping_ > 0 && job.next.load(std::memory_order_relaxed) < job.tasks) wake_.notify_one();
+void WorkerPool::wake_for(Job& job) {
+  const unsigned taken = std::min(job.next.load(std::memory_order_relaxed), job.tasks);
+  const unsigned untaken = job.tasks - taken;
+  if (job.woken || sleeping_ == 0 || untaken == 0) return;
+  job.woken = true;
+  if (untaken >= sleeping_) {
+    wake_.notify_all();
+  } else {
+    for (unsigned i = 0; i < untaken; ++i) wake_.notify_one();
+  }
 }
 
 void WorkerPool::worker_loop() {
@@ -69,7 +78,7 @@ void WorkerPool::worker_loop() {
       task = job->next.fetch_add(1);
       if (task + 1 >= job->tasks) jobs_.pop_front();
       if (task >= job->tasks) continue;
-      wake_one_for(*job);
+      wake_for(*job);
     }
     run_task(*job, task);
   }

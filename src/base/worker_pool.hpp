@@ -41,8 +41,8 @@ bool watch_for(Ready ready, std::chrono::microseconds time) {
 // for a free worker, and a job always ends even when every worker is busy.
 //
 // Waking a sleeping thread costs its waker several microseconds, far more on a virtual machine:
-// the caller of a job wakes one worker and goes to work, and each worker that takes a task
-// wakes the next while tasks remain, so the wake-ups spread over the threads. The caller,
+// the caller of a job wakes one worker and goes to work, and that worker wakes as many others
+// as tasks remain, so the caller's own tasks start at once. The caller,
 // done with its own tasks, watches the last ones end for a while (`WATCH`) before it sleeps.
 class WorkerPool {
  public:
@@ -69,9 +69,9 @@ class WorkerPool {
  private:
   struct Job;
   void worker_loop();
-  // Wakes one sleeping worker when `job` has tasks no thread has taken yet. Called under
-  // `mutex_`.
-  void wake_one_for(const Job& job);
+  // Once for the job: wakes as many sleeping workers as it has tasks no thread has taken yet.
+  // Called under `mutex_`.
+  void wake_for(Job& job);
   static void run_task(Job& job, unsigned task);
 
   std::mutex mutex_;

@@ -1120,18 +1120,24 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   // sets.
   SharedState shared(
       stages, static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)));
-  std::vector<ThreadShare> shares;
-  shares.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i)
-    shares.emplace_back(
-        static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.result_quantity)));
+  // Each thread makes its own share, side by side with the others and in its own cache.
+  std::vector<std::optional<ThreadShare>> made(threads);
   on_threads(
-      threads, [&](unsigned i) { run_share(stages, order, plan, options, shares[i], shared); },
+      threads,
+      [&](unsigned i) {
+        run_share(stages, order, plan, options,
+                  made[i].emplace(static_cast<std::size_t>(
+                      std::max<std::int64_t>(0, configuration.result_quantity))),
+                  shared);
+      },
       options.cancel);
-  for (const ThreadShare& share : shares)
-    if (share.failure) std::rethrow_exception(share.failure);
+  std::vector<ThreadShare*> shares;
+  for (std::optional<ThreadShare>& share : made)
+    if (share) shares.push_back(&*share);
+  for (const ThreadShare* share : shares)
+    if (share->failure) std::rethrow_exception(share->failure);
   // A share the pool skipped once the flag was up leaves no mark of its own.
-  if (shared.cancelled || (options.cancel && options.cancel->load())) {
+  if (shared.cancelled || (options.cancel && options.cancel->load()) || shares.empty()) {
     GenerationResult stopped;
     stopped.cancelled = true;
     return stopped;
@@ -1141,12 +1147,13 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
   // floor and cut to the best.
   GenerationMetadata& m = result.metadata;
   ThreadShare& base =
-      *std::max_element(shares.begin(), shares.end(), [](const auto& a, const auto& b) {
-        return a.kept.has_floor() < b.kept.has_floor() ||
-               (a.kept.has_floor() == b.kept.has_floor() &&
-                a.kept.floor_index() < b.kept.floor_index());
+      **std::max_element(shares.begin(), shares.end(), [](const auto* a, const auto* b) {
+        return a->kept.has_floor() < b->kept.has_floor() ||
+               (a->kept.has_floor() == b->kept.has_floor() &&
+                a->kept.floor_index() < b->kept.floor_index());
       });
-  for (ThreadShare& share : shares) {
+  for (ThreadShare* each : shares) {
+    ThreadShare& share = *each;
     const GenerationMetadata& c = share.counters;
     m.examined += c.examined;
     m.eliminated_quadrants += share.failed[FAILED_QUADRANTS];
