@@ -360,8 +360,8 @@ std::string quoted(std::string_view text) {
 
 JsonText::JsonText(std::string& out, int depth) : out_(out), used_(out.size()), depth_(depth) {}
 
-JsonText::JsonText(std::string& room, std::string_view start, int depth)
-    : out_(room), used_(0), keep_room_(true), depth_(depth) {
+JsonText::JsonText(std::string& room, std::size_t kept, std::string_view start, int depth)
+    : out_(room), used_(kept), keep_room_(true), depth_(depth) {
   put(start);
 }
 
@@ -453,10 +453,12 @@ char* JsonText::write_double(char* to, double number) {
     std::uint8_t length = 0;  // 0: nothing kept yet
   };
   static_assert(SHORTEST_DECIMAL_ROOM <= SHORT_PIECE);
+  // Made by the first double a thread writes, so that no other thread carries it.
   constexpr std::size_t KEPT = 4096;
-  thread_local std::array<Written, KEPT> written{};
+  thread_local std::unique_ptr<std::array<Written, KEPT>> written;
+  if (!written) written = std::make_unique<std::array<Written, KEPT>>();
   const auto bits = std::bit_cast<std::uint64_t>(number);
-  Written& w = written[(bits ^ (bits >> 23) ^ (bits >> 41)) % KEPT];
+  Written& w = (*written)[(bits ^ (bits >> 23) ^ (bits >> 41)) % KEPT];
   if (w.length == 0 || w.bits != bits) {
     w.bits = bits;
     w.length =
@@ -766,8 +768,18 @@ JsonObjectWriter::JsonObjectWriter(Sink sink) : sink_(std::move(sink)) {
   sink_("{");
 }
 
+void JsonObjectWriter::put_elements() {
+  if (pending_ > 0) sink_(std::string_view(piece_.data(), pending_));
+  pending_ = 0;
+}
+
+void JsonObjectWriter::put(std::string_view text) {
+  put_elements();
+  sink_(text);
+}
+
 void JsonObjectWriter::open_member(std::string_view key) {
-  sink_(first_member_ ? "\n  " : ",\n  ");
+  put(first_member_ ? "\n  " : ",\n  ");
   first_member_ = false;
   sink_(quoted(key));
   sink_(": ");
@@ -785,18 +797,23 @@ void JsonObjectWriter::begin_array(std::string_view key) {
 }
 
 void JsonObjectWriter::element(const std::function<void(JsonText&)>& write) {
-  JsonText json(piece_, first_element_ ? "\n    " : ",\n    ", 2);
-  first_element_ = false;
-  write(json);
-  sink_(json.text());
+  {
+    JsonText json(piece_, pending_, first_element_ ? "\n    " : ",\n    ", 2);
+    first_element_ = false;
+    write(json);
+    pending_ = json.text().size();
+  }
+  // One write for many elements rather than one each.
+  constexpr std::size_t PUT_SIZE = 64 * 1024;
+  if (pending_ >= PUT_SIZE) put_elements();
 }
 
 void JsonObjectWriter::end_array() {
-  sink_(first_element_ ? "]" : "\n  ]");
+  put(first_element_ ? "]" : "\n  ]");
 }
 
 void JsonObjectWriter::finish() {
-  sink_(first_member_ ? "}\n" : "\n}\n");
+  put(first_member_ ? "}\n" : "\n}\n");
 }
 
 Json walk_json(const WalkResult& result) {

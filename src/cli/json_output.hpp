@@ -67,9 +67,10 @@ class JsonText {
   friend class JsonObjectWriter;
   friend class GameLayout;
   friend class GameText;
-  // Writes `start` then the value over what `room` holds, and leaves `room` as long as it has
-  // grown: the next writer reuses it without making it again.
-  JsonText(std::string& room, std::string_view start, int depth);
+  // Writes `start` then the value after the first `kept` bytes of `room`, over what it holds
+  // past them, and leaves `room` as long as it has grown: the next writer reuses it without
+  // making it again.
+  JsonText(std::string& room, std::size_t kept, std::string_view start, int depth);
 
   void before_value();
   // Writes what comes before a value whose text the caller writes whole; the depth it nests at.
@@ -122,7 +123,8 @@ std::string json_text(const Json& document);
 
 // A top-level object written as it goes, with the same bytes as json_text of the whole
 // document: its members one at a time, and an array member whose elements come one at a time.
-// Each piece goes to the sink as soon as it is made, so the whole text never stands in memory.
+// The elements go to the sink a few tens of kilobytes at a time and every other piece as soon
+// as it is made, so the whole text never stands in memory.
 class JsonObjectWriter {
  public:
   using Sink = std::function<void(std::string_view)>;
@@ -138,9 +140,14 @@ class JsonObjectWriter {
 
  private:
   void open_member(std::string_view key);
+  // The elements not yet put, to the sink.
+  void put_elements();
+  // Those, then `text`.
+  void put(std::string_view text);
 
   Sink sink_;
   std::string piece_;
+  std::size_t pending_ = 0;  // the bytes of `piece_` that hold elements not yet put
   bool first_member_ = true;
   bool first_element_ = true;
 };

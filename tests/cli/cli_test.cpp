@@ -113,7 +113,8 @@ TEST(JsonText, WrittenAsItGoesGivesTheBytesOfTheWholeDocument) {
     for (std::size_t i = 0; i < games; ++i) doc["games"].push_back(game);
     return cli::json_text(doc);
   };
-  for (std::size_t games : {0, 1, 3}) {
+  // 100 games: past the size at which the elements go to the sink, twice.
+  for (std::size_t games : {0, 1, 3, 100}) {
     SCOPED_TRACE(games);
     std::string streamed;
     cli::JsonObjectWriter out([&](std::string_view piece) { streamed += piece; });
