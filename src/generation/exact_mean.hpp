@@ -48,7 +48,7 @@ inline FixedSum fixed_of(double value) {
 // adds up as fixed_of makes it.
 struct FixedTerm {
   double value = 0;
-  operator FixedSum() const { return fixed_of(value); }  // NOLINT: a term is added as a sum
+  operator FixedSum() const { return fixed_of(value); }
 };
 
 // The double nearest to units × 2^-116 / count (ties to even). count is 1..FIXED_MAX_TERMS and
