@@ -44,6 +44,13 @@ inline FixedSum fixed_of(double value) {
   return {mantissa >> -shift, true};
 }
 
+// One term of the fixed-point sums, held as its double (a quarter of a FixedSum's room): it
+// adds up as fixed_of makes it.
+struct FixedTerm {
+  double value = 0;
+  operator FixedSum() const { return fixed_of(value); }
+};
+
 // The double nearest to units × 2^-116 / count (ties to even). count is 1..FIXED_MAX_TERMS and
 // units the sum of at most `count` terms made by fixed_of.
 inline double fixed_mean(unsigned __int128 units, std::uint64_t count) {

@@ -27,6 +27,12 @@ void for_each_subset(int count, int size, Visit visit) {
   }
 }
 
+// The figures of the tables that depend on the count of the last draw's numbers kept.
+void set_repeated(RunTables& tables, const ScoreContext& context, int repeated) {
+  tables.repeat_score = context.repeat_score[repeated];
+  tables.moon_repeat = context.moon_repeat_component[repeated];
+}
+
 // How many sets of `size` of `count` things there are.
 constexpr int subsets(int count, int size) {
   int ways = 1;
@@ -59,8 +65,7 @@ DrawParts split_at_last_draw(std::uint32_t last_mask) {
 RunTables make_run_tables(const ScoreContext& context, int repeated) {
   const Configuration& configuration = *context.configuration;
   RunTables t;
-  t.quadrant_score.assign(QUADRANT_CODES, 0.0);
-  t.moon_quadrant.assign(QUADRANT_CODES, 0.0);
+  std::vector<double> quadrant_score(QUADRANT_CODES, 0.0), moon_quadrant(QUADRANT_CODES, 0.0);
 
   // Only the codes of five counts that add up to 15 belong to a game. Each mean runs over one
   // term per quadrant, whose fixed-point forms are worked out once.
@@ -86,9 +91,11 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
             occurrence_sum += occurrence_fixed[q][counts[q]];
             moon_sum += moon_fixed[q][counts[q]];
           }
-          t.quadrant_score[code] = exact_mean(occurrence_sum, occurrences);
-          t.moon_quadrant[code] = exact_mean(moon_sum, moon_terms);
+          quadrant_score[code] = exact_mean(occurrence_sum, occurrences);
+          moon_quadrant[code] = exact_mean(moon_sum, moon_terms);
         }
+  t.quadrant_score = QuadrantTable(std::move(quadrant_score));
+  t.moon_quadrant = QuadrantTable(std::move(moon_quadrant));
   for (int sum = 120; sum <= 270; ++sum) {
     t.by_sum[sum] = sum_scores(context, sum);
     t.force_accepted[sum] = t.by_sum[sum].force_accepted;
@@ -129,12 +136,12 @@ RunTables make_run_tables(const ScoreContext& context, int repeated) {
     }
     for (std::uint32_t bits = 0; bits < 32; ++bits) groups[bits].exit = exit_of[~bits & 31u];
   }
-  return with_repeated(std::move(t), context, repeated);
+  set_repeated(t, context, repeated);
+  return t;
 }
 
 RunTables with_repeated(RunTables tables, const ScoreContext& context, int repeated) {
-  tables.repeat_score = context.repeat_score[repeated];
-  tables.moon_repeat = context.moon_repeat_component[repeated];
+  set_repeated(tables, context, repeated);
   return tables;
 }
 
@@ -147,8 +154,7 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
     FixedSum entry, delay, moon_number, moon_entry;
   };
   std::array<Term, ABSENT_SIZE> terms{};
-  std::array<std::array<double, ABSENT_SIZE>, LAST_DRAW_SIZE> substitution{};  // [i in L][j in A]
-  std::array<std::array<FixedSum, ABSENT_SIZE>, LAST_DRAW_SIZE> substitution_fixed{};
+  std::array<std::array<double, LAST_DRAW_SIZE>, ABSENT_SIZE> substitution{};  // [j in A][i in L]
   for (int j = 0; j < ABSENT_SIZE; ++j) {
     const int n = parts.absent[j];
     Term& term = terms[j];
@@ -160,73 +166,122 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
     term.moon_number = fixed_of(context.moon_number_term[n]);
     term.moon_entry = fixed_of(context.moon_entry_term[n]);
     for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
-      substitution[i][j] = context.substitution_term[parts.last[i]][n];
-      substitution_fixed[i][j] = fixed_of(substitution[i][j]);
+      substitution[j][i] = context.substitution_term[parts.last[i]][n];
     }
   }
 
-  // Every choice in the lexicographic order of its positions in A, with what orders it.
-  struct Made {
-    AbsentChoice choice;
-    std::uint32_t taken = 0;                          // its positions in A
-    std::array<std::uint8_t, LAST_DRAW_SIZE> best{};  // by position in L: where its best is in A
+  // Every choice in the lexicographic order of its positions in A, with what orders it. The
+  // figures of a choice's first k positions are those of its first k - 1 and its k-th, in the
+  // order the plain sums and the highest terms take them: consecutive choices share the
+  // figures of their common first positions.
+  struct Key {
     int odd = 0;
+    int choice = 0;  // in the lexicographic order
     double promise = 0;
   };
-  std::vector<Made> made;
-  made.reserve(static_cast<std::size_t>(subsets(ABSENT_SIZE, size)));
-  for_each_subset(ABSENT_SIZE, size, [&](std::span<const int> index) {
-    Made& m = made.emplace_back();
-    AbsentChoice& e = m.choice;
-    std::array<double, ABSENT_SIZE> entry{}, delay{};
-    FixedSum entry_sum, delay_sum;
-    for (int i = 0; i < size; ++i) {
-      const int j = index[i];
+  struct Prefix {
+    std::uint32_t taken = 0;
+    std::uint32_t mask = 0;
+    int sum = 0;
+    int code = 0;
+    int odd = 0;
+    FixedSum entry, delay;
+    double moon_number = 0;
+    double moon_entry = 0;
+    std::array<double, LAST_DRAW_SIZE> best{};  // the first highest substitution term
+  };
+  const auto count = static_cast<std::size_t>(subsets(ABSENT_SIZE, size));
+  std::vector<Key> keys;
+  std::vector<std::uint32_t> taken;  // by choice, its positions in A
+  keys.reserve(count);
+  taken.reserve(count);
+  fast_.reserve(count);
+  std::array<Prefix, ABSENT_SIZE + 1> prefix{};
+  std::array<int, ABSENT_SIZE> index{};
+  for (int k = 0; k < size; ++k) index[k] = k;
+  for (int from = 0;;) {
+    for (int k = from; k < size; ++k) {
+      const Prefix& p = prefix[k];
+      Prefix& q = prefix[k + 1];
+      const int j = index[k];
       const int n = parts.absent[j];
       const Term& term = terms[j];
-      m.taken |= 1u << j;
-      e.mask |= term.mask;
-      e.sum += n;
-      e.code += term.code;
-      m.odd += n & 1;
-      entry[i] = context.entry_term[n];
-      delay[i] = context.delay_term[n];
-      entry_sum += term.entry;
-      delay_sum += term.delay;
-      e.moon_number += context.moon_number_term[n];
-      e.moon_entry += context.moon_entry_term[n];
+      q.taken = p.taken | 1u << j;
+      q.mask = p.mask | term.mask;
+      q.sum = p.sum + n;
+      q.code = p.code + term.code;
+      q.odd = p.odd + (n & 1);
+      q.entry = p.entry + term.entry;
+      q.delay = p.delay + term.delay;
+      q.moon_number = p.moon_number + context.moon_number_term[n];
+      q.moon_entry = p.moon_entry + context.moon_entry_term[n];
+      for (int i = 0; i < LAST_DRAW_SIZE; ++i) {
+        const double value = substitution[j][i];
+        q.best[i] = k == 0 || p.best[i] < value ? value : p.best[i];
+      }
     }
-    e.drawn_rank = taken_rank(m.taken);
-    e.entry_strength = exact_mean(entry_sum, std::span<const double>(entry.data(), size));
-    e.entry_delay = exact_mean(delay_sum, std::span<const double>(delay.data(), size));
-    // The first of the highest terms, in the order of A.
-    for (int i = 0; i < LAST_DRAW_SIZE && size > 0; ++i) {
-      int best = index[0];
-      for (int k = 1; k < size; ++k)
-        if (substitution[i][best] < substitution[i][index[k]]) best = index[k];
-      e.best_substitution[i] = substitution[i][best];
-      m.best[i] = static_cast<std::uint8_t>(best);
+    const Prefix& whole = prefix[size];
+    AbsentChoice& e = fast_.emplace_back();
+    taken.push_back(whole.taken);
+    e.mask = whole.mask;
+    e.sum = whole.sum;
+    e.code = whole.code;
+    e.drawn_rank = taken_rank(whole.taken);
+    std::array<double, ABSENT_SIZE> entry{}, delay{};
+    for (int k = 0; k < size; ++k) {
+      entry[k] = context.entry_term[parts.absent[index[k]]];
+      delay[k] = context.delay_term[parts.absent[index[k]]];
     }
+    e.entry_strength = exact_mean(whole.entry, std::span<const double>(entry.data(), size));
+    e.entry_delay = exact_mean(whole.delay, std::span<const double>(delay.data(), size));
+    e.moon_number = whole.moon_number;
+    e.moon_entry = whole.moon_entry;
+    if (size > 0) e.best_substitution = whole.best;
     // What the choice gives a game's index on its own.
     double substitution_sum = 0;
     for (double best : e.best_substitution) substitution_sum += best;
-    m.promise = 0.45 * (0.4 * e.entry_strength + 0.3 * substitution_sum / LAST_DRAW_SIZE) +
-                0.15 * 0.3 * e.entry_delay +
-                0.15 * (0.35 * e.moon_number + 0.25 * e.moon_entry) / GAME_SIZE;
-  });
+    const double promise =
+        0.45 * (0.4 * e.entry_strength + 0.3 * substitution_sum / LAST_DRAW_SIZE) +
+        0.15 * 0.3 * e.entry_delay +
+        0.15 * (0.35 * e.moon_number + 0.25 * e.moon_entry) / GAME_SIZE;
+    keys.push_back({whole.odd, static_cast<int>(keys.size()), promise});
+    // The next set of positions: the last one that can move moves up by one, and those after
+    // it follow it.
+    int k = size - 1;
+    while (k >= 0 && index[k] == ABSENT_SIZE - size + k) --k;
+    if (k < 0) break;
+    ++index[k];
+    for (int after = k + 1; after < size; ++after) index[after] = index[after - 1] + 1;
+    from = k;
+  }
 
   // Grouped by odd count, and within a group by what the choice gives a game's index on its
-  // own, highest first (in the lexicographic order where that is the same): whatever part of
+  // own, highest first, in the lexicographic order where that is the same: whatever part of
   // the last draw a game keeps, its best games tend to come first.
-  std::vector<int> order(made.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return made[a].odd != made[b].odd ? made[a].odd < made[b].odd
-                                      : made[a].promise > made[b].promise;
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.odd != b.odd) return a.odd < b.odd;
+    if (a.promise != b.promise) return a.promise > b.promise;
+    return a.choice < b.choice;
   });
+  // The choices moved to their places in place, cycle by cycle.
+  std::vector<char> placed(count, 0);
+  for (std::size_t start = 0; start < count; ++start) {
+    if (placed[start]) continue;
+    const AbsentChoice first = fast_[start];
+    for (std::size_t at = start;;) {
+      placed[at] = 1;
+      const auto from = static_cast<std::size_t>(keys[at].choice);
+      if (from == start) {
+        fast_[at] = first;
+        break;
+      }
+      fast_[at] = fast_[from];
+      at = from;
+    }
+  }
 
   // Each choice once in its place, its exact sums and its columns with it.
-  const std::size_t padded = made.size() + CANDIDATE_BLOCK;
+  const std::size_t padded = count + CANDIDATE_BLOCK;
   AbsentColumns& c = columns_;
   c.mask.assign(padded, 0);
   for (auto* column : {&c.sum, &c.code, &c.drawn_rank}) column->assign(padded, 0);
@@ -234,15 +289,13 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
   for (auto* column : {&c.entry_strength, &c.entry_delay, &c.moon_number, &c.moon_entry})
     column->assign(padded, 0.0);
   for (auto& column : c.best_substitution) column.assign(padded, 0.0);
-  fast_.reserve(made.size());
-  exact_.resize(made.size());
-  for (std::size_t at = 0; at < made.size(); ++at) {
-    const Made& m = made[order[at]];
-    const AbsentChoice& e = fast_.emplace_back(m.choice);
+  exact_.resize(count);
+  for (std::size_t at = 0; at < count; ++at) {
+    const AbsentChoice& e = fast_[at];
     AbsentExact& x = exact_[at];
     CountWords counts{};
     int k = 0;
-    for (std::uint32_t rest = m.taken; rest; rest &= rest - 1, ++k) {
+    for (std::uint32_t rest = taken[keys[at].choice]; rest; rest &= rest - 1, ++k) {
       const int j = std::countr_zero(rest);
       const int n = parts.absent[j];
       const Term& term = terms[j];
@@ -252,9 +305,7 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
       x.moon_number_terms[k] = context.moon_number_term[n];
       x.moon_entry_terms[k] = context.moon_entry_term[n];
     }
-    if (size > 0)
-      for (int i = 0; i < LAST_DRAW_SIZE; ++i)
-        x.best_substitution[i] = substitution_fixed[i][m.best[i]];
+    for (int i = 0; i < LAST_DRAW_SIZE; ++i) x.best_substitution[i].value = e.best_substitution[i];
     c.mask[at] = e.mask;
     c.sum[at] = e.sum;
     c.code[at] = e.code;
@@ -267,10 +318,10 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
     for (int i = 0; i < LAST_DRAW_SIZE; ++i) c.best_substitution[i][at] = e.best_substitution[i];
   }
   for (int odd = 0; odd <= GAME_SIZE + 1; ++odd)
-    group_begin_[odd] =
-        static_cast<int>(std::lower_bound(order.begin(), order.end(), odd,
-                                          [&](int i, int value) { return made[i].odd < value; }) -
-                         order.begin());
+    group_begin_[odd] = static_cast<int>(
+        std::lower_bound(keys.begin(), keys.end(), odd,
+                         [](const Key& key, int value) { return key.odd < value; }) -
+        keys.begin());
 }
 
 KeptChoice make_kept_choice(const ScoreContext& context, const RunTables& tables,

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "generation/cheap_tests.hpp"
@@ -72,12 +73,32 @@ struct KeptGroup {
 };
 inline constexpr int KEPT_GROUPS = 3;  // the 15 positions of the last draw, five by five
 
+// A table of doubles by quadrant code, shared by the copies of a run's tables: the tables of
+// each count of the last draw's numbers kept differ only in their repeat figures.
+class QuadrantTable {
+ public:
+  QuadrantTable() = default;
+  explicit QuadrantTable(std::vector<double> values)
+      : values_(std::make_shared<const std::vector<double>>(std::move(values))),
+        data_(values_->data()) {}
+
+  double operator[](std::size_t code) const { return data_[code]; }
+  const double* data() const { return data_; }
+  std::size_t size() const { return values_ ? values_->size() : 0; }
+  const double* begin() const { return data_; }
+  const double* end() const { return data_ + size(); }
+
+ private:
+  std::shared_ptr<const std::vector<double>> values_;
+  const double* data_ = nullptr;
+};
+
 // Everything of the scores and filters that depends only on the configuration, the statistics
 // and a small count: by quadrant code, by 11–22 category, by sum of the numbers; one set for
 // each count of the last draw's numbers the run keeps.
 struct RunTables {
-  std::vector<double> quadrant_score;   // by quadrant code: the quadrant distribution score
-  std::vector<double> moon_quadrant;    // by quadrant code: the lunar quadrant component
+  QuadrantTable quadrant_score;         // by quadrant code: the quadrant distribution score
+  QuadrantTable moon_quadrant;          // by quadrant code: the lunar quadrant component
   std::array<SumScores, 271> by_sum{};  // 15 numbers of 1..25 sum to 120..270
   CheapTests cheap;                     // the tests before the scores
   // The same, flat, for the loop over the candidates.
@@ -115,7 +136,7 @@ struct AbsentExact {
   FixedSum moon_entry;
   std::array<double, GAME_SIZE> moon_number_terms{};  // for the general path of the means
   std::array<double, GAME_SIZE> moon_entry_terms{};
-  std::array<FixedSum, LAST_DRAW_SIZE> best_substitution{};
+  std::array<FixedTerm, LAST_DRAW_SIZE> best_substitution{};
 };
 
 // The figures of every choice that the loop over the candidates reads, one array per field in
