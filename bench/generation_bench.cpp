@@ -257,7 +257,7 @@ struct FloorCount {
 // set of r kept numbers OR-ed with each set of 15 - r absent ones), its odd numbers counted with
 // a popcount; the sets themselves are made inside. Out of line, so that an instruction count
 // (bench/instructions.sh) finds it by name.
-[[gnu::noinline]] FloorCount floor_masks(const Combination& last, int r) {
+[[gnu::always_inline]] inline FloorCount count_floor_masks(const Combination& last, int r) {
   std::array<int, HIGHEST_NUMBER - GAME_SIZE> absent{};
   for (int n = 1, at = 0; n <= HIGHEST_NUMBER; ++n)
     if (std::find(last.begin(), last.end(), n) == last.end()) absent[at++] = n;
@@ -272,6 +272,18 @@ struct FloorCount {
     }
   return count;
 }
+[[gnu::noinline]] FloorCount floor_masks(const Combination& last, int r) {
+  return count_floor_masks(last, r);
+}
+#if defined(__x86_64__)
+// The same loop with the processor's POPCNT instruction, which the engine's flags leave out (the
+// baseline x86-64 calls the library's count) but its scoring loop takes where the processor has
+// it: the floor of the engine's dispatched path.
+[[gnu::noinline, gnu::target("popcnt")]] FloorCount floor_masks_popcnt(const Combination& last,
+                                                                       int r) {
+  return count_floor_masks(last, r);
+}
+#endif
 
 // The floor of a run over the whole game: the 3,268,760 games of 15 numbers as bit masks (every
 // k numbers of 1..13 joined with every 15 - k of 14..25), those with 7 odd numbers counted.
@@ -314,6 +326,27 @@ BENCHMARK(BM_floor_masks)
     ->DenseRange(7, 10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+#if defined(__x86_64__)
+void BM_floor_masks_popcnt(benchmark::State& state) {
+  if (!__builtin_cpu_supports("popcnt")) {
+    state.SkipWithError("this processor has no POPCNT instruction");
+    return;
+  }
+  const Combination last = sample_stats().events.back().numbers;
+  FloorCount count;
+  for (auto _ : state) {
+    count = floor_masks_popcnt(last, static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(count);
+  }
+  report_floor(state, count);
+}
+BENCHMARK(BM_floor_masks_popcnt)
+    ->ArgNames({"repeated"})
+    ->DenseRange(7, 10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_floor_whole_space(benchmark::State& state) {
   FloorCount count;

@@ -49,16 +49,20 @@ if [ $# -ge 2 ]; then
   exit
 fi
 
-printf '%-46s %14s %14s %7s\n' benchmark instructions floor ratio
+# Each run against the floor built with the engine's flags, and against the same loop with the
+# POPCNT instruction, which the engine's scoring loop takes on a processor that has it.
+printf '%-46s %14s %14s %7s %14s %7s\n' benchmark instructions floor ratio "popcnt floor" ratio
 for r in 7 8 9 10; do
   floor=$(count "BM_floor_masks/repeated:$r/real_time" "*::floor_masks(*")
+  popcnt=$(count "BM_floor_masks_popcnt/repeated:$r/real_time" "*::floor_masks_popcnt(*")
   tops=(50)
   [ "$r" = 9 ] && tops=(50 5000)
   for top in "${tops[@]}"; do
     name="BM_generation/repeated:$r/top:$top/threads:1/real_time"
     engine=$(count "$name" "${ENGINE[@]}")
-    printf '%-46s %14d %14d %7.3f\n' "${name%/real_time}" "$engine" "$floor" \
-      "$(awk -v a="$engine" -v b="$floor" 'BEGIN { print a / b }')"
+    printf '%-46s %14d %14d %7.3f %14d %7.3f\n' "${name%/real_time}" "$engine" "$floor" \
+      "$(awk -v a="$engine" -v b="$floor" 'BEGIN { print a / b }')" "$popcnt" \
+      "$(awk -v a="$engine" -v b="$popcnt" 'BEGIN { print a / b }')"
   done
 done
 # The runs over the whole game against the floor that walks every game.

@@ -11,6 +11,10 @@
 
 namespace dezamar {
 
+// The cores the calling thread may run on (on Linux its affinity, which `taskset` and containers
+// narrow), at least 1.
+unsigned usable_cores();
+
 // A short pause in a loop that watches memory another core writes.
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -54,7 +58,8 @@ class WorkerPool {
 
   static constexpr std::chrono::microseconds WATCH{200};
 
-  // The pool of the process: one worker fewer than the machine has cores, as the caller works too.
+  // The pool of the process: one worker fewer than the cores it may run on, as the caller works
+  // too.
   static WorkerPool& shared();
 
   // How many tasks of one job can run at once: the workers and the caller.
