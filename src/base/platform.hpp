@@ -31,6 +31,10 @@ bool standard_error_is_terminal();
 std::int64_t process_id();
 bool process_is_running(std::int64_t id);
 
+// The cores this process may run on, at least 1: its affinity, which `taskset` and a container
+// held to a few cores narrow (the library's count is every core of the machine).
+unsigned usable_cores();
+
 // The calendar fields of a moment in the local time zone.
 std::tm local_time(std::time_t moment);
 

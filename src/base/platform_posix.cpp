@@ -2,6 +2,7 @@
 // pread, flock, fsync, ftruncate and rename.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "base/error.hpp"
 #include "base/file_io.hpp"
@@ -260,6 +262,18 @@ bool process_is_running(std::int64_t id) {
   if (id <= 0 || id > std::numeric_limits<pid_t>::max()) return false;
   // A process of another user answers EPERM: it runs.
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+unsigned usable_cores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::tm local_time(std::time_t moment) {

@@ -8,8 +8,10 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cwchar>
+#include <thread>
 
 #include "base/error.hpp"
 #include "base/file_io.hpp"
@@ -324,6 +326,13 @@ void prepare_standard_streams() {
 
 bool standard_error_is_terminal() {
   return _isatty(_fileno(stderr)) != 0;
+}
+
+unsigned usable_cores() {
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::int64_t process_id() {

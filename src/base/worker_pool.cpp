@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
+#include "base/platform.hpp"
 
 namespace dezamar {
 
@@ -35,23 +33,8 @@ WorkerPool::~WorkerPool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-unsigned usable_cores() {
-#if defined(__linux__)
-  // The library counts the machine's online cores, also those the process may not run on (under
-  // `taskset` or in a container held to a few cores), where the threads beyond its own cores
-  // only wait for each other.
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return static_cast<unsigned>(count);
-  }
-#endif
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 WorkerPool& WorkerPool::shared() {
-  static WorkerPool pool(usable_cores() - 1);
+  static WorkerPool pool(platform::usable_cores() - 1);
   return pool;
 }
 

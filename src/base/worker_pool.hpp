@@ -11,10 +11,6 @@
 
 namespace dezamar {
 
-// The cores the calling thread may run on (on Linux its affinity, which `taskset` and containers
-// narrow), at least 1.
-unsigned usable_cores();
-
 // A short pause in a loop that watches memory another core writes.
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)

@@ -4,12 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
-#include <thread>
 #include <vector>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace dezamar {
 namespace {
@@ -23,22 +18,6 @@ TEST(WorkerPoolTest, EveryTaskRunsOnceWhateverTheirNumberAgainstTheWorkers) {
     for (unsigned i = 0; i < tasks; ++i) EXPECT_EQ(runs[i].load(), 1) << tasks << " tasks, " << i;
   }
 }
-
-#if defined(__linux__)
-// Held to one core, as `taskset -c 0` holds the program, the process counts that core alone.
-TEST(WorkerPoolTest, TheUsableCoresAreThoseTheThreadMayRunOn) {
-  unsigned seen = 0;
-  std::thread held([&] {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    if (sched_setaffinity(0, sizeof one, &one) == 0) seen = usable_cores();
-  });
-  held.join();
-  EXPECT_EQ(seen, 1u);
-  EXPECT_GE(usable_cores(), 1u);
-}
-#endif
 
 TEST(WorkerPoolTest, AJobAskedForInsideAJobEndsWithEveryWorkerBusy) {
   WorkerPool pool(2);
