@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -90,6 +91,10 @@ struct Stage {
   std::atomic<int> state{NOT_BUILT};
   std::unique_ptr<const RunSetup> setup;
   std::exception_ptr failure;  // why its build failed
+  // For the threads that sleep until it is built (std::atomic's own wait can miss its wake-up
+  // on Windows with GCC 12's library).
+  std::mutex mutex;
+  std::condition_variable settled;
 };
 using Stages = std::array<Stage, LAST_DRAW_SIZE + 1>;
 
@@ -906,14 +911,19 @@ const RunSetup& setup_of(Stage& stage, int r, const StagePlan& plan) {
       stage.failure = std::current_exception();
       state = Stage::FAILED;
     }
-    stage.state.store(state, std::memory_order_release);
-    stage.state.notify_all();
+    {
+      const std::lock_guard lock(stage.mutex);
+      stage.state.store(state, std::memory_order_release);
+    }
+    stage.settled.notify_all();
   } else {
     const auto built = [&] {
       return (state = stage.state.load(std::memory_order_acquire)) != Stage::BUILDING;
     };
-    if (!watch_for(built, STAGE_WATCH))
-      while (!built()) stage.state.wait(Stage::BUILDING, std::memory_order_acquire);
+    if (!watch_for(built, STAGE_WATCH)) {
+      std::unique_lock lock(stage.mutex);
+      stage.settled.wait(lock, built);
+    }
   }
   if (state == Stage::FAILED) std::rethrow_exception(stage.failure);
   return *stage.setup;
