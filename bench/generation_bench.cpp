@@ -311,15 +311,20 @@ void report_floor(benchmark::State& state, const FloorCount& count) {
   state.counters["odd7"] = static_cast<double>(count.odd7);
 }
 
-// Read every run with repeated:R against the floor with the same R.
-void BM_floor_masks(benchmark::State& state) {
+// One of the floors of a run keeping R numbers, timed.
+void time_floor_masks(benchmark::State& state, FloorCount (*floor)(const Combination&, int)) {
   const Combination last = sample_stats().events.back().numbers;
   FloorCount count;
   for (auto _ : state) {
-    count = floor_masks(last, static_cast<int>(state.range(0)));
+    count = floor(last, static_cast<int>(state.range(0)));
     benchmark::DoNotOptimize(count);
   }
   report_floor(state, count);
+}
+
+// Read every run with repeated:R against the floor with the same R.
+void BM_floor_masks(benchmark::State& state) {
+  time_floor_masks(state, floor_masks);
 }
 BENCHMARK(BM_floor_masks)
     ->ArgNames({"repeated"})
@@ -329,17 +334,11 @@ BENCHMARK(BM_floor_masks)
 
 #if defined(__x86_64__)
 void BM_floor_masks_popcnt(benchmark::State& state) {
-  if (!__builtin_cpu_supports("popcnt")) {
+  if (__builtin_cpu_supports("popcnt")) {
+    time_floor_masks(state, floor_masks_popcnt);
+  } else {
     state.SkipWithError("this processor has no POPCNT instruction");
-    return;
   }
-  const Combination last = sample_stats().events.back().numbers;
-  FloorCount count;
-  for (auto _ : state) {
-    count = floor_masks_popcnt(last, static_cast<int>(state.range(0)));
-    benchmark::DoNotOptimize(count);
-  }
-  report_floor(state, count);
 }
 BENCHMARK(BM_floor_masks_popcnt)
     ->ArgNames({"repeated"})
