@@ -42,8 +42,8 @@ bool watch_for(Ready ready, std::chrono::microseconds time) {
 //
 // Waking a sleeping thread costs its waker several microseconds, far more on a virtual machine:
 // the caller of a job wakes one worker and goes to work, and that worker wakes as many others
-// as tasks remain, so the caller's own tasks start at once. The caller,
-// done with its own tasks, watches the last ones end for a while (`WATCH`) before it sleeps.
+// as tasks remain, so the caller's own tasks start at once. The caller, done with its own
+// tasks, watches the last ones end for a while (`WATCH`) before it sleeps.
 class WorkerPool {
  public:
   // `workers` threads besides the callers'.

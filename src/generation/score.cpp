@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "generation/run_tables.hpp"
 #include "generation/score_context.hpp"
 
 namespace dezamar {
@@ -133,7 +132,7 @@ ScoreRecord make_record(const ScoreContext& context, std::uint32_t game_mask,
   r.second_step = scores.second_step;
   r.third_step = scores.third_step;
   r.repeated_quantity = static_cast<int>(r.stayed.size());
-  r.rule_11_22 = std::string(category_name(static_cast<Category>(category_index(game))));
+  r.rule_11_22 = std::string(category_name(rule_11_22_category(r.numbers)));
   r.force = scores.sum.force;
   r.force_percentage = scores.sum.force_percentage;
   r.phase = context.phase;
