@@ -12,18 +12,20 @@ namespace dezamar {
 
 namespace {
 
-// Calls visit(indices) for every `size`-subset of 0..count-1, in lexicographic order.
+// Calls visit(indices, from) for every `size`-subset of 0..count-1, in lexicographic order;
+// `from` is the first position whose index differs from the previous subset's (0 at the first).
 template <typename Visit>
 void for_each_subset(int count, int size, Visit visit) {
   std::array<int, GAME_SIZE> index{};
   for (int i = 0; i < size; ++i) index[i] = i;
-  while (true) {
-    visit(std::span<const int>(index.data(), size));
+  for (int from = 0;;) {
+    visit(std::span<const int>(index.data(), size), from);
     int i = size - 1;
     while (i >= 0 && index[i] == count - size + i) --i;
     if (i < 0) return;
     ++index[i];
     for (int j = i + 1; j < size; ++j) index[j] = index[j - 1] + 1;
+    from = i;
   }
 }
 
@@ -197,9 +199,7 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
   taken.reserve(count);
   fast_.reserve(count);
   std::array<Prefix, ABSENT_SIZE + 1> prefix{};
-  std::array<int, ABSENT_SIZE> index{};
-  for (int k = 0; k < size; ++k) index[k] = k;
-  for (int from = 0;;) {
+  for_each_subset(ABSENT_SIZE, size, [&](std::span<const int> index, int from) {
     for (int k = from; k < size; ++k) {
       const Prefix& p = prefix[k];
       Prefix& q = prefix[k + 1];
@@ -245,15 +245,7 @@ AbsentChoices::AbsentChoices(const ScoreContext& context, const DrawParts& parts
         0.15 * 0.3 * e.entry_delay +
         0.15 * (0.35 * e.moon_number + 0.25 * e.moon_entry) / GAME_SIZE;
     keys.push_back({whole.odd, static_cast<int>(keys.size()), promise});
-    // The next set of positions: the last one that can move moves up by one, and those after
-    // it follow it.
-    int k = size - 1;
-    while (k >= 0 && index[k] == ABSENT_SIZE - size + k) --k;
-    if (k < 0) break;
-    ++index[k];
-    for (int after = k + 1; after < size; ++after) index[after] = index[after - 1] + 1;
-    from = k;
-  }
+  });
 
   // Grouped by odd count, and within a group by what the choice gives a game's index on its
   // own, highest first, in the lexicographic order where that is the same: whatever part of
@@ -383,7 +375,7 @@ const std::vector<std::uint32_t>& kept_parts(int size) {
   static std::array<std::once_flag, LAST_DRAW_SIZE + 1> made;
   static std::array<std::vector<std::uint32_t>, LAST_DRAW_SIZE + 1> by_size;
   std::call_once(made[size], [size] {
-    for_each_subset(LAST_DRAW_SIZE, size, [&](std::span<const int> index) {
+    for_each_subset(LAST_DRAW_SIZE, size, [&](std::span<const int> index, int) {
       std::uint32_t positions = 0;
       for (int i : index) positions |= 1u << i;
       by_size[size].push_back(positions);
