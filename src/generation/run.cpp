@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "base/error.hpp"
@@ -54,6 +55,16 @@ void on_threads(unsigned threads, Work work, const std::atomic<bool>* cancel = n
 }
 
 class BoundTables;
+
+// A value made where it is placed: emplace_back(MadeBy{f}) makes the element itself from f's
+// result, with no move of a finished value in between.
+template <typename Make>
+struct MadeBy {
+  Make make;
+  operator std::invoke_result_t<Make&>() { return make(); }
+};
+template <typename Make>
+MadeBy(Make) -> MadeBy<Make>;
 
 // What every thread of a run reads, built before the loop.
 struct RunSetup {
@@ -1196,7 +1207,8 @@ GenerationResult run_generation(const Configuration& configuration, const Stats&
       std::min<unsigned>(threads, static_cast<unsigned>(best.size() / RECORDS_PER_THREAD + 1));
   if (builders == 1) {
     result.records.reserve(best.size());
-    for (const KeptGame& game : best) result.records.push_back(record_of(game));
+    for (const KeptGame& game : best)
+      result.records.emplace_back(MadeBy{[&] { return record_of(game); }});
     return result;
   }
   result.records.resize(best.size());
