@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -43,6 +44,12 @@ namespace dezamar::ui {
 
 namespace {
 
+// The size the tabs are laid out for and the smallest at which they stay whole.
+const QSize WINDOW_LAID_OUT_SIZE(1480, 920);
+const QSize WINDOW_SMALLEST_SIZE(1120, 720);
+// What a window manager's borders and title bar take around the window.
+const QSize WINDOW_FRAME_ROOM(16, 48);
+
 // One page of the notebook, filled by its tab.
 QFrame* make_page(const char* name) {
   auto* page = new QFrame;
@@ -72,6 +79,10 @@ AppOptions AppOptions::of_this_program() {
   return options;
 }
 
+WindowSizes window_sizes(QSize room) {
+  return {WINDOW_LAID_OUT_SIZE.boundedTo(room), WINDOW_SMALLEST_SIZE.boundedTo(room)};
+}
+
 App::App(const AppOptions& options, QWidget* parent)
     : QMainWindow(parent),
       host_(new WindowHost(
@@ -85,8 +96,11 @@ App::App(const AppOptions& options, QWidget* parent)
   host_->set_status(WAITING_STATUS);
   base_->setObjectName("base_controller");
   setWindowTitle(WINDOW_TITLE);
-  resize(1480, 920);
-  setMinimumSize(1120, 720);
+  // Before the window is shown its screen is the one it will open on.
+  const WindowSizes sizes =
+      window_sizes(screen() ? screen()->availableSize() - WINDOW_FRAME_ROOM : WINDOW_LAID_OUT_SIZE);
+  resize(sizes.first);
+  setMinimumSize(sizes.smallest);
   configure_styles(*qApp);
   _build_interface();
   connect(base_, &BaseController::about_to_read, this, &App::_flush_redraws);

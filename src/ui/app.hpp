@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -17,6 +18,15 @@ class WindowHost;
 
 inline constexpr const char* WINDOW_TITLE = "Dezamar — Gerador de Eventos Final V6";
 inline constexpr const char* WAITING_STATUS = "Aguardando o carregamento da base.";
+
+// The window's first size and its smallest: those its tabs are laid out for, each cut to `room`,
+// the part of the screen's free area that the window's own frame leaves (a laptop's 1366 × 768
+// less its panel has less than either).
+struct WindowSizes {
+  QSize first;
+  QSize smallest;
+};
+WindowSizes window_sizes(QSize room);
 
 // What the window is built with: where it keeps its files, its dialogs and the timing of the
 // base's watch. The program gives its own (`of_this_program`); the window's tests give their

@@ -73,6 +73,8 @@ class AppWindowTest : public QObject {
  private slots:
   void initTestCase();
   void start_up_without_settings();
+  void window_sizes_fit_the_screen_data();
+  void window_sizes_fit_the_screen();
   void named_styles();
   void start_up_with_settings_shows_the_path_before_the_load();
   void successful_load_fills_the_tab();
@@ -135,6 +137,26 @@ void AppWindowTest::start_up_without_settings() {
   QCOMPARE(widget<QFrame>(*app, "bottom_bar")->y() + bar, app->centralWidget()->height());
   // Nothing was written at start.
   QVERIFY(!QFile::exists(fixture.settings_file()));
+}
+
+void AppWindowTest::window_sizes_fit_the_screen_data() {
+  QTest::addColumn<QSize>("room");
+  QTest::addColumn<QSize>("first");
+  QTest::addColumn<QSize>("smallest");
+  QTest::newRow("desktop") << QSize(1904, 1032) << QSize(1480, 920) << QSize(1120, 720);
+  QTest::newRow("laptop") << QSize(1350, 680) << QSize(1350, 680) << QSize(1120, 680);
+  QTest::newRow("small") << QSize(1008, 552) << QSize(1008, 552) << QSize(1008, 552);
+}
+
+// The window opens at the size its tabs are laid out for, and on a screen with less room at
+// the room it has, never larger than the screen.
+void AppWindowTest::window_sizes_fit_the_screen() {
+  QFETCH(QSize, room);
+  QFETCH(QSize, first);
+  QFETCH(QSize, smallest);
+  const WindowSizes sizes = window_sizes(room);
+  QCOMPARE(sizes.first, first);
+  QCOMPARE(sizes.smallest, smallest);
 }
 
 void AppWindowTest::named_styles() {
