@@ -90,8 +90,9 @@ Category rule_11_22_category(std::span<const int> numbers) {
   bool has_11 = false;
   bool has_22 = false;
   for (int n : numbers) {
-    has_11 = has_11 || n == 11;
-    has_22 = has_22 || n == 22;
+    // No branch to mispredict per number.
+    has_11 |= n == 11;
+    has_22 |= n == 22;
   }
   if (has_11 && has_22) return Category::both;
   if (has_11) return Category::only_11;

@@ -266,7 +266,11 @@ GameScores exact_scores(const RunSetup& run, const KeptChoice& s, const KeptExac
                        t.moon_quadrant[code], c.moon_rule_component[category]);
     const std::array<double, 4> occurrence = {t.moon_repeat, odd_component, t.moon_quadrant[code],
                                               c.moon_rule_component[category]};
-    g.lunar_occurrence = clamp(exact_mean(occurrence));
+    // Four terms: their fixed-point sum in place, divided by a constant.
+    const FixedSum occurrence_sum = fixed_of(occurrence[0]) + fixed_of(occurrence[1]) +
+                                    fixed_of(occurrence[2]) + fixed_of(occurrence[3]);
+    g.lunar_occurrence = clamp(occurrence_sum.exact ? fixed_mean(occurrence_sum.units, 4)
+                                                    : exact_mean_general(occurrence));
   }
   finish_scores(c, g);
   return g;
