@@ -135,6 +135,41 @@ struct GroupScratch {
   std::vector<std::uint8_t> passed_bits;  // by block, bit j for its candidate j: passed
 };
 
+// How often one kind of a thread's bounds has passed a run of candidates over. A bound costs
+// about as much as scanning a few candidates, and where the floor stays below most of them (a
+// long list kept, or games whose estimates lie close together) it seldom passes anything over:
+// the thread then bounds only one time in RETRY_EVERY, which also sees the floor rise. Which
+// runs are bounded changes only the work, never what the run finds or counts.
+class BoundRecord {
+ public:
+  // Bounding pays while at least one bound in `worth_one_in` passes something over.
+  explicit BoundRecord(std::uint32_t worth_one_in) : worth_one_in_(worth_one_in) {}
+
+  bool worth_trying() {
+    if (tried_ < WARM_UP || passed_ * worth_one_in_ >= tried_) return true;
+    if (++skipped_ < RETRY_EVERY) return false;
+    skipped_ = 0;
+    return true;
+  }
+  void note(bool passed_over) {
+    ++tried_;
+    passed_ += passed_over ? 1 : 0;
+    if (tried_ == FORGET_AT) {  // the recent bounds weigh more, as the floor rises
+      tried_ /= 2;
+      passed_ /= 2;
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t WARM_UP = 64;
+  static constexpr std::uint32_t RETRY_EVERY = 16;
+  static constexpr std::uint32_t FORGET_AT = 1024;
+  std::uint32_t worth_one_in_;
+  std::uint32_t tried_ = 0;
+  std::uint32_t passed_ = 0;
+  std::uint32_t skipped_ = 0;
+};
+
 // One thread's share of a run: its counters and its kept set, merged at the end. Each on lines
 // of its own, so that one thread's counting never takes a line from another.
 struct alignas(CACHE_LINE) ThreadShare {
@@ -150,6 +185,11 @@ struct alignas(CACHE_LINE) ThreadShare {
   std::size_t published = 0;
   std::int64_t probe_above = 0;
   std::exception_ptr failure;
+  // A whole part or group passed over saves the scan of tens of candidates, a block of 16
+  // fewer.
+  BoundRecord part_bounds{8};
+  BoundRecord group_bounds{8};
+  BoundRecord block_bounds{4};
 };
 
 // The estimates of every thread's pending games, counted by bins of 1/64 of a point. When the
@@ -713,11 +753,19 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
     __builtin_prefetch(run.stats.drawn_index.kept(run.kept_parts[part + 1]));
   const KeptBounds k(s);
   const std::uint64_t* drawn = run.stats.drawn_index.kept(run.kept_parts[part]);
+  // Whether a run of candidates cannot beat the floor, where bounding pays.
+  const auto below_floor = [&](BoundRecord& record, const ChoiceSummary& g, double odd_component,
+                               bool tight) {
+    if (!record.worth_trying()) return false;
+    const bool below =
+        index_bound(run, s, k, g, odd_component, tight) + run.margin < floor_of(share, shared);
+    record.note(below);
+    return below;
+  };
   // The whole part passed over when none of its candidates can beat the floor.
   if (const ChoiceSummary& every = run.groups.for_kept_odd(s.odd);
       run.bound_groups && run.count_by_sums && every.begin < every.end &&
-      index_bound(run, s, k, every, run.bounds.highest_odd_component, false) + run.margin <
-          floor_of(share, shared)) {
+      below_floor(share.part_bounds, every, run.bounds.highest_odd_component, false)) {
     count_group(run, s, every, drawn, share);
     m.eliminated_odd += choice_count - (every.end - every.begin);
     return;
@@ -734,16 +782,19 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
     // The group passed over whole when it cannot beat the floor, else block by block.
     const double odd_component =
         run.context.moon_odd_component[static_cast<std::size_t>(s.odd + odd)];
-    if (index_bound(run, s, k, g, odd_component, false) + run.margin < floor_of(share, shared)) {
+    if (below_floor(share.group_bounds, g, odd_component, false)) {
       count_group(run, s, g, drawn, share);
       continue;
     }
-    if (!run.bound_blocks) {
+    if (!run.bound_blocks || !share.block_bounds.worth_trying()) {
       scan_odd_group(run, part, s, g.begin, g.end, share, shared);
       continue;
     }
     for (const ChoiceSummary& block : g.blocks) {
-      if (index_bound(run, s, k, block, odd_component, true) + run.margin < floor_of(share, shared))
+      const bool below =
+          index_bound(run, s, k, block, odd_component, true) + run.margin < floor_of(share, shared);
+      share.block_bounds.note(below);
+      if (below)
         count_group(run, s, block, drawn, share);
       else
         scan_odd_group(run, part, s, block.begin, block.end, share, shared);
