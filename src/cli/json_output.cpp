@@ -687,9 +687,9 @@ void write_game_json(JsonText& json, const ScoreRecord& r, std::span<const std::
   game.member(member_at("force_percentage"), r.force_percentage);
   game.member(member_at("group_sum"), r.group_sum);
   game.member(member_at("quadrants"), r.quadrants);
-  game.member(member_at("stayed"), std::span<const int>(r.stayed));
-  game.member(member_at("exited"), std::span<const int>(r.exited));
-  game.member(member_at("entered"), std::span<const int>(r.entered));
+  game.member(member_at("stayed"), std::span<const int>(r.stayed.ints()));
+  game.member(member_at("exited"), std::span<const int>(r.exited.ints()));
+  game.member(member_at("entered"), std::span<const int>(r.entered.ints()));
   game.member(member_at("phase"), std::string_view(r.phase));
   game.member(member_at("sidereal_name"), std::string_view(r.sidereal_name));
   game.member(member_at("sidereal_hour"), r.sidereal_hour);

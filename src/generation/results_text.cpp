@@ -69,9 +69,9 @@ std::string details_text(const ScoreRecord& record) {
   line("Setor sideral: " + record.sidereal_name + " (" + shortest_decimal(record.sidereal_hour) +
        " h)");
   line("");
-  line("Dezenas mantidas: " + numbers_text(record.stayed));
-  line("Dezenas que saíram: " + numbers_text(record.exited));
-  line("Dezenas que entraram: " + numbers_text(record.entered));
+  line("Dezenas mantidas: " + numbers_text(record.stayed.ints()));
+  line("Dezenas que saíram: " + numbers_text(record.exited.ints()));
+  line("Dezenas que entraram: " + numbers_text(record.entered.ints()));
   line("");
   line("PONTUAÇÕES DOS FILTROS");
   for (std::size_t i = 0; i < DETAIL_LABELS.size(); ++i) {

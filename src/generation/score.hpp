@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -23,13 +24,13 @@ inline constexpr std::array<std::string_view, 8> DETAIL_LABELS = {"Força de ent
                                                                   "Distribuição dos quadrantes",
                                                                   "Compatibilidade lunar"};
 
-// At most 15 numbers held in place, in the order they were added (ascending in a record), so
-// that a record is built without an allocation.
+// At most 15 numbers held in place, in the order they were added (ascending in a record), one
+// byte each, so that a record is built without an allocation and stays small.
 class NumberList {
  public:
   using value_type = int;
-  using iterator = const int*;
-  using const_iterator = const int*;
+  using iterator = const std::uint8_t*;
+  using const_iterator = const std::uint8_t*;
 
   NumberList() = default;
   NumberList(std::initializer_list<int> numbers) {
@@ -41,22 +42,34 @@ class NumberList {
 
   // A number beyond the fifteenth is not kept.
   void push_back(int n) {
-    if (size_ < numbers_.size()) numbers_[size_++] = n;
+    if (size_ < numbers_.size()) numbers_[size_++] = static_cast<std::uint8_t>(n);
   }
-  const int* begin() const { return numbers_.data(); }
-  const int* end() const { return numbers_.data() + size_; }
-  const int* data() const { return numbers_.data(); }
+  const std::uint8_t* begin() const { return numbers_.data(); }
+  const std::uint8_t* end() const { return numbers_.data() + size_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   int operator[](std::size_t i) const { return numbers_[i]; }
+
+  // The numbers as ints, for what reads a span of them; the span lives as long as this value.
+  struct Ints {
+    std::array<int, GAME_SIZE> values{};
+    std::size_t size = 0;
+    operator std::span<const int>() const { return {values.data(), size}; }
+  };
+  Ints ints() const {
+    Ints out;
+    std::copy(begin(), end(), out.values.begin());
+    out.size = size_;
+    return out;
+  }
 
   friend bool operator==(const NumberList& a, const NumberList& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
   }
 
  private:
-  std::array<int, GAME_SIZE> numbers_{};
-  std::size_t size_ = 0;
+  std::array<std::uint8_t, GAME_SIZE> numbers_{};
+  std::uint8_t size_ = 0;
 };
 
 // The scores of one game; fields in the system's order.
