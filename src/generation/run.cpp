@@ -309,8 +309,7 @@ GameScores exact_scores(const RunSetup& run, const KeptChoice& s, const KeptExac
     // Four terms: their fixed-point sum in place, divided by a constant.
     const FixedSum occurrence_sum = fixed_of(occurrence[0]) + fixed_of(occurrence[1]) +
                                     fixed_of(occurrence[2]) + fixed_of(occurrence[3]);
-    g.lunar_occurrence = clamp(occurrence_sum.exact ? fixed_mean(occurrence_sum.units, 4)
-                                                    : exact_mean_general(occurrence));
+    g.lunar_occurrence = clamp(exact_mean(occurrence_sum, occurrence));
   }
   finish_scores(c, g);
   return g;
@@ -753,10 +752,9 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
     __builtin_prefetch(run.stats.drawn_index.kept(run.kept_parts[part + 1]));
   const KeptBounds k(s);
   const std::uint64_t* drawn = run.stats.drawn_index.kept(run.kept_parts[part]);
-  // Whether a run of candidates cannot beat the floor, where bounding pays.
+  // Whether a run of candidates cannot beat the floor, noted in the record of its kind of bound.
   const auto below_floor = [&](BoundRecord& record, const ChoiceSummary& g, double odd_component,
                                bool tight) {
-    if (!record.worth_trying()) return false;
     const bool below =
         index_bound(run, s, k, g, odd_component, tight) + run.margin < floor_of(share, shared);
     record.note(below);
@@ -765,6 +763,7 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
   // The whole part passed over when none of its candidates can beat the floor.
   if (const ChoiceSummary& every = run.groups.for_kept_odd(s.odd);
       run.bound_groups && run.count_by_sums && every.begin < every.end &&
+      share.part_bounds.worth_trying() &&
       below_floor(share.part_bounds, every, run.bounds.highest_odd_component, false)) {
     count_group(run, s, every, drawn, share);
     m.eliminated_odd += choice_count - (every.end - every.begin);
@@ -782,7 +781,8 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
     // The group passed over whole when it cannot beat the floor, else block by block.
     const double odd_component =
         run.context.moon_odd_component[static_cast<std::size_t>(s.odd + odd)];
-    if (below_floor(share.group_bounds, g, odd_component, false)) {
+    if (share.group_bounds.worth_trying() &&
+        below_floor(share.group_bounds, g, odd_component, false)) {
       count_group(run, s, g, drawn, share);
       continue;
     }
@@ -791,10 +791,7 @@ void scan_kept_part(const RunSetup& run, std::size_t part, ThreadShare& share,
       continue;
     }
     for (const ChoiceSummary& block : g.blocks) {
-      const bool below =
-          index_bound(run, s, k, block, odd_component, true) + run.margin < floor_of(share, shared);
-      share.block_bounds.note(below);
-      if (below)
+      if (below_floor(share.block_bounds, block, odd_component, true))
         count_group(run, s, block, drawn, share);
       else
         scan_odd_group(run, part, s, block.begin, block.end, share, shared);
